@@ -1,0 +1,10 @@
+// The small modal dialog shown before the game window exists: full screen
+// or windowed, gamepads or not, help, play or quit.
+#pragma once
+
+// Reads the two settings files, shows the dialog, writes both files back
+// (also on "Quit") and sets gamepadEnabled. True when "Play" was pressed.
+bool runStartupDialog();
+
+// Opens "data\help\index.html" in the desktop's browser.
+void openHelpPage();

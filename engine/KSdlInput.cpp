@@ -1,0 +1,165 @@
+// The SDL side of KControls: key ids through the current keyboard layout,
+// the mouse in game coordinates, and joysticks (sticks, d-pads and buttons).
+#include <SDL.h>
+
+#include "engine/KControls.h"
+
+namespace {
+
+// How an engine key id is found on the keyboard. Keys that type a character
+// are looked up by that character in the current layout (id 40 is the key
+// that types P, wherever it sits); the others by their position.
+struct KeyEntry {
+  const char* name;
+  SDL_Keycode character;  // SDLK_UNKNOWN for keys found by position
+  SDL_Scancode position;  // US position, also the fallback for characters
+  SDL_Scancode twin;      // the other Shift/Control/Alt, else UNKNOWN
+};
+
+#define POS(name, sc) {name, SDLK_UNKNOWN, SDL_SCANCODE_##sc, SDL_SCANCODE_UNKNOWN}
+#define CHR(name, key, sc) {name, key, SDL_SCANCODE_##sc, SDL_SCANCODE_UNKNOWN}
+#define TWIN(name, sc, other) {name, SDLK_UNKNOWN, SDL_SCANCODE_##sc, SDL_SCANCODE_##other}
+
+const KeyEntry keyTable[kKeyCount] = {
+    POS("Left", LEFT), POS("Up", UP), POS("Down", DOWN), POS("Right", RIGHT),
+    POS("Space", SPACE),
+    TWIN("Left Shift", LSHIFT, RSHIFT), TWIN("Right Shift", RSHIFT, LSHIFT),
+    POS("Return", RETURN),
+    TWIN("Right Control", RCTRL, LCTRL), TWIN("Left Control", LCTRL, RCTRL),
+    POS("F1", F1), POS("F2", F2), POS("F3", F3), POS("F4", F4), POS("F5", F5), POS("F6", F6),
+    POS("F7", F7), POS("F8", F8), POS("F9", F9), POS("F10", F10), POS("F11", F11), POS("F12", F12),
+    POS("Backspace", BACKSPACE), POS("Tab", TAB), POS("Escape", ESCAPE),
+    CHR("A", SDLK_a, A), CHR("B", SDLK_b, B), CHR("C", SDLK_c, C), CHR("D", SDLK_d, D),
+    CHR("E", SDLK_e, E), CHR("F", SDLK_f, F), CHR("G", SDLK_g, G), CHR("H", SDLK_h, H),
+    CHR("I", SDLK_i, I), CHR("J", SDLK_j, J), CHR("K", SDLK_k, K), CHR("L", SDLK_l, L),
+    CHR("M", SDLK_m, M), CHR("N", SDLK_n, N), CHR("O", SDLK_o, O), CHR("P", SDLK_p, P),
+    CHR("Q", SDLK_q, Q), CHR("R", SDLK_r, R), CHR("S", SDLK_s, S), CHR("T", SDLK_t, T),
+    CHR("U", SDLK_u, U), CHR("V", SDLK_v, V), CHR("W", SDLK_w, W), CHR("X", SDLK_x, X),
+    CHR("Y", SDLK_y, Y), CHR("Z", SDLK_z, Z),
+    CHR("0", SDLK_0, 0), CHR("1", SDLK_1, 1), CHR("2", SDLK_2, 2), CHR("3", SDLK_3, 3),
+    CHR("4", SDLK_4, 4), CHR("5", SDLK_5, 5), CHR("6", SDLK_6, 6), CHR("7", SDLK_7, 7),
+    CHR("8", SDLK_8, 8), CHR("9", SDLK_9, 9),
+    POS("Keypad 0", KP_0), POS("Keypad 1", KP_1), POS("Keypad 2", KP_2), POS("Keypad 3", KP_3),
+    POS("Keypad 4", KP_4), POS("Keypad 5", KP_5), POS("Keypad 6", KP_6), POS("Keypad 7", KP_7),
+    POS("Keypad 8", KP_8), POS("Keypad 9", KP_9),
+    POS("Keypad *", KP_MULTIPLY), POS("Keypad +", KP_PLUS), POS("Keypad -", KP_MINUS),
+    POS("Keypad .", KP_PERIOD), POS("Keypad /", KP_DIVIDE),
+    POS("Clear", CLEAR), TWIN("Alt", LALT, RALT),
+    POS("Left Windows", LGUI), POS("Right Windows", RGUI),
+    POS("Num Lock", NUMLOCKCLEAR), POS("Scroll Lock", SCROLLLOCK),
+    POS(";", SEMICOLON), POS("=", EQUALS), POS(",", COMMA), POS("-", MINUS), POS(".", PERIOD),
+    POS("/", SLASH), POS("`", GRAVE),
+    POS("[", LEFTBRACKET), POS("\\", BACKSLASH), POS("]", RIGHTBRACKET), POS("'", APOSTROPHE),
+};
+
+#undef POS
+#undef CHR
+#undef TWIN
+
+SDL_Window* window = nullptr;
+int viewX = 0, viewY = 0, viewW = 640, viewH = 480;
+
+class SdlInput : public KInputBackend {
+ public:
+  bool IsKeyDown(int id) override {
+    pumpIfStale();
+    const KeyEntry& k = keyTable[id];
+    SDL_Scancode sc = k.position;
+    if (k.character != SDLK_UNKNOWN) {
+      SDL_Scancode found = SDL_GetScancodeFromKey(k.character);
+      if (found != SDL_SCANCODE_UNKNOWN) sc = found;
+    }
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    return state[sc] || (k.twin != SDL_SCANCODE_UNKNOWN && state[k.twin]);
+  }
+
+  void GetMouse(int& x, int& y) override {
+    pumpIfStale();
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    if (window) SDL_GetWindowPosition(window, &wx, &wy);
+    x = toGame(gx - wx - viewX, viewW, 640);
+    y = toGame(gy - wy - viewY, viewH, 480);
+  }
+
+  bool IsMouseButtonDown() override {
+    pumpIfStale();
+    return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+  }
+
+  void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  bool OpenJoystick(int n) override {
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    if (n >= SDL_NumJoysticks()) return false;
+    sticks_[n] = SDL_JoystickOpen(n);
+    return sticks_[n] != nullptr;
+  }
+
+  void CloseJoystick(int n) override {
+    if (sticks_[n]) SDL_JoystickClose(sticks_[n]);
+    sticks_[n] = nullptr;
+  }
+
+  bool ReadJoystick(int n, KJoystickState& s) override {
+    SDL_Joystick* j = sticks_[n];
+    if (!j || !SDL_JoystickGetAttached(j)) return false;
+    SDL_JoystickUpdate();
+    s.x = static_cast<uint32_t>(SDL_JoystickGetAxis(j, 0) + 32768);
+    s.y = static_cast<uint32_t>(SDL_JoystickGetAxis(j, 1) + 32768);
+    // Many pads report their d-pad as a hat: treat it as the stick at the
+    // end of its travel, so those pads work too.
+    if (SDL_JoystickNumHats(j) > 0) {
+      Uint8 hat = SDL_JoystickGetHat(j, 0);
+      if (hat & SDL_HAT_LEFT) s.x = 0;
+      if (hat & SDL_HAT_RIGHT) s.x = 65535;
+      if (hat & SDL_HAT_DOWN) s.y = 65535;
+    }
+    s.buttons = 0;
+    int count = SDL_JoystickNumButtons(j);
+    for (int b = 0; b < count && b < 32; ++b)
+      if (SDL_JoystickGetButton(j, b)) s.buttons |= 1u << b;
+    return true;
+  }
+
+ private:
+  static int toGame(int windowPixels, int viewSize, int gameSize) {
+    if (viewSize <= 0) return windowPixels;
+    return static_cast<int>(static_cast<long long>(windowPixels) * gameSize / viewSize);
+  }
+
+  // The keyboard state is only as fresh as the last event pump; pump at most
+  // once a millisecond, since the Boards ask many times per frame.
+  void pumpIfStale() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    Uint32 now = SDL_GetTicks();
+    if (now != lastPump_) {
+      SDL_PumpEvents();
+      lastPump_ = now;
+    }
+  }
+
+  SDL_Joystick* sticks_[2] = {nullptr, nullptr};
+  Uint32 lastPump_ = 0xffffffffu;
+};
+
+}  // namespace
+
+KInputBackend& sdlInputBackend() {
+  static SdlInput input;
+  return input;
+}
+
+void sdlInputInit(void* w) {
+  window = static_cast<SDL_Window*>(w);
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ResetKeyboard();
+}
+
+const char* sdlKeyName(int id) { return keyTable[id].name; }
+
+void SetInputViewport(int x, int y, int width, int height) {
+  viewX = x;
+  viewY = y;
+  viewW = width;
+  viewH = height;
+}

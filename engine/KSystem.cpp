@@ -1,0 +1,123 @@
+#include "engine/KSystem.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <ctime>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string baseFolder;
+std::string fullPath;
+KErrorSink* errorSink = nullptr;
+SDL_Window* errorParent = nullptr;
+KClock::Source clockSource = nullptr;
+ShellOpenHook shellOpenHook = nullptr;
+
+std::string executableFolder() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < buffer.size()) {
+      std::string path(buffer.data(), static_cast<size_t>(n));
+      size_t slash = path.find_last_of('/');
+      if (slash == std::string::npos || slash == 0) return path.substr(0, slash == 0 ? 1 : 0);
+      return path.substr(0, slash);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+void InitBaseFolder() {
+  if (baseFolder.empty()) baseFolder = executableFolder();
+  KClock::GetMilliseconds();
+}
+
+const std::string& GetBaseFolder() {
+  if (baseFolder.empty()) InitBaseFolder();
+  return baseFolder;
+}
+
+void SetBaseFolderForTesting(const std::string& folder) { baseFolder = folder; }
+
+const char* MakeFullPath(const char* name) {
+  fullPath.clear();
+  if (baseFolder.empty()) InitBaseFolder();
+  if (name[0] == '\\' || name[0] == ':' || name[0] == '/') ++name;
+  fullPath = baseFolder;
+  fullPath += '/';
+  fullPath += name;
+  for (char& c : fullPath)
+    if (c == '\\') c = '/';
+  return fullPath.c_str();
+}
+
+void ReportError(const char* caption, const char* text) {
+  if (errorSink) {
+    errorSink->Report(caption, text);
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, errorParent);
+}
+
+void SetErrorSink(KErrorSink* sink) { errorSink = sink; }
+void SetErrorBoxParent(void* sdlWindow) { errorParent = static_cast<SDL_Window*>(sdlWindow); }
+
+uint32_t KClock::GetMilliseconds() {
+  if (clockSource) return clockSource();
+  using namespace std::chrono;
+  auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+void KClock::SetSource(Source source) { clockSource = source; }
+
+int GetCurrentYear() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+void ShellOpen(const char* document, bool maximised) {
+  if (shellOpenHook) {
+    shellOpenHook(document, maximised);
+    return;
+  }
+  char opener[] = "xdg-open";
+  char* argv[] = {opener, const_cast<char*>(document), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) return;
+  // Some desktops keep xdg-open running as long as the browser; reap it on
+  // the side so the game neither waits nor leaves a zombie.
+  std::thread([child] {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }).detach();
+}
+
+void SetShellOpenHook(ShellOpenHook hook) { shellOpenHook = hook; }
+
+KLogFiles::KLogFiles(uint8_t mode) : mode_(mode) {
+  if (mode_ != 1) return;
+  infos_ = std::fopen("infos.log", "w");
+  errors_ = std::fopen("errors.log", "w");
+  fatals_ = std::fopen("fatals.log", "w");
+  debug_ = std::fopen("debug.log", "w");
+}
+
+KLogFiles::~KLogFiles() {
+  for (FILE* f : {infos_, errors_, fatals_, debug_})
+    if (f) std::fclose(f);
+}

@@ -1,0 +1,1 @@
+# Window, OpenGL context, frame pacing, picture loading and drawing.

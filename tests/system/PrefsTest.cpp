@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "app/Prefs.h"
+#include "tests/system/TempFolder.h"
+
+namespace {
+
+std::vector<unsigned char> prefsFile(std::initializer_list<int32_t> values) {
+  std::vector<unsigned char> bytes;
+  for (int32_t v : values)
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * b)));
+  return bytes;
+}
+
+std::vector<int32_t> fieldsOf(const Prefs& p) {
+  return {p.sfxLevel, p.musicLevel, p.minGroupRuleSet1, p.minGroupRuleSet2, p.scenery, p.gameType, p.difficulty};
+}
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefs = Prefs();
+    menuGameType = 1;
+    windowed = 1;
+    useGamepad = 0;
+  }
+  TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(PrefsTest, MissingFileKeepsDefaults) {
+  loadPrefs();
+  EXPECT_EQ(fieldsOf(prefs), (std::vector<int32_t>{7, 9, 2, 4, 0, 1, 0}));
+  EXPECT_EQ(menuGameType, 1);
+}
+
+TEST_F(PrefsTest, LoadClampsEachFieldItsOwnWay) {
+  struct Case {
+    std::vector<int32_t> stored, loaded;
+  } cases[] = {
+      {{20, -3, 9, 1, 9, 2, -1}, {14, 0, 5, 2, 0, 2, 0}},
+      {{-1, 14, 2, 5, 6, 3, 3}, {0, 14, 2, 5, 6, 0, 0}},
+      {{3, 4, 3, 3, -5, -1, 2}, {3, 4, 3, 3, 0, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    prefs = Prefs();
+    std::vector<unsigned char> bytes;
+    for (int32_t v : c.stored) {
+      auto one = prefsFile({v});
+      bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    folder.write("prefs.raw", bytes);
+    loadPrefs();
+    EXPECT_EQ(fieldsOf(prefs), c.loaded);
+    EXPECT_EQ(menuGameType, c.loaded[5]);
+  }
+}
+
+TEST_F(PrefsTest, ShortFileTakesWholeFieldsOnly) {
+  auto bytes = prefsFile({3, 12, 5});
+  bytes.resize(10);  // two whole fields and half of the third
+  folder.write("prefs.raw", bytes);
+  loadPrefs();
+  EXPECT_EQ(fieldsOf(prefs), (std::vector<int32_t>{3, 12, 2, 4, 0, 1, 0}));
+}
+
+TEST_F(PrefsTest, LongFileReadsTheFirst28Bytes) {
+  auto bytes = prefsFile({1, 2, 3, 4, 5, 0, 2, 99, 99});
+  folder.write("prefs.raw", bytes);
+  loadPrefs();
+  EXPECT_EQ(fieldsOf(prefs), (std::vector<int32_t>{1, 2, 3, 4, 5, 0, 2}));
+}
+
+TEST_F(PrefsTest, SaveWritesMenuGameTypeIntoFieldFive) {
+  prefs.gameType = 2;  // a match stores its rule set here
+  menuGameType = 0;
+  prefs.sfxLevel = 11;
+  savePrefs();
+  EXPECT_EQ(folder.read("prefs.raw"), prefsFile({11, 9, 2, 4, 0, 0, 0}));
+}
+
+TEST_F(PrefsTest, OneByteSettingsRoundTrip) {
+  folder.write("data/fullscreen.stt", {7});
+  folder.write("data/gamepad.stt", {1});
+  loadWindowedSetting();
+  loadGamepadSetting();
+  EXPECT_EQ(windowed, 7);
+  EXPECT_EQ(useGamepad, 1);
+  windowed = 0;
+  saveWindowedSetting();
+  saveGamepadSetting();
+  EXPECT_EQ(folder.read("data/fullscreen.stt"), (std::vector<unsigned char>{0}));
+  EXPECT_EQ(folder.read("data/gamepad.stt"), (std::vector<unsigned char>{1}));
+}
+
+TEST_F(PrefsTest, MissingSettingsKeepCurrentValues) {
+  loadWindowedSetting();
+  loadGamepadSetting();
+  EXPECT_EQ(windowed, 1);
+  EXPECT_EQ(useGamepad, 0);
+}

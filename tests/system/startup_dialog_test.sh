@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Drives the real start-up dialog with xdotool and checks the settings files
+# it leaves behind for "Play" and for "Quit".
+set -euo pipefail
+exe=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/data"
+cp "$exe" "$work/vessa"
+
+byte() { od -An -tu1 "$1" | tr -d ' \n'; }
+
+# Starts the game, waits for the dialog and gives it the keyboard focus.
+open_dialog() {
+  "$work/vessa" & pid=$!
+  for _ in $(seq 100); do
+    win=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "dialog did not open"; kill $pid; exit 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$win"
+}
+
+expect_exit() {
+  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then echo "$1: game still running"; kill $pid; exit 1; fi
+  wait $pid; local rc=$?
+  [ $rc -eq 0 ] || { echo "$1: exit code $rc"; exit 1; }
+}
+
+# "Play": a fullscreen.stt holding 7 shows the box unchecked and is written back as 1.
+printf '\007' > "$work/data/fullscreen.stt"
+open_dialog
+xdotool key Escape   # does nothing
+sleep 0.3
+kill -0 $pid || { echo "Escape closed the dialog"; exit 1; }
+xdotool key Return
+expect_exit Play
+[ "$(byte "$work/data/fullscreen.stt")" = 1 ] || { echo "Play: fullscreen.stt is $(byte "$work/data/fullscreen.stt")"; exit 1; }
+[ "$(byte "$work/data/gamepad.stt")" = 0 ] || { echo "Play: gamepad.stt wrong"; exit 1; }
+
+# "Quit" (fourth in the tab order) writes back what was read, untouched.
+printf '\000' > "$work/data/fullscreen.stt"
+printf '\001' > "$work/data/gamepad.stt"
+open_dialog
+xdotool key space   # toggles "Play Full Screen", but Quit keeps the stored values
+xdotool key Tab Tab Tab space
+expect_exit Quit
+[ "$(byte "$work/data/fullscreen.stt")" = 0 ] || { echo "Quit: fullscreen.stt changed"; exit 1; }
+[ "$(byte "$work/data/gamepad.stt")" = 1 ] || { echo "Quit: gamepad.stt changed"; exit 1; }
+echo "startup dialog: ok"
