@@ -1,0 +1,4 @@
+// The table of opponent and difficulty parameters, built at match set-up.
+#pragma once
+
+struct LevelTable {};
