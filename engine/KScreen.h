@@ -1,0 +1,34 @@
+// The game's one window with its OpenGL context, the frame flip and its
+// pacing. The game draws into a 640 x 480 picture off screen; Flip shows it
+// in the window (scaled with black bars when the window is another size).
+#pragma once
+
+#include <cstdint>
+
+class KScreen {
+ public:
+  KScreen();
+  ~KScreen();
+  KScreen(const KScreen&) = delete;
+  KScreen& operator=(const KScreen&) = delete;
+
+  // Opens the window (full screen keeps the desktop's own mode) and makes
+  // its OpenGL context current. bitsPerPixel -1 leaves the colour depth
+  // alone. False when the window or the context could not be made.
+  static bool CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPixel, bool windowed,
+                               const char* title);
+  static void SetTitle(const char* text);
+  // The SDL_Window*, or nullptr before the window exists.
+  static void* GetWindowHandle();
+  // False on a software rasterizer: the game then shows its driver page.
+  static bool IsAccelerated();
+  static bool HasTextureRectangle();
+  static bool IsQuitRequested();
+  static void RequestQuit();
+  // Handles every pending window event (close, focus, size, expose).
+  static void PumpMessage();
+  // Shows the frame, then waits until at least 14 ms have passed since the
+  // previous flip (sleeping, not spinning). With waitWhileInactive it then
+  // blocks while the window is in the background.
+  static void Flip(bool waitWhileInactive);
+};
