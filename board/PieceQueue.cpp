@@ -1,0 +1,48 @@
+#include "board/PieceQueue.h"
+
+#include <cstddef>
+
+#include "engine/KRandom.h"
+
+namespace {
+
+struct KindPair {
+  uint8_t first;
+  uint8_t second;
+};
+constexpr KindPair kKindsDealt[3] = {{1, 2}, {4, 5}, {3, 3}};
+
+}  // namespace
+
+void PieceQueue::clear() { entries_.clear(); }
+
+void PieceQueue::generate(uint8_t ruleSet) {
+  const KindPair kinds = kKindsDealt[ruleSet < 3 ? ruleSet : 0];
+  FallingPair entry;
+  for (Cell& h : entry.halves) {
+    h.kind = KRandom::Next() % 2 == 0 ? kinds.first : kinds.second;
+    h.colour = randomMod(5);
+  }
+  for (Cell& h : entry.halves) {
+    const FrameRange range = dropFrames(ruleSet, h.kind, h.colour);
+    h.frame = range.first;
+    h.firstFrame = range.first;
+    h.lastFrame = range.last;
+  }
+  entries_.push_back(entry);
+}
+
+const Cell& PieceQueue::half(uint8_t ruleSet, int32_t half, uint32_t n) {
+  // A Board asks at most one entry past the end; the loop only guards
+  // against a caller that skips ahead.
+  while (n > entries_.size()) generate(ruleSet);
+  static const Cell kNone;
+  if (n == 0 || half < 0 || half > 1) return kNone;
+  return entries_[n - 1].halves[static_cast<size_t>(half)];
+}
+
+uint8_t PieceQueue::kind(uint8_t r, int32_t h, uint32_t n) { return half(r, h, n).kind; }
+int32_t PieceQueue::colour(uint8_t r, int32_t h, uint32_t n) { return half(r, h, n).colour; }
+int32_t PieceQueue::frame(uint8_t r, int32_t h, uint32_t n) { return half(r, h, n).frame; }
+int32_t PieceQueue::firstFrame(uint8_t r, int32_t h, uint32_t n) { return half(r, h, n).firstFrame; }
+int32_t PieceQueue::lastFrame(uint8_t r, int32_t h, uint32_t n) { return half(r, h, n).lastFrame; }

@@ -1,0 +1,29 @@
+// The sequence of pairs both Boards of a match are dealt. Entries are made
+// on demand, so two Boards asking in any order see the same pairs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/FallingPair.h"
+
+class PieceQueue {
+ public:
+  // Removes all entries; the storage is kept for the next round.
+  void clear();
+  uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+
+  // Fields of halves[half] of entry n (1-based). Asking past the end makes
+  // the missing entry with the asking Board's rule set first.
+  uint8_t kind(uint8_t ruleSet, int32_t half, uint32_t n);
+  int32_t colour(uint8_t ruleSet, int32_t half, uint32_t n);
+  int32_t frame(uint8_t ruleSet, int32_t half, uint32_t n);
+  int32_t firstFrame(uint8_t ruleSet, int32_t half, uint32_t n);
+  int32_t lastFrame(uint8_t ruleSet, int32_t half, uint32_t n);
+
+ private:
+  const Cell& half(uint8_t ruleSet, int32_t half, uint32_t n);
+  void generate(uint8_t ruleSet);
+
+  std::vector<FallingPair> entries_;
+};
