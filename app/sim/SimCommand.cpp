@@ -1,0 +1,149 @@
+#include "app/sim/SimCommand.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool readInt(const char* text, int64_t low, int64_t high, int64_t& value) {
+  if (text == nullptr || *text == '\0') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+bool readList(const char* text, std::vector<int32_t>& values) {
+  values.clear();
+  std::string item;
+  const std::string all(text);
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = all.find(',', start);
+    item = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    int64_t v = 0;
+    if (!readInt(item.c_str(), -1000000, 1000000, v)) return false;
+    values.push_back(static_cast<int32_t>(v));
+    if (comma == std::string::npos) return !values.empty();
+    start = comma + 1;
+  }
+}
+
+struct IntOption {
+  const char* name;
+  int64_t low;
+  int64_t high;
+  const char* range;
+};
+
+constexpr IntOption kIntOptions[] = {
+    {"--rule-set", 0, 2, "0, 1 or 2"},
+    {"--difficulty", 0, 2, "0, 1 or 2"},
+    {"--group-size", 2, 5, "2 to 5"},
+    {"--left", -1000000, 1000000, "an opponent number"},
+    {"--right", -1000000, 1000000, "an opponent number"},
+    {"--seed", 0, 4294967295LL, "0 to 4294967295"},
+    {"--matches", 1, 1000000, "1 to 1000000"},
+    {"--max-frames", 1, 1000000000, "1 to 1000000000"},
+    {"--frames", 0, 100000000, "0 to 100000000"},
+};
+
+// Which options each mode takes.
+bool allowed(SimMode mode, const std::string& name) {
+  if (mode == SimMode::scenario) return name == "--frames";
+  if (name == "--frames" || (name == "--opponents" && mode != SimMode::ladder)) return false;
+  if ((name == "--left" || name == "--right" || name == "--trace") && mode != SimMode::match) return false;
+  return true;
+}
+
+void store(SimCommand& c, const std::string& name, int64_t v) {
+  if (name == "--rule-set") c.ruleSet = static_cast<int32_t>(v);
+  else if (name == "--difficulty") c.difficulty = static_cast<int32_t>(v);
+  else if (name == "--group-size") c.groupSize = static_cast<int32_t>(v);
+  else if (name == "--left") c.left = static_cast<int32_t>(v);
+  else if (name == "--right") c.right = static_cast<int32_t>(v);
+  else if (name == "--seed") c.seed = static_cast<uint32_t>(v);
+  else if (name == "--matches") c.matches = static_cast<int32_t>(v);
+  else if (name == "--max-frames") c.maxFrames = v;
+  else if (name == "--frames") c.frames = static_cast<int32_t>(v);
+}
+
+std::string at(int i) { return "argument " + std::to_string(i) + ": "; }
+
+}  // namespace
+
+const char* simUsage() {
+  return "usage: vessa-sim match [--rule-set R] [--difficulty D] [--group-size G] [--left N] [--right N]\n"
+         "                       [--seed S] [--matches M] [--max-frames F] [--trace FILE]\n"
+         "       vessa-sim ladder [--rule-set R] [--difficulty D] [--group-size G] [--opponents A,B,...]\n"
+         "                        [--seed S] [--matches M] [--max-frames F]\n"
+         "       vessa-sim scenario FILE [--frames N]\n";
+}
+
+bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::string& error) {
+  c = SimCommand();
+  if (argc < 2) {
+    error = "missing mode: match, ladder or scenario";
+    return false;
+  }
+  const std::string mode = argv[1];
+  if (mode == "match") c.mode = SimMode::match;
+  else if (mode == "ladder") c.mode = SimMode::ladder;
+  else if (mode == "scenario") c.mode = SimMode::scenario;
+  else {
+    error = at(1) + "unknown mode '" + mode + "' (match, ladder or scenario)";
+    return false;
+  }
+  int i = 2;
+  if (c.mode == SimMode::scenario) {
+    if (argc < 3 || std::strncmp(argv[2], "--", 2) == 0) {
+      error = at(2) + "scenario needs a file name";
+      return false;
+    }
+    c.scenarioFile = argv[2];
+    i = 3;
+  }
+  for (; i < argc; ++i) {
+    const std::string name = argv[i];
+    bool known = name == "--trace" || name == "--opponents";
+    for (const IntOption& o : kIntOptions) known = known || name == o.name;
+    if (!known || !allowed(c.mode, name)) {
+      error = at(i) + (known ? "option '" + name + "' does not apply to " + mode
+                             : "unknown option '" + name + "'");
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = at(i) + "option '" + name + "' needs a value";
+      return false;
+    }
+    const char* value = argv[++i];
+    if (name == "--trace") {
+      if (*value == '\0') {
+        error = at(i) + "empty trace file name";
+        return false;
+      }
+      c.trace = value;
+      continue;
+    }
+    if (name == "--opponents") {
+      if (!readList(value, c.opponents)) {
+        error = at(i) + "bad opponent list '" + value + "' (numbers separated by commas)";
+        return false;
+      }
+      continue;
+    }
+    for (const IntOption& o : kIntOptions) {
+      if (name != o.name) continue;
+      int64_t v = 0;
+      if (!readInt(value, o.low, o.high, v)) {
+        error = at(i) + "bad value '" + value + "' for " + name + " (" + o.range + ")";
+        return false;
+      }
+      store(c, name, v);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,31 @@
+// The command line of vessa-sim, read into one value. Reading never fails
+// silently: a refused command line comes back with a one-line message that
+// names the argument at fault.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class SimMode { match, ladder, scenario };
+
+struct SimCommand {
+  SimMode mode = SimMode::match;
+  int32_t ruleSet = 0;
+  int32_t difficulty = 0;
+  int32_t groupSize = 0;  // 0: the rule set's default group size
+  int32_t left = 1;       // opponent numbers of the two computer players
+  int32_t right = 1;
+  uint32_t seed = 1;
+  int32_t matches = 1;
+  int64_t maxFrames = 2000000;  // per match, a guard against a match that never ends
+  std::string trace;
+  std::vector<int32_t> opponents{1, 4, 7, 10};
+  std::string scenarioFile;
+  int32_t frames = -1;  // scenario: overrides the file's frame count
+};
+
+// argv[0] is the program. Returns false with `error` set on a refused line.
+bool parseSimCommand(int argc, const char* const* argv, SimCommand& command, std::string& error);
+
+const char* simUsage();

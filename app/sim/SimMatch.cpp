@@ -1,0 +1,181 @@
+#include "app/sim/SimMatch.h"
+
+#include "app/Prefs.h"
+#include "board/Board.h"
+#include "board/GridText.h"
+#include "board/PieceQueue.h"
+#include "cpu/SkillProfile.h"
+#include "engine/KRandom.h"
+#include "match/MatchFlow.h"
+#include "match/MatchScreen.h"
+#include "match/MatchValues.h"
+
+struct SimTable::Parts {
+  PieceQueue queue;
+  Board left{queue, 0};
+  Board right{queue, 1};
+};
+
+SimTable::SimTable() : parts_(new Parts) {}
+SimTable::~SimTable() { delete parts_; }
+Board& SimTable::left() { return parts_->left; }
+Board& SimTable::right() { return parts_->right; }
+PieceQueue& SimTable::queue() { return parts_->queue; }
+
+namespace {
+
+// Each Board round is seeded from the run's seed, the match, the round and
+// the side, so any match of a run replays on its own.
+uint32_t seedBase = 0;
+int32_t seedMatch = 0;
+
+uint32_t simRoundSeed(const Board& board) {
+  return seedBase + 100000u * static_cast<uint32_t>(seedMatch) + 100u * static_cast<uint32_t>(roundIndex) +
+         static_cast<uint32_t>(board.side());
+}
+
+class SimScreen : public MatchScreen {
+ public:
+  SimScreen(Board& left, Board& right, int32_t leftOpponent, int32_t rightOpponent, FILE* trace,
+            int32_t match, int64_t maxFrames)
+      : left_(left), right_(right), trace_(trace), match_(match), maxFrames_(maxFrames) {
+    opponents_[0] = leftOpponent;
+    opponents_[1] = rightOpponent;
+  }
+
+  void selectSide(int side) override { opponentNumber = opponents_[side]; }
+
+  void frameSettled(bool roundOver) override {
+    ++frame_;
+    if (trace_) {
+      const std::string line = traceLine(frame_, left_, right_);
+      std::fputs(line.c_str(), trace_);
+      std::fputc('\n', trace_);
+      if (roundOver)
+        std::fprintf(trace_, "# match %d round %d: %s wins\n", match_ + 1, roundIndex + 1,
+                     left_.hasLost() ? "right" : "left");
+    }
+  }
+
+  // The match is decided by the first two won rounds: the question is
+  // answered at once with the end answer.
+  RematchAnswer askRematch() override { return RematchAnswer::end; }
+
+  bool quitRequested() override { return stopped(); }
+  bool stopped() const { return frame_ >= maxFrames_; }
+  int64_t frames() const { return frame_; }
+
+ private:
+  Board& left_;
+  Board& right_;
+  FILE* trace_;
+  int32_t match_;
+  int64_t maxFrames_;
+  int32_t opponents_[2];
+  int64_t frame_ = 0;
+};
+
+}  // namespace
+
+void appendFloat(std::string& out, float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+  out += text;
+}
+
+void appendPair(std::string& out, const Board& b) {
+  if (!b.pair.active()) {
+    out += '-';
+    return;
+  }
+  appendFloat(out, b.pair.x0);
+  out += ',';
+  appendFloat(out, b.pair.y0);
+  out += ',';
+  out += std::to_string(b.pair.orientation);
+  out += ',';
+  out += cellToChar(b.pair.halves[0]);
+  out += cellToChar(b.pair.halves[1]);
+}
+
+namespace {
+
+void appendSounds(std::string& out, const Board& b) {
+  if (b.soundsPlayed().empty()) {
+    out += '-';
+    return;
+  }
+  bool first = true;
+  for (uint8_t slot : b.soundsPlayed()) {
+    if (!first) out += ',';
+    out += std::to_string(slot);
+    first = false;
+  }
+}
+
+}  // namespace
+
+std::string traceLine(int64_t frame, const Board& left, const Board& right) {
+  std::string out = std::to_string(frame);
+  out += ' ';
+  out += std::to_string(KRandom::DrawCount());
+  for (const Board* b : {&left, &right}) {
+    out += ' ';
+    for (const Cell& c : b->grid) out += cellToChar(c);
+  }
+  for (const Board* b : {&left, &right}) {
+    out += ' ';
+    appendPair(out, *b);
+  }
+  for (const Board* b : {&left, &right}) {
+    out += ' ';
+    out += std::to_string(b->score) + ':' + std::to_string(b->roundPoints);
+  }
+  for (const Board* b : {&left, &right}) out += b->hasLost() ? " 1" : " 0";
+  for (const Board* b : {&left, &right}) {
+    out += ' ';
+    appendSounds(out, *b);
+  }
+  return out;
+}
+
+void applySimSettings(const SimCommand& command) {
+  prefs = Prefs();
+  prefs.difficulty = command.difficulty;
+  if (command.groupSize != 0) {
+    if (command.ruleSet == 1) prefs.minGroupRuleSet1 = command.groupSize;
+    if (command.ruleSet == 2) prefs.minGroupRuleSet2 = command.groupSize;
+  }
+  seedBase = command.seed;
+  KRandom::Seed(command.seed);
+  Board::setRoundSeedSource(simRoundSeed);
+}
+
+MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
+                        int32_t rightOpponent, FILE* trace) {
+  seedMatch = index;
+  SimScreen screen(table.left(), table.right(), leftOpponent, rightOpponent, trace, index, command.maxFrames);
+  MatchFlow flow(table.left(), table.right(), table.queue(), screen);
+  MatchConfig config;
+  config.mode = twoPlayers;
+  config.ruleSet = static_cast<uint8_t>(command.ruleSet);
+  config.computerOnBothSides = true;
+  flow.setUpMatch(config);
+  flow.playMatch();
+
+  MatchResult result;
+  result.rounds = roundIndex + 1;
+  result.frames = screen.frames();
+  result.scores[0] = table.left().score;
+  result.scores[1] = table.right().score;
+  if (!screen.stopped() || matchOver) result.winner = table.left().roundWins >= 2 ? 0 : 1;
+  if (trace) {
+    if (result.winner < 0)
+      std::fprintf(trace, "# match %d stopped after %lld frames\n", index + 1,
+                   static_cast<long long>(result.frames));
+    else
+      std::fprintf(trace, "# match %d over: %s wins %d:%d\n", index + 1, result.winner == 0 ? "left" : "right",
+                   table.left().roundWins, table.right().roundWins);
+  }
+  return result;
+}

@@ -1,0 +1,49 @@
+// Headless matches between two computer players through the game's own match
+// flow, with the per-frame trace that finds where a run leaves the rules.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/sim/SimCommand.h"
+
+class Board;
+class PieceQueue;
+
+struct MatchResult {
+  int winner = -1;  // 0 left, 1 right, -1 stopped by the frame guard
+  int32_t rounds = 0;
+  int64_t frames = 0;
+  int32_t scores[2] = {0, 0};
+};
+
+// The two Boards and their queue, made once per run like the game's.
+class SimTable {
+ public:
+  SimTable();
+  ~SimTable();
+  Board& left();
+  Board& right();
+  PieceQueue& queue();
+
+ private:
+  struct Parts;
+  Parts* parts_;
+};
+
+// Puts the settings of the command (rule set, difficulty, group size) in
+// place and seeds the generator with the command's seed.
+void applySimSettings(const SimCommand& command);
+
+// Match `index` (from 0) between opponents `leftOpponent` and `rightOpponent`.
+// `trace` may be null.
+MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
+                        int32_t rightOpponent, FILE* trace);
+
+// One trace line of the frame, without its newline.
+std::string traceLine(int64_t frame, const Board& left, const Board& right);
+// A float as the trace and the scenario print it (%.9g).
+void appendFloat(std::string& out, float v);
+// The falling pair: x0,y0,orientation,<letters of the halves>, or "-".
+void appendPair(std::string& out, const Board& board);

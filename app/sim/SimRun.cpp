@@ -1,0 +1,107 @@
+#include "app/sim/SimRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sim/SimMatch.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void printThroughput(FILE* out, int64_t frames, double seconds) {
+  const double rate = seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0;
+  std::fprintf(out, "%lld frames in %.3f s: %.0f frames/s\n", static_cast<long long>(frames), seconds, rate);
+}
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
+  std::unique_ptr<FILE, FileCloser> trace;
+  if (!command.trace.empty()) {
+    trace.reset(std::fopen(command.trace.c_str(), "w"));
+    if (!trace) {
+      std::fprintf(err, "vessa-sim: cannot write trace file '%s'\n", command.trace.c_str());
+      return kSimBadInput;
+    }
+  }
+  applySimSettings(command);
+  SimTable table;
+  int wins[2] = {0, 0};
+  int64_t frames = 0;
+  const Clock::time_point start = Clock::now();
+  for (int32_t m = 0; m < command.matches; ++m) {
+    const MatchResult r = runSimMatch(table, command, m, command.left, command.right, trace.get());
+    frames += r.frames;
+    const char* winner = r.winner == 0 ? "left" : r.winner == 1 ? "right" : "none";
+    if (r.winner >= 0) ++wins[r.winner];
+    std::fprintf(out, "match %d: winner %s, rounds %d, frames %lld, scores %d:%d\n", m + 1, winner, r.rounds,
+                 static_cast<long long>(r.frames), r.scores[0], r.scores[1]);
+  }
+  const double seconds = secondsSince(start);
+  std::fprintf(out, "wins: left %d, right %d\n", wins[0], wins[1]);
+  printThroughput(out, frames, seconds);
+  return 0;
+}
+
+int runLadderMode(const SimCommand& command, FILE* out, FILE*) {
+  applySimSettings(command);
+  SimTable table;
+  const std::vector<int32_t>& ops = command.opponents;
+  int64_t frames = 0;
+  const Clock::time_point start = Clock::now();
+  std::fprintf(out, "ladder: rule set %d, difficulty %d, group size %d, %d matches per pairing, seed %u\n",
+               command.ruleSet, command.difficulty, command.groupSize, command.matches, command.seed);
+  std::fprintf(out, "win rate of the left opponent (row) against the right one (column)\n");
+  std::fprintf(out, "%10s", "left\\right");
+  for (int32_t o : ops) std::fprintf(out, " %7d", o);
+  std::fprintf(out, " %7s\n", "all");
+  for (int32_t a : ops) {
+    std::fprintf(out, "%10d", a);
+    int rowWins = 0;
+    int rowMatches = 0;
+    for (int32_t b : ops) {
+      int wins = 0;
+      for (int32_t m = 0; m < command.matches; ++m) {
+        const MatchResult r = runSimMatch(table, command, m, a, b, nullptr);
+        frames += r.frames;
+        if (r.winner == 0) ++wins;
+      }
+      rowWins += wins;
+      rowMatches += command.matches;
+      std::fprintf(out, " %6.1f%%", 100.0 * wins / command.matches);
+    }
+    std::fprintf(out, " %6.1f%%\n", 100.0 * rowWins / rowMatches);
+  }
+  printThroughput(out, frames, secondsSince(start));
+  return 0;
+}
+
+int runSim(int argc, const char* const* argv, FILE* out, FILE* err) {
+  SimCommand command;
+  std::string error;
+  if (!parseSimCommand(argc, argv, command, error)) {
+    std::fprintf(err, "vessa-sim: %s\n", error.c_str());
+    return kSimBadInput;
+  }
+  switch (command.mode) {
+    case SimMode::match:
+      return runMatchMode(command, out, err);
+    case SimMode::ladder:
+      return runLadderMode(command, out, err);
+    case SimMode::scenario:
+      return runScenarioMode(command, out, err);
+  }
+  return kSimBadInput;
+}

@@ -1,0 +1,155 @@
+#include <fstream>
+#include <sstream>
+
+#include "app/Prefs.h"
+#include "app/sim/Scenario.h"
+#include "app/sim/SimMatch.h"
+#include "app/sim/SimRun.h"
+#include "board/Board.h"
+#include "board/GridText.h"
+#include "cpu/LevelTable.h"
+#include "cpu/SkillProfile.h"
+#include "engine/KControls.h"
+#include "engine/KRandom.h"
+#include "engine/KScriptedInput.h"
+#include "match/MatchFlow.h"
+#include "match/MatchValues.h"
+
+namespace {
+
+uint32_t scenarioSeed = 0;
+uint32_t scenarioRoundSeed(const Board& board) { return scenarioSeed + static_cast<uint32_t>(board.side()); }
+
+std::string report(int32_t framesRun, bool roundOver, const Board& left, const Board& right) {
+  std::string out = "frames " + std::to_string(framesRun) + "\n";
+  if (roundOver) out += "# the round ended on this frame\n";
+  for (const Board* b : {&left, &right}) {
+    out += b->side() == 0 ? "left\n" : "right\n";
+    out += "grid\n" + gridToText(b->grid);
+    out += "incoming\n" + gridToText(b->incoming);
+    out += "pair ";
+    appendPair(out, *b);
+    out += "\nscore " + std::to_string(b->score) + " roundPoints " + std::to_string(b->roundPoints) + " chain " +
+           std::to_string(b->chain) + " lost " + (b->hasLost() ? "1" : "0") + "\nwater target ";
+    appendFloat(out, b->waterTarget);
+    out += " level ";
+    appendFloat(out, b->waterLevel);
+    out += "\n";
+  }
+  return out;
+}
+
+// Runs the scenario's frames through the match's own frame. When the
+// end-of-round test fires, the report is taken there, before the round is
+// settled and the next one starts.
+class ScenarioScreen : public MatchScreen {
+ public:
+  ScenarioScreen(const Scenario& s, const Board& left, const Board& right)
+      : scenario_(s), left_(left), right_(right) {}
+  void selectSide(int side) override { opponentNumber = scenario_.sides[side].opponent; }
+  void frameSettled(bool roundOver) override {
+    ++frames_;
+    if (roundOver && !roundOver_) {
+      roundOver_ = true;
+      report_ = report(frames_, true, left_, right_);
+    }
+  }
+  bool roundOver() const { return roundOver_; }
+  const std::string& roundEndReport() const { return report_; }
+
+ private:
+  const Scenario& scenario_;
+  const Board& left_;
+  const Board& right_;
+  int32_t frames_ = 0;
+  bool roundOver_ = false;
+  std::string report_;
+};
+
+void placeGrid(const std::string& text, uint8_t ruleSet, Grid& grid) {
+  if (!text.empty()) gridFromText(text, ruleSet, grid);
+}
+
+void holdKeys(const Scenario& s, const Board* boards[2], int32_t frame, KScriptedInput& input) {
+  input.keys.reset();
+  for (const ScenarioKeys& k : s.keys) {
+    if (frame < k.first || frame > k.last) continue;
+    const Board& b = *boards[k.side];
+    for (ScenarioKey key : k.keys) {
+      switch (key) {
+        case ScenarioKey::left: input.press(b.keyLeft); break;
+        case ScenarioKey::right: input.press(b.keyRight); break;
+        case ScenarioKey::drop: input.press(b.keyDrop); break;
+        case ScenarioKey::turn: input.press(b.keyTurn); break;
+        case ScenarioKey::turnAlt: input.press(b.keyTurnAlt); break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
+  std::ifstream file(command.scenarioFile, std::ios::binary);
+  if (!file) {
+    std::fprintf(err, "vessa-sim: %s:0: cannot read the file\n", command.scenarioFile.c_str());
+    return kSimBadInput;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  Scenario s;
+  std::string error;
+  if (!parseScenario(text.str(), command.scenarioFile, s, error)) {
+    std::fprintf(err, "vessa-sim: %s\n", error.c_str());
+    return kSimBadInput;
+  }
+  const int32_t frames = command.frames >= 0 ? command.frames : s.frames;
+  if (frames < 0) {
+    std::fprintf(err, "vessa-sim: %s:0: no 'frames' line and no --frames\n", command.scenarioFile.c_str());
+    return kSimBadInput;
+  }
+
+  prefs = Prefs();
+  prefs.difficulty = s.difficulty;
+  prefs.gameType = s.ruleSet;
+  if (s.groupSize != 0) {
+    if (s.ruleSet == 1) prefs.minGroupRuleSet1 = s.groupSize;
+    if (s.ruleSet == 2) prefs.minGroupRuleSet2 = s.groupSize;
+  }
+  KRandom::Seed(s.seed);
+  scenarioSeed = s.seed;
+  Board::setRoundSeedSource(scenarioRoundSeed);
+  KScriptedInput input;
+  KControls::SetBackend(&input);
+
+  SimTable table;
+  ScenarioScreen screen(s, table.left(), table.right());
+  MatchFlow flow(table.left(), table.right(), table.queue(), screen);
+  buildLevelTable();
+  const uint8_t ruleSet = static_cast<uint8_t>(s.ruleSet);
+  Board* boards[2] = {&table.left(), &table.right()};
+  for (int side = 0; side < 2; ++side) {
+    Board& b = *boards[side];
+    screen.selectSide(side);
+    b.setRuleSet(ruleSet);
+    b.startRound(levelTable);
+    b.setWaterSetting(s.sides[side].water);
+    b.setKeys(side == 0 ? 2 : 1, twoPlayers);
+    b.setControlMode(s.sides[side].computer ? 0 : 1);
+    placeGrid(s.sides[side].grid, ruleSet, b.grid);
+    placeGrid(s.sides[side].incoming, ruleSet, b.incoming);
+  }
+
+  const Board* constBoards[2] = {boards[0], boards[1]};
+  int32_t framesRun = 0;
+  while (framesRun < frames && !screen.roundOver()) {
+    holdKeys(s, constBoards, framesRun + 1, input);
+    flow.matchFrame();
+    ++framesRun;
+  }
+  KControls::SetBackend(nullptr);
+  const std::string result =
+      screen.roundOver() ? screen.roundEndReport() : report(framesRun, false, table.left(), table.right());
+  std::fputs(result.c_str(), out);
+  return 0;
+}

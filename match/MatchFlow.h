@@ -1,0 +1,63 @@
+// The match from set-up to its end, written once for the game and for the
+// headless simulator: rounds opened by the countdown, the per-frame order of
+// the two Boards, the end-of-round clear-down, settling, the closing
+// animation, the next opponent and the rematch. Everything shown or heard
+// goes through the MatchScreen; without one nothing is drawn, and the match
+// runs the same, draw for draw.
+#pragma once
+
+#include <cstdint>
+
+#include "match/MatchScreen.h"
+#include "match/MatchValues.h"
+
+class Board;
+class PieceQueue;
+
+struct MatchConfig {
+  int32_t mode = vsComputer;
+  // The Boards' rule set (see ruleSetForGameType for the menu's game type).
+  uint8_t ruleSet = 0;
+  // Headless matches: the computer steers the left Board as well.
+  bool computerOnBothSides = false;
+};
+
+class MatchFlow {
+ public:
+  // Frames of the round-start countdown and of the closing animation.
+  static constexpr int kCountdownFrames = 210;
+
+  MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen);
+
+  // Set-up up to and including the first round's countdown.
+  void setUpMatch(const MatchConfig& config);
+  // Frames until the match is decided, Escape is held or the window closes.
+  void playMatch();
+
+  // The pieces, as the game's own steps.
+  void loadFaces(int32_t mode);
+  void startMatchMusic();
+  void runRoundStart();
+  // One frame of the running match (Escape is tested by the caller).
+  void matchFrame();
+  void updateBoards();
+  void finishRound();
+  bool decideMatch();
+
+  // Frames the last closing animation ran (drawn ones, the last included).
+  int closingFrames() const { return closingFrames_; }
+  int countdownFrames() const { return countdownFrames_; }
+
+ private:
+  void stepWinStars();
+  void startBoardRound(Board& board, int side);
+
+  Board& left_;
+  Board& right_;
+  PieceQueue& queue_;
+  MatchScreen& screen_;
+  float curtainPos_ = 0.0f;
+  float curtainVel_ = 0.0f;
+  int closingFrames_ = 0;
+  int countdownFrames_ = 0;
+};
