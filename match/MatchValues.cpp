@@ -1,5 +1,7 @@
 #include "match/MatchValues.h"
 
+#include <cstdio>
+
 int32_t matchMode = vsComputer;
 int32_t levelNumber = 1;
 int32_t sceneIndex = 0;
@@ -10,4 +12,12 @@ uint8_t ruleSetForGameType(int32_t gameType) {
   static const uint8_t kRuleSets[3] = {2, 0, 1};
   if (gameType < 0 || gameType > 2) gameType = 0;
   return kRuleSets[gameType];
+}
+
+const char* rightFaceName(int32_t mode, int32_t level) {
+  if (mode == twoPlayers) return "data\\gfx\\you2.tga";
+  static char name[32];
+  const int32_t face = ((level - 1) % 10 + 10) % 10 + 1;
+  std::snprintf(name, sizeof name, "data\\gfx\\cpu%d.tga", static_cast<int>(face));
+  return name;
 }

@@ -19,6 +19,11 @@ extern uint8_t matchOver;
 // Rounds started since the match was set up, from 0 (set-up's round).
 extern int32_t roundIndex;
 
+// The right player's face for a level: "data\gfx\you2.tga" in a two-player
+// match, otherwise "data\gfx\cpuN.tga" with N running 1..10 and repeating.
+const char* rightFaceName(int32_t mode, int32_t level);
+constexpr const char* kLeftFaceName = "data\\gfx\\you.tga";
+
 // The menu's game types 0, 1, 2 are the Boards' rule sets 2, 0, 1. Game
 // types outside 0..2 are treated as 0.
 uint8_t ruleSetForGameType(int32_t gameType);

@@ -1,0 +1,297 @@
+// The match flow without a screen: frame counts of the countdown and the
+// closing animation, settling, the next opponent, the rematch answers and
+// the order of the Boards within a frame, as the game runs them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Prefs.h"
+#include "board/Board.h"
+#include "board/PieceQueue.h"
+#include "cpu/SkillProfile.h"
+#include "engine/KControls.h"
+#include "engine/KRandom.h"
+#include "match/MatchFlow.h"
+#include "match/MatchValues.h"
+#include "match/WinStars.h"
+
+namespace {
+
+uint32_t fixedSeed(const Board& board) { return 1234u + static_cast<uint32_t>(board.side()); }
+
+struct CountdownFrame {
+  int y, count, tick;
+};
+
+class RecordingScreen : public MatchScreen {
+ public:
+  std::vector<CountdownFrame> countdown;
+  std::vector<float> curtain;
+  std::vector<int> sides;
+  std::vector<int32_t> faces;
+  std::vector<int> music;
+  int flips = 0;
+  int rematchQuestions = 0;
+  int starSounds = 0;
+  RematchAnswer answer = RematchAnswer::end;
+  bool escape = false;
+
+  void drawCountdownFrame(int y, int count, int tick) override { countdown.push_back({y, count, tick}); }
+  void drawClosingFrame(float pos) override { curtain.push_back(pos); }
+  void selectSide(int side) override { sides.push_back(side); }
+  void loadFaces(int32_t) override { faces.push_back(levelNumber); }
+  void playMatchMusic(int r) override { music.push_back(r); }
+  void flip() override { ++flips; }
+  void playStarSound() override { ++starSounds; }
+  bool escapeHeld() override { return escape; }
+  RematchAnswer askRematch() override {
+    ++rematchQuestions;
+    return answer;
+  }
+};
+
+class MatchFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefs = Prefs();
+    Board::setRoundSeedSource(fixedSeed);
+  }
+  void TearDown() override { Board::setRoundSeedSource(nullptr); }
+
+  void setUp(int32_t mode, uint8_t ruleSet) {
+    MatchConfig config;
+    config.mode = mode;
+    config.ruleSet = ruleSet;
+    flow.setUpMatch(config);
+    screen.countdown.clear();
+    screen.curtain.clear();
+    screen.flips = 0;
+  }
+
+  // The left (or right) Board loses the round with `points` round points.
+  void loseRound(Board& loser, int32_t points) {
+    loser.setLost();
+    loser.addScore(points);
+  }
+
+  PieceQueue queue;
+  Board left{queue, 0};
+  Board right{queue, 1};
+  RecordingScreen screen;
+  MatchFlow flow{left, right, queue, screen};
+};
+
+TEST_F(MatchFlowTest, CountdownRunsTwoHundredTenFramesWithItsCounts) {
+  setUp(vsComputer, 0);
+  flow.runRoundStart();
+  ASSERT_EQ(screen.countdown.size(), 210u);
+  EXPECT_EQ(screen.flips, 210);
+  // Frame numbers from 1: count 3 on 1..51, 2 on 52..103, 1 on 104..155,
+  // 0 on 156..207, no label on the last three.
+  const struct {
+    int frame, count;
+  } expected[] = {{1, 3}, {51, 3}, {52, 2}, {103, 2}, {104, 1}, {155, 1}, {156, 0}, {207, 0}, {208, -1}, {210, -1}};
+  for (const auto& e : expected) EXPECT_EQ(screen.countdown[e.frame - 1].count, e.count) << "frame " << e.frame;
+  EXPECT_EQ(screen.countdown.front().y, 0);
+  EXPECT_EQ(screen.countdown.back().y, 418);
+}
+
+TEST_F(MatchFlowTest, CountdownStepsTheWaterOfBothBoardsEveryFrame) {
+  // Rule set 1 draws one number per water step: right then left, 210 frames.
+  setUp(twoPlayers, 1);
+  const uint64_t before = KRandom::DrawCount();
+  flow.runRoundStart();
+  EXPECT_EQ(KRandom::DrawCount() - before, 420u);
+  setUp(twoPlayers, 0);
+  const uint64_t still = KRandom::DrawCount();
+  flow.runRoundStart();
+  EXPECT_EQ(KRandom::DrawCount() - still, 0u);
+}
+
+TEST_F(MatchFlowTest, SetUpDrawsTheMusicNumberAndRunsOneCountdown) {
+  prefs.scenery = 6;
+  MatchConfig config;
+  config.mode = vsComputer;
+  config.ruleSet = 2;
+  flow.setUpMatch(config);
+  EXPECT_EQ(screen.countdown.size(), 210u);
+  ASSERT_EQ(screen.music.size(), 1u);
+  EXPECT_GE(sceneIndex, 0);
+  EXPECT_LE(sceneIndex, 5);
+  EXPECT_EQ(levelNumber, 1);
+  EXPECT_EQ(opponentNumber, 1);
+  EXPECT_EQ(matchOver, 0);
+  EXPECT_EQ(prefs.gameType, 2);
+  EXPECT_EQ(right.controlMode, 0);
+  EXPECT_EQ(left.controlMode, 1);
+  EXPECT_EQ(left.keyLeft, kKeyLeft);  // one player: the arrow keys on the left
+  // Left, then right: each Board's round start is announced before it runs.
+  EXPECT_EQ(screen.sides, (std::vector<int>{0, 1}));
+}
+
+TEST_F(MatchFlowTest, ClosingAnimationStopsOnFrame159WithTheCurtainDown) {
+  setUp(twoPlayers, 0);
+  loseRound(right, 0);
+  screen.flips = 0;
+  flow.finishRound();
+  ASSERT_EQ(screen.curtain.size(), 159u);
+  EXPECT_EQ(flow.closingFrames(), 159);
+  // The last closing frame is drawn but not flipped; the next countdown is.
+  EXPECT_EQ(screen.flips, 158 + 210);
+  EXPECT_EQ(screen.curtain[53], 420.0f);  // frame 54 reaches the bottom
+  EXPECT_LT(screen.curtain[52], 420.0f);
+  EXPECT_EQ(screen.curtain.back(), 420.0f);
+}
+
+TEST_F(MatchFlowTest, SettlingPassesTheLosersRoundPointsToTheWinner) {
+  const struct {
+    bool leftLoses;
+    int32_t loserPoints, winnerPoints;
+    int32_t leftScore, rightScore;
+  } cases[] = {
+      {true, 30, 12, 0, 12 + 30},   // left loses 30, right keeps its own and gains 30
+      {false, 25, 7, 7 + 25, 0},    // right loses
+      {true, 0, 9, 0, 9},           // a loser with 0 points changes no score
+  };
+  for (const auto& c : cases) {
+    setUp(twoPlayers, 0);
+    Board& loser = c.leftLoses ? left : right;
+    Board& winner = c.leftLoses ? right : left;
+    winner.addScore(c.winnerPoints);
+    winner.clearRoundPoints();
+    loseRound(loser, c.loserPoints);
+    flow.finishRound();
+    EXPECT_EQ(left.score, c.leftScore);
+    EXPECT_EQ(right.score, c.rightScore);
+    EXPECT_EQ(winner.roundWins, 1);
+    EXPECT_EQ(loser.roundWins, 0);
+    EXPECT_EQ(left.roundPoints, 0);
+    EXPECT_EQ(right.roundPoints, 0);
+    EXPECT_FALSE(left.hasLost());  // the next round has started
+  }
+}
+
+TEST_F(MatchFlowTest, BothBoardsLostMakesTheRightBoardTheWinner) {
+  setUp(twoPlayers, 0);
+  left.setLost();
+  right.setLost();
+  flow.finishRound();
+  EXPECT_EQ(right.roundWins, 1);
+  EXPECT_EQ(left.roundWins, 0);
+}
+
+TEST_F(MatchFlowTest, TwoWonRoundsBringTheNextOpponent) {
+  setUp(vsComputer, 0);
+  levelNumber = 10;
+  left.addRoundWins(1);
+  right.addRoundWins(1);
+  left.addScore(40);
+  right.addScore(15);
+  left.clearRoundPoints();
+  right.clearRoundPoints();
+  loseRound(right, 5);
+  Board::setStage(9);
+  screen.faces.clear();
+  flow.finishRound();
+  EXPECT_EQ(screen.rematchQuestions, 0);  // the human's second win never asks
+  EXPECT_EQ(levelNumber, 11);
+  EXPECT_EQ(opponentNumber, 11);
+  EXPECT_EQ(screen.faces, (std::vector<int32_t>{11}));
+  EXPECT_STREQ(rightFaceName(vsComputer, levelNumber), "data\\gfx\\cpu1.tga");
+  EXPECT_EQ(Board::stage(), 10);
+  EXPECT_EQ(left.roundWins, 0);
+  EXPECT_EQ(right.roundWins, 0);
+  EXPECT_EQ(left.score, 40 + 5);  // the player's score stays
+  EXPECT_EQ(right.score, 0);      // the computer's is cleared
+  EXPECT_EQ(matchOver, 0);
+  EXPECT_EQ(screen.countdown.size(), 210u);
+}
+
+TEST_F(MatchFlowTest, RightFacesRunOneToTenAndRepeat) {
+  const struct {
+    int32_t mode, level;
+    const char* name;
+  } cases[] = {{vsComputer, 1, "data\\gfx\\cpu1.tga"},
+               {vsComputer, 10, "data\\gfx\\cpu10.tga"},
+               {vsComputer, 11, "data\\gfx\\cpu1.tga"},
+               {vsComputer, 27, "data\\gfx\\cpu7.tga"},
+               {twoPlayers, 1, "data\\gfx\\you2.tga"}};
+  for (const auto& c : cases) EXPECT_STREQ(rightFaceName(c.mode, c.level), c.name) << c.level;
+}
+
+TEST_F(MatchFlowTest, RematchAnswers) {
+  // In vsComputer the computer's second win asks; in twoPlayers either's.
+  const struct {
+    int32_t mode;
+    bool leftWins;
+    RematchAnswer answer;
+  } cases[] = {{vsComputer, false, RematchAnswer::rematch},
+               {vsComputer, false, RematchAnswer::end},
+               {twoPlayers, true, RematchAnswer::rematch},
+               {twoPlayers, false, RematchAnswer::end}};
+  for (const auto& c : cases) {
+    setUp(c.mode, 2);
+    screen.rematchQuestions = 0;
+    screen.music.clear();
+    screen.answer = c.answer;
+    Board& winner = c.leftWins ? left : right;
+    Board& loser = c.leftWins ? right : left;
+    winner.addRoundWins(1);
+    left.addScore(20);
+    right.addScore(30);
+    loseRound(loser, 4);
+    const int32_t level = levelNumber;
+    flow.finishRound();
+    EXPECT_EQ(screen.rematchQuestions, 1);
+    EXPECT_EQ(levelNumber, level);
+    for (float f : winStars.fade[0]) EXPECT_EQ(f, c.answer == RematchAnswer::end ? 0.0f : f);
+    if (c.answer == RematchAnswer::rematch) {
+      EXPECT_EQ(matchOver, 0);
+      EXPECT_EQ(left.score, 0);
+      EXPECT_EQ(right.score, 0);
+      EXPECT_EQ(winner.roundWins, 0);
+      EXPECT_EQ(screen.music.size(), 1u);  // the match music restarts
+      EXPECT_EQ(screen.countdown.size(), 210u);
+    } else {
+      EXPECT_EQ(matchOver, 1);
+      EXPECT_EQ(winner.roundWins, 2);
+      EXPECT_TRUE(screen.music.empty());
+      EXPECT_TRUE(screen.countdown.empty());  // no next round
+    }
+  }
+}
+
+TEST_F(MatchFlowTest, FrameRunsControlsBeforeUpdatesLeftFirst) {
+  setUp(vsComputer, 0);
+  screen.sides.clear();
+  flow.matchFrame();
+  EXPECT_EQ(screen.sides, (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ(screen.flips, 1);
+  EXPECT_TRUE(left.pair.active());
+  EXPECT_TRUE(right.pair.active());
+  // Both Boards were dealt the same first pair, and the preview made the second.
+  EXPECT_EQ(left.pair.halves[0].colour, right.pair.halves[0].colour);
+  EXPECT_GE(queue.count(), 2u);
+}
+
+TEST_F(MatchFlowTest, EscapeHeldEndsTheMatchBeforeAnyFrame) {
+  setUp(vsComputer, 0);
+  screen.escape = true;
+  screen.sides.clear();
+  flow.playMatch();
+  EXPECT_TRUE(screen.sides.empty());
+  EXPECT_EQ(screen.flips, 0);
+}
+
+TEST_F(MatchFlowTest, ANewStarPlaysTheStarSoundOnItsFirstFrameOnly) {
+  setUp(twoPlayers, 0);
+  screen.starSounds = 0;
+  loseRound(left, 0);
+  flow.finishRound();
+  // The right player's first star fades in during the closing animation.
+  EXPECT_EQ(screen.starSounds, 1);
+  EXPECT_EQ(winStars.fade[1][1], 1.0f);
+}
+
+}  // namespace
