@@ -1,22 +1,22 @@
-// The computer player inside every Board: searches the placements of the
-// falling pair, chooses one and walks the pair there, command by command,
-// with the pauses and blunders of its opponent's skill.
+// The computer player inside every Board: it searches the placements of
+// the falling pair, chooses one and walks the pair there, one command per
+// frame, with the pauses and blunders of its current skill.
 #pragma once
 
 #include <cstdint>
 
+#include "board/Cell.h"
+#include "board/FallingPair.h"
+#include "cpu/CpuCommand.h"
+#include "cpu/CpuSkill.h"
 #include "cpu/LevelTable.h"
+#include "cpu/MovePlan.h"
+#include "cpu/Placement.h"
+#include "cpu/SimBoard.h"
 
 class Board;
 
-enum CpuCommand : uint8_t {
-  Idle = 0,
-  Drop = 2,
-  Left = 3,
-  Right = 4,
-  Turn = 5,
-  HoldDrop = 6,
-};
+constexpr uint8_t kNoPlacement = 23;
 
 class CpuPlayer {
  public:
@@ -26,16 +26,35 @@ class CpuPlayer {
   void startRound(const LevelTable& table);
   // Right after the Board dealt a new pair (human Boards too).
   void onNewPair();
-  // Once per frame while a pair falls on a computer Board.
+  // Once per frame while a pair falls on a computer Board; turnIdle is
+  // accepted and not used.
   CpuCommand nextCommand(bool aligned, bool turnIdle);
   void onMoveDone();
   void onMoveBlocked();
 
-  // Read and written by the Board directly.
-  uint8_t searchDone = 0;
-  float waterTargetCopy = 0.0f;
-  uint8_t lastCommand = 0;
+  // The steps of nextCommand.
+  void search();
+  void choose();
+  void issueCommand(bool aligned, CpuCommand& command);
+
+  Board& owner;
+  const uint8_t& ruleSet;
+  const Grid& grid;
+  const FallingPair& pair;
+  CpuSkill skill;
+  SimCell gridCopy[kSimCells];
+  uint8_t searchDone = 0;  // the Board clears it when struck or flooded
+  SimBoard sims[3];        // one per rule set
+  PlacementScore scores[kPlacements];
+  MovePlan plan;
+  float waterTargetCopy = 0.0f;  // the Board keeps it current
+  uint8_t choiceMade = 0;
+  uint8_t planBuilt = 0;
+  uint8_t lastCommand = 0;  // the Board's lock delay reads a held drop here
+  uint8_t chosen = kNoPlacement;
+  PlacementScore chosenScore;
+  int32_t countdown = 0;  // frames until the next command goes out
 
  private:
-  Board& owner_;
+  SimBoard& simFor(uint8_t r) { return sims[r < 3 ? r : 2]; }
 };
