@@ -1,0 +1,24 @@
+#pragma once
+// The game's music: one module holding four tunes one after another in its
+// order list. The game starts a tune by its first order; each tune loops
+// within its own orders.
+#include <string>
+#include <vector>
+
+#include "tools/audiogen/XmWriter.h"
+
+namespace audiogen {
+
+struct TuneInfo {
+  std::string name;
+  int firstOrder = 0;
+  int lastOrder = 0;
+  int loopOrder = 0;       // where the tune jumps back to after its last order
+  double seconds = 0.0;    // from the first order to the jump back
+};
+
+// Builds the module; `tunes` receives where each tune lives. Returns false
+// when a score does not fit its bars (a composing mistake).
+bool makeMusic(xm::Module& module, std::vector<TuneInfo>& tunes, std::string& error);
+
+}  // namespace audiogen

@@ -1,0 +1,91 @@
+#include "tools/audiogen/Synth.h"
+
+#include <algorithm>
+
+namespace audiogen {
+
+void Biquad::set(Kind kind, double hz, double q, double rate) {
+  const double w = kTwoPi * std::min(hz, rate * 0.45) / rate;
+  const double alpha = std::sin(w) / (2.0 * q);
+  const double c = std::cos(w);
+  double nb0, nb1, nb2;
+  switch (kind) {
+    case Kind::LowPass:
+      nb0 = (1 - c) / 2;
+      nb1 = 1 - c;
+      nb2 = (1 - c) / 2;
+      break;
+    case Kind::HighPass:
+      nb0 = (1 + c) / 2;
+      nb1 = -(1 + c);
+      nb2 = (1 + c) / 2;
+      break;
+    default:  // band-pass with 0 dB peak gain
+      nb0 = alpha;
+      nb1 = 0;
+      nb2 = -alpha;
+      break;
+  }
+  const double a0 = 1 + alpha;
+  b0 = nb0 / a0;
+  b1 = nb1 / a0;
+  b2 = nb2 / a0;
+  a1 = -2 * c / a0;
+  a2 = (1 - alpha) / a0;
+}
+
+Buffer silence(double seconds, int rate) {
+  return Buffer(static_cast<std::size_t>(seconds * rate + 0.5), 0.0f);
+}
+
+void mixInto(Buffer& dst, const Buffer& src, std::size_t offset, double gain) {
+  if (dst.size() < offset + src.size()) dst.resize(offset + src.size(), 0.0f);
+  for (std::size_t i = 0; i < src.size(); ++i) dst[offset + i] += static_cast<float>(src[i] * gain);
+}
+
+double peakOf(const Buffer& b) {
+  double p = 0;
+  for (float v : b) p = std::max(p, static_cast<double>(std::fabs(v)));
+  return p;
+}
+
+double rmsOf(const Buffer& b) {
+  if (b.empty()) return 0;
+  double s = 0;
+  for (float v : b) s += static_cast<double>(v) * v;
+  return std::sqrt(s / b.size());
+}
+
+void finish(Buffer& b, double rmsDb, double peakDb) {
+  if (b.empty()) return;
+  // DC blocker (about 10 Hz), run forwards once.
+  double x1 = 0, y1 = 0;
+  const double r = 1.0 - kTwoPi * 10.0 / kEffectRate;
+  for (float& v : b) {
+    const double y = v - x1 + r * y1;
+    x1 = v;
+    y1 = y;
+    v = static_cast<float>(y);
+  }
+  // Whatever DC the blocker left over a short sound.
+  double mean = 0;
+  for (float v : b) mean += v;
+  mean /= b.size();
+  for (float& v : b) v = static_cast<float>(v - mean);
+
+  const std::size_t fadeIn = std::min<std::size_t>(b.size() / 4, kEffectRate / 500);   // 2 ms
+  const std::size_t fadeOut = std::min<std::size_t>(b.size() / 4, kEffectRate / 50);   // 20 ms
+  for (std::size_t i = 0; i < fadeIn; ++i) b[i] *= static_cast<float>(rise(double(i), double(fadeIn)));
+  for (std::size_t i = 0; i < fadeOut; ++i)
+    b[b.size() - 1 - i] *= static_cast<float>(rise(double(i), double(fadeOut)));
+  b.front() = 0.0f;
+  b.back() = 0.0f;
+
+  const double rms = rmsOf(b);
+  const double peak = peakOf(b);
+  if (rms <= 0 || peak <= 0) return;
+  const double gain = std::min(dbToGain(rmsDb) / rms, dbToGain(peakDb) / peak);
+  for (float& v : b) v = static_cast<float>(v * gain);
+}
+
+}  // namespace audiogen
