@@ -75,7 +75,7 @@ Buffer rotate() {
     const double t = i / kRate;
     const double tone = std::sin(kTwoPi * 1750.0 * t) * decay(t, 0.010) + 0.4 * std::sin(kTwoPi * 3300.0 * t) * decay(t, 0.006);
     const double tick = body.run(noise.white()) * decay(t, 0.005) * 3.0;
-    b[i] = static_cast<float>(rise(t, 0.0008) * (tone + tick));
+    b[i] = static_cast<float>(rise(t, 0.002) * (tone + tick));
   }
   return b;
 }
