@@ -1,9 +1,62 @@
 // The game's entry point: the whole life of the program as one sequence.
+#include "app/DriverPage.h"
+#include "app/MainMenu.h"
+#include "app/Music.h"
+#include "app/Prefs.h"
 #include "app/StartupDialog.h"
+#include "app/Statics.h"
+#include "engine/KControls.h"
+#include "engine/KGraphic.h"
+#include "engine/KRandom.h"
+#include "engine/KSample.h"
+#include "engine/KScreen.h"
 #include "engine/KSystem.h"
 
+namespace {
+
+void captureJoysticks() {
+  if (gamepadEnabled != 1) return;
+  KControls::CaptureJoystick(0);
+  KControls::CaptureJoystick(1);
+}
+
+void releaseJoysticks() {
+  if (gamepadEnabled != 1) return;
+  KControls::ReleaseJoystick(0);
+  KControls::ReleaseJoystick(1);
+}
+
+void startMenuMusic() {
+  music->LoadModule(MakeFullPath("data\\audio\\vessa.xm"));
+  music->SetModuleOrder(kMenuMusicOrder);
+  music->PlayModule(true);
+  KSample::SetMasterVolumes(7 * prefs.musicLevel, -1);
+}
+
+}  // namespace
+
+// The command line is not read: everything comes from the settings files.
 int main(int, char**) {
   InitBaseFolder();
   if (!runStartupDialog()) return 0;
+
+  screen.CreateGameWindow(640, 480, 16, windowed != 0, "Vessa");
+  screen.SetTitle("Vessa");
+  KControls::Init(screen.GetWindowHandle());
+  KGraphic::SetTextureFiltering(true);
+  if (!screen.IsAccelerated() && showDriverPage()) return 0;
+
+  music = std::make_unique<KSample>();
+  KRandom::Seed(KClock::GetMilliseconds());
+  captureJoysticks();
+  loadPrefs();
+  startMenuMusic();
+
+  runMainMenu();
+
+  music->StopModule();
+  music.reset();
+  savePrefs();
+  releaseJoysticks();
   return 0;
 }

@@ -1,0 +1,191 @@
+#include "app/GameSetup.h"
+
+#include "app/MainMenu.h"
+#include "app/MenuItem.h"
+#include "app/MenuSounds.h"
+#include "app/Prefs.h"
+#include "engine/KControls.h"
+#include "engine/KScreen.h"
+
+GameSetupState gameSetup;
+
+namespace {
+
+struct Button {
+  float x1, y1, x2, y2;
+  int32_t dx, dy;
+  bool isOver(int x, int y) const {
+    return x >= dx && x <= dx + static_cast<int32_t>(x2 - x1) && y >= dy && y <= dy + static_cast<int32_t>(y2 - y1);
+  }
+};
+
+constexpr Button kDifficultyButtons[3] = {
+    {1, 311, 104, 340, 250, 360}, {105, 311, 257, 340, 350, 360}, {258, 311, 364, 340, 500, 360}};
+// Group sizes 2, 3, 4 and 5.
+constexpr Button kGroupSizeButtons[4] = {{774, 210, 800, 235, 380, 327},
+                                         {815, 210, 841, 235, 430, 327},
+                                         {853, 210, 879, 235, 480, 327},
+                                         {893, 210, 920, 235, 530, 327}};
+constexpr int32_t kMinGroupSize = 2;
+
+// Every chooser tests the mouse shifted by (-8, -4).
+struct Mouse {
+  int x = KControls::GetMouseX() - 8;
+  int y = KControls::GetMouseY() - 4;
+  bool down = KControls::IsMouseButtonDown();
+};
+
+void blitItem(const MenuItem& item, int32_t x, int32_t y) {
+  menuSprites->BlitAlpha(static_cast<float>(item.x1), static_cast<float>(item.y1), static_cast<float>(item.x2),
+                         static_cast<float>(item.y2), static_cast<int16_t>(x), static_cast<int16_t>(y), false,
+                         false);
+}
+
+void blitItemEx(const MenuItem& item, int32_t x, int32_t y, float alpha) {
+  menuSprites->BlitEx(static_cast<float>(item.x1), static_cast<float>(item.y1), static_cast<float>(item.x2),
+                      static_cast<float>(item.y2), static_cast<int16_t>(x), static_cast<int16_t>(y), 0.0f, 1.0f,
+                      alpha, false, false);
+}
+
+// The chosen button is drawn plainly; the others a pixel lower, faded.
+void drawChoice(const Button& b, bool chosen) {
+  if (!menuSprites) return;
+  if (chosen)
+    menuSprites->BlitAlpha(b.x1, b.y1, b.x2, b.y2, static_cast<int16_t>(b.dx + slideX), static_cast<int16_t>(b.dy),
+                           false, false);
+  else
+    menuSprites->BlitEx(b.x1, b.y1, b.x2, b.y2, static_cast<int16_t>(b.dx + slideX), static_cast<int16_t>(b.dy + 1),
+                        0.0f, 1.0f, 0.5f, false, false);
+}
+
+int32_t validGroupSize(int32_t size) { return size < 2 || size > 5 ? kMinGroupSize : size; }
+
+void startSlideOut() {
+  backVel = -5;
+  backX -= 5;
+  slideVel = 20;
+}
+
+}  // namespace
+
+void gameTypeChooser() {
+  Mouse mouse;
+  for (int t = 0; t < 3; ++t) {
+    const MenuItem& button = menuItems[kRowGameType0 + t];
+    if (mouse.down && isOver(button, mouse.x, mouse.y) && menuGameType != t) {
+      playRolloverSound();
+      menuGameType = t;
+    }
+    if (!menuSprites) continue;
+    if (menuGameType == t) {
+      const MenuItem& picture = menuItems[kRowGameTypePicture0 + t];
+      blitItemEx(button, button.dx + slideX, button.dy, 1.0f);
+      blitItemEx(picture, picture.dx + slideX, picture.dy, 0.7f);
+    } else {
+      blitItemEx(button, button.dx + slideX, button.dy + 1, 0.5f);
+    }
+  }
+  // The pictures of the types not chosen are hidden but still answer a click.
+  for (int t = 0; t < 3; ++t) {
+    if (mouse.down && isOver(menuItems[kRowGameTypePicture0 + t], mouse.x, mouse.y) && menuGameType != t) {
+      playRolloverSound();
+      menuGameType = t;
+    }
+  }
+}
+
+void difficultyChooser() {
+  Mouse mouse;
+  for (int d = 0; d < 3; ++d) {
+    const Button& b = kDifficultyButtons[d];
+    if (!mouse.down && gameSetup.difficultyLatch && b.isOver(mouse.x, mouse.y) && prefs.difficulty != d) {
+      playRolloverSound();
+      prefs.difficulty = d;
+    }
+    drawChoice(b, prefs.difficulty == d);
+  }
+  gameSetup.difficultyLatch = mouse.down;
+}
+
+void groupSizeChooser() {
+  if (menuGameType == 1) return;
+  Mouse mouse;
+  // Game type 0 plays rule set 2 and game type 2 rule set 1.
+  int32_t w0 = validGroupSize(prefs.minGroupRuleSet2);
+  int32_t w2 = validGroupSize(prefs.minGroupRuleSet1);
+  int32_t& current = menuGameType == 0 ? w0 : w2;
+  for (int k = 0; k < 4; ++k) {
+    const Button& b = kGroupSizeButtons[k];
+    if (!mouse.down && gameSetup.groupSizeLatch && b.isOver(mouse.x, mouse.y) && current != k + kMinGroupSize) {
+      playRolloverSound();
+      current = k + kMinGroupSize;
+    }
+    drawChoice(b, current == k + kMinGroupSize);
+  }
+  gameSetup.groupSizeLatch = mouse.down;
+  prefs.minGroupRuleSet2 = w0;
+  prefs.minGroupRuleSet1 = w2;
+}
+
+bool playButton() {
+  if (menuSprites) {
+    auto x = static_cast<int16_t>(slideX + 252);
+    if (gameSetup.playBlink <= 1)
+      menuSprites->BlitAlpha(392, 176, 528, 233, x, 423, false, false);
+    else
+      menuSprites->BlitAlpha(531, 176, 667, 234, x, 423, false, false);
+  }
+  if (++gameSetup.playBlink == 5) gameSetup.playBlink = 0;
+  Mouse mouse;
+  return mouse.down && mouse.x >= 252 && mouse.x <= 388 && mouse.y >= 423 && mouse.y <= 480;
+}
+
+void enterGameSetup() {
+  playRolloverSound();
+  slideOutMainPanel();
+  slideVel = -20;
+  slideX = 640;
+  gameSetup.started = false;
+  playScrollSound();
+}
+
+bool gameSetupFrame() {
+  if (menuBackground) menuBackground->Blit(0, 0, 640, 480, 0, 0, false, false);
+  slideX += slideVel;
+  if (slideX <= 0) slideX = 0;
+  drawTitle();
+  if (menuSprites) {
+    for (int row : {kRowDifficultyLabel, kRowGroupSizeLine1, kRowGroupSizeLine2}) {
+      if (menuGameType == 1 && row != kRowDifficultyLabel) continue;
+      blitItem(menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
+    }
+    blitItem(menuItems[kRowSetupTitle], slideX + 200, 126);
+  }
+  gameTypeChooser();
+  difficultyChooser();
+  groupSizeChooser();
+  if (backButton()) {
+    startSlideOut();
+    playScrollSound();
+  }
+  if (!gameSetup.started && playButton()) {
+    startSlideOut();
+    gameSetup.started = true;
+    playRolloverSound();
+  }
+  drawMenuCursor();
+  return slideX > 640;
+}
+
+bool runGameSetup() {
+  enterGameSetup();
+  for (;;) {
+    bool slidOut = gameSetupFrame();
+    KScreen::Flip(true);
+    if (slidOut) {
+      slideVel = -20;
+      return gameSetup.started;
+    }
+    if (KScreen::IsQuitRequested()) return false;
+  }
+}

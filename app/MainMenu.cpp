@@ -1,0 +1,223 @@
+#include "app/MainMenu.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "app/MenuChoice.h"
+#include "app/MenuItem.h"
+#include "app/MenuSounds.h"
+#include "engine/KControls.h"
+#include "engine/KScreen.h"
+#include "engine/KSystem.h"
+
+std::unique_ptr<KGraphic> menuBackground;
+std::unique_ptr<KGraphic> menuSprites;
+
+int32_t slideX = 640;
+int32_t slideVel = -20;
+int32_t titleDrop = 200;
+int32_t backX = -100;
+int32_t backVel = 5;
+float titlePhaseA = 0.0f;
+float titlePhaseB = 2.0f;
+int32_t menuYear = 0;
+
+namespace {
+
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
+
+struct DigitColumns {
+  int32_t x1, x2;
+};
+// The small digits 0..9 of the sprites, on rows 16..30.
+constexpr DigitColumns kSmallDigits[10] = {{592, 603}, {604, 612}, {612, 624}, {624, 636}, {636, 646},
+                                           {646, 658}, {658, 669}, {669, 679}, {679, 690}, {690, 701}};
+
+std::unique_ptr<KGraphic> loadPicture(const char* name) {
+  auto picture = std::make_unique<KGraphic>();
+  picture->LoadPicture(MakeFullPath(name), true, false, true);
+  return picture;
+}
+
+void drawBackground() {
+  if (menuBackground) menuBackground->Blit(0, 0, kScreenWidth, kScreenHeight, 0, 0, false, false);
+}
+
+float advancePhase(float phase, float step) {
+  phase += step;
+  return phase > 6.28f ? 0.0f : phase;
+}
+
+void drawTitleHalf(float x1, float x2, int16_t x, float phase) {
+  float y = 55.0f - std::fabs(40.0f * std::sin(phase)) - static_cast<float>(titleDrop);
+  menuSprites->BlitAlpha(x1, 1, x2, 71, x, static_cast<int16_t>(y), false, false);
+}
+
+}  // namespace
+
+void loadMenuPictures() {
+  if (!menuBackground) menuBackground = loadPicture("data\\gfx\\mainscreen.tga");
+  if (!menuSprites) menuSprites = loadPicture("data\\gfx\\crops.tga");
+}
+
+void freeMenuPictures() {
+  menuBackground.reset();
+  menuSprites.reset();
+}
+
+std::vector<YearDigit> yearDigits(int32_t year) {
+  std::vector<YearDigit> digits;
+  int32_t x = 570;
+  for (char c : std::to_string(year)) {
+    if (c < '0' || c > '9') continue;
+    const DigitColumns& d = kSmallDigits[c - '0'];
+    digits.push_back({d.x1, d.x2, x});
+    x += d.x2 - d.x1;
+  }
+  return digits;
+}
+
+void drawTitle() {
+  titlePhaseA = advancePhase(titlePhaseA, 0.051f);
+  titlePhaseB = advancePhase(titlePhaseB, 0.048f);
+  titleDrop = titleDrop - 10 < 0 ? 0 : titleDrop - 10;
+  if (!menuSprites) return;
+  drawTitleHalf(1, 280, 30, titlePhaseA);
+  drawTitleHalf(280, 590, 300, titlePhaseB);
+  menuSprites->BlitAlpha(592, 1, 667, 14, 500, 465, false, false);
+  for (const YearDigit& d : yearDigits(menuYear))
+    menuSprites->BlitAlpha(static_cast<float>(d.x1), 16, static_cast<float>(d.x2), 30,
+                           static_cast<int16_t>(d.x), 463, false, false);
+}
+
+void drawMenuCursor() {
+  if (!menuSprites) return;
+  int x = KControls::GetMouseX() - 8, y = KControls::GetMouseY() - 14;
+  menuSprites->BlitAlpha(706, 0, 747, 46, static_cast<int16_t>(x), static_cast<int16_t>(y), false, false);
+}
+
+int mainButtons() {
+  int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 10;
+  bool down = KControls::IsMouseButtonDown();
+  int result = kChoiceNone;
+  for (int row = kRowOnePlayer; row <= kRowQuit; ++row) {
+    MenuItem& item = menuItems[row];
+    item.dx = centredX(item);
+    if (slideX != 0) continue;
+    bool hovered = isOver(item, mouseX, mouseY);
+    pulse(item, hovered);
+    if (hovered && down) result = row;
+  }
+  if (menuSprites)
+    for (int row = kRowOnePlayer; row <= kRowQuit; ++row)
+      drawPulsing(*menuSprites, menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
+  return result;
+}
+
+void slideOutMainPanel() {
+  playScrollSound();
+  backX = -100;
+  backVel = 5;
+  slideVel = 20;
+  do {
+    drawBackground();
+    drawTitle();
+    slideX += slideVel;
+    mainButtons();
+    KScreen::Flip(true);
+  } while (slideX < 640);
+  slideVel = -20;
+  slideX = 639;
+}
+
+bool backButton() {
+  backX += backVel;
+  if (backX <= -100) {
+    backX = -100;
+    backVel = 0;
+    return false;
+  }
+  if (backX >= 0) {
+    backX = 0;
+    backVel = 0;
+  }
+  MenuItem& item = menuItems[kRowBack];
+  int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 14;
+  bool hovered = isOver(item, mouseX, mouseY);
+  pulse(item, hovered);
+  if (hovered && KControls::IsMouseButtonDown() && backVel == 0) {
+    playRolloverSound();
+    return true;
+  }
+  if (backVel != 0) item.phase = 0.0f;
+  if (menuSprites) drawPulsing(*menuSprites, item, backX, item.dy);
+  return false;
+}
+
+void enterMainMenu() {
+  loadMenuSounds();
+  menuYear = GetCurrentYear();
+  KControls::HideMouseCursor();
+  slideX = 640;
+  slideVel = -20;
+  titleDrop = 200;
+  backX = -100;
+  backVel = 5;
+  KGraphic::SetTextureFiltering(true);
+}
+
+int mainMenuFrame() {
+  loadMenuPictures();
+  KGraphic::ResetView();
+  if (titleDrop <= 0) {
+    if (slideX == 640) playScrollSound();
+    slideX += slideVel;
+  }
+  if (slideX <= 0) {
+    slideX = 0;
+    slideVel = 0;
+  }
+  drawBackground();
+  if (!menuSprites) return kChoiceNone;
+  drawTitle();
+  return mainButtons();
+}
+
+void openMainChoice(int choice) {
+  switch (choice) {
+    case kChoiceOnePlayer:
+    case kChoiceTwoPlayers:
+      if (runGameSetup()) dispatchMenuChoice(choice);
+      resetPulses();
+      break;
+    case kChoiceOptions:
+      dispatchMenuChoice(kDispatchOptions);
+      resetPulses();
+      break;
+    default:
+      break;
+  }
+}
+
+void leaveMainMenu() {
+  releaseMenuSounds();
+  freeMenuPictures();
+  KControls::ShowMouseCursor();
+}
+
+void runMainMenu() {
+  enterMainMenu();
+  for (;;) {
+    int choice = mainMenuFrame();
+    if (menuSprites) {
+      openMainChoice(choice);
+      drawMenuCursor();
+    }
+    KScreen::Flip(true);
+    KGraphic::SetTextureFiltering(true);
+    if (choice == kChoiceQuit || KScreen::IsQuitRequested()) break;
+  }
+  leaveMainMenu();
+}

@@ -1,0 +1,3 @@
+#include "app/Music.h"
+
+std::unique_ptr<KSample> music;

@@ -1,0 +1,168 @@
+#include "app/OptionsScreen.h"
+
+#include "app/MainMenu.h"
+#include "app/MenuItem.h"
+#include "app/MenuSounds.h"
+#include "app/Prefs.h"
+#include "engine/KControls.h"
+#include "engine/KSample.h"
+#include "engine/KScreen.h"
+
+OptionsState options;
+
+namespace {
+
+struct Rect {
+  int32_t x1, y1, x2, y2;
+  bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+struct StepButton {
+  Rect area;
+  int32_t* level;  // the working music or sound level
+  int32_t delta;
+};
+
+constexpr Rect kMusicSlider = {171, 194, 298, 216};
+constexpr Rect kSoundSlider = {171, 244, 298, 266};
+constexpr int32_t kMaxLevel = 14;
+
+struct Caption {
+  float x1, y1, x2, y2;
+  int32_t dx;
+};
+constexpr Caption kCaptions[3] = {
+    {2, 374, 302, 432, 170}, {333, 374, 537, 432, 218}, {582, 374, 783, 432, 219}};
+
+void blitSprite(float x1, float y1, float x2, float y2, int32_t x, int32_t y) {
+  menuSprites->BlitAlpha(x1, y1, x2, y2, static_cast<int16_t>(x), static_cast<int16_t>(y), false, false);
+}
+
+int32_t clampLevel(int32_t level) { return level <= 0 ? 0 : level >= kMaxLevel ? kMaxLevel : level; }
+
+// Clamps the level, lets a press on its slider set it, and draws its bar.
+int32_t sliderControl(int32_t level, const Rect& slider, int rawMouseX, int mouseX, int mouseY, bool down,
+                      int16_t barY) {
+  level = clampLevel(level);
+  if (slider.contains(mouseX, mouseY) && down) level = sliderLevel(rawMouseX);
+  if (menuSprites)
+    menuSprites->Blit(32, 183, static_cast<float>(32 + 9 * level), 203, 171, barY, false, false);
+  return level;
+}
+
+}  // namespace
+
+int32_t sliderLevel(int mouseX) {
+  int offset = mouseX - 2 - 171;
+  offset = offset < 0 ? 0 : offset > 127 ? 127 : offset;
+  return offset / 9;
+}
+
+void volumeControls() {
+  if (slideX != 0) return;
+  int rawX = KControls::GetMouseX();
+  int mouseX = rawX - 2, mouseY = KControls::GetMouseY() - 14;
+  bool down = KControls::IsMouseButtonDown();
+  int32_t m = prefs.musicLevel, e = prefs.sfxLevel;
+  const StepButton steps[4] = {
+      {{145, 193, 168, 214}, &m, -1},
+      {{300, 191, 322, 215}, &m, +1},
+      {{145, 242, 167, 264}, &e, -1},
+      {{299, 241, 322, 265}, &e, +1},
+  };
+  // A click counts when the button comes up over the step button.
+  for (const StepButton& b : steps)
+    if (b.area.contains(mouseX, mouseY) && !down && options.stepLatch) *b.level += b.delta;
+  options.stepLatch = down;
+  m = sliderControl(m, kMusicSlider, rawX, mouseX, mouseY, down, 196);
+  e = sliderControl(e, kSoundSlider, rawX, mouseX, mouseY, down, 246);
+  prefs.musicLevel = m;
+  prefs.sfxLevel = e;
+  KSample::SetMasterVolumes(7 * m, 7 * e);
+}
+
+void drawCaptions() {
+  options.captionAlpha += options.captionStep;
+  if (options.captionAlpha >= 1.0f || options.captionAlpha <= 0.0f) options.captionStep = -options.captionStep;
+  if (options.captionAlpha <= 0.0f) options.captionIndex = (options.captionIndex + 1) % 3;
+  if (!menuSprites) return;
+  const Caption& c = kCaptions[options.captionIndex];
+  menuSprites->BlitEx(c.x1, c.y1, c.x2, c.y2, static_cast<int16_t>(slideX + c.dx), 310, 0.0f, 1.0f,
+                      options.captionAlpha, false, false);
+}
+
+void sceneryArrows() {
+  int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 4;
+  bool down = KControls::IsMouseButtonDown();
+  for (int row : {kRowPreviousScenery, kRowNextScenery}) {
+    MenuItem& item = menuItems[row];
+    bool hovered = isOver(item, mouseX, mouseY);
+    pulse(item, hovered);
+    if (hovered && !down && options.arrowLatch) {
+      playRolloverSound();
+      prefs.scenery += row == kRowPreviousScenery ? -1 : 1;
+      if (prefs.scenery == 7) prefs.scenery = 0;
+      if (prefs.scenery == -1) prefs.scenery = 6;
+    }
+  }
+  options.arrowLatch = down;
+  if (backVel != 0) menuItems[kRowPreviousScenery].phase = menuItems[kRowNextScenery].phase = 0.0f;
+  if (!menuSprites) return;
+  for (int row : {kRowPreviousScenery, kRowNextScenery})
+    drawPulsing(*menuSprites, menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
+}
+
+void sceneryChooser() {
+  sceneryArrows();
+  if (!menuSprites) return;
+  blitSprite(671, 208, 764, 236, slideX + 445, 154);
+  if (prefs.scenery != 6) {
+    auto s = static_cast<float>(152 * prefs.scenery);
+    blitSprite(s + 1, 73, s + 149, 173, slideX + 416, 180);
+  } else {
+    menuSprites->BlitEx(829, 239, 976, 337, static_cast<int16_t>(slideX + 416), 181, 0.0f, 1.0f, 0.8f,
+                        false, false);
+  }
+}
+
+void enterOptionsScreen() {
+  slideOutMainPanel();
+  playScrollSound();
+}
+
+bool optionsFrame() {
+  slideX += slideVel;
+  if (slideX <= 0) slideX = 0;
+  if (menuBackground) menuBackground->Blit(0, 0, 640, 480, 0, 0, false, false);
+  drawTitle();
+  if (menuSprites) {
+    blitSprite(227, 250, 340, 278, slideX + 20, 195);
+    blitSprite(344, 250, 419, 278, slideX + 60, 245);
+    blitSprite(197, 177, 388, 215, slideX + 140, 190);
+    blitSprite(197, 177, 388, 215, slideX + 140, 240);
+  }
+  drawCaptions();
+  sceneryChooser();
+  if (backButton()) {
+    backVel = -5;
+    backX -= 5;
+    slideVel = 20;
+    playScrollSound();
+  }
+  if (slideX > 640) {
+    slideVel = -20;
+    slideX = 640;
+    return false;
+  }
+  volumeControls();
+  drawMenuCursor();
+  return true;
+}
+
+void runOptionsScreen() {
+  enterOptionsScreen();
+  while (optionsFrame()) {
+    KScreen::Flip(true);
+    if (KScreen::IsQuitRequested()) return;
+  }
+}

@@ -1,0 +1,112 @@
+#include "app/MenuSounds.h"
+#include "tests/app/MenuTestFixture.h"
+
+namespace {
+
+// The one-player button sits centred at y 150; the menu reads the mouse
+// shifted by (-8, -10).
+constexpr int kOnePlayerX = 144 + 8, kOnePlayerY = 150 + 10;
+
+}  // namespace
+
+TEST_F(MenuTest, TitleDropsTwentyFramesThenButtonsSlideInAndOnlyThenAnswer) {
+  mouse(kOnePlayerX + 5, kOnePlayerY + 5, true);
+  for (int frame = 1; frame <= 52; ++frame) {
+    int choice = mainMenuFrame();
+    EXPECT_EQ(titleDrop, frame < 20 ? 200 - 10 * frame : 0) << "frame " << frame;
+    int expectedSlide = frame <= 20 ? 640 : 640 - 20 * (frame - 20);
+    EXPECT_EQ(slideX, expectedSlide) << "frame " << frame;
+    EXPECT_EQ(choice, frame < 52 ? kChoiceNone : kChoiceOnePlayer) << "frame " << frame;
+  }
+  EXPECT_EQ(slideVel, 0);
+}
+
+TEST_F(MenuTest, MainButtonsAreHitWithTheirOffsetsBoundsIncluded) {
+  struct Case {
+    int x, y;
+    int choice;
+  };
+  // Quit: 92 x 27 at (274, 270); the mouse is shifted by (-8, -10).
+  const Case cases[] = {
+      {282, 280, kChoiceQuit}, {281, 280, kChoiceNone}, {282, 279, kChoiceNone},
+      {374, 307, kChoiceQuit}, {375, 307, kChoiceNone}, {374, 308, kChoiceNone},
+      {kOnePlayerX, kOnePlayerY, kChoiceOnePlayer},  // one-player, 351 x 27 at (144, 150)
+      {216, 200, kChoiceTwoPlayers},                 // two-player, 223 x 28 at (208, 190)
+      {250, 240, kChoiceOptions},                    // options, 155 x 27 at (242, 230)
+  };
+  slideX = 0;
+  for (const Case& c : cases) {
+    mouse(c.x, c.y, true);
+    EXPECT_EQ(mainButtons(), c.choice) << c.x << "," << c.y;
+    mouse(c.x, c.y, false);
+    EXPECT_EQ(mainButtons(), kChoiceNone) << "no press at " << c.x << "," << c.y;
+  }
+}
+
+TEST_F(MenuTest, QuitEndsTheMenuOnThePressFrameWithoutSlidingOut) {
+  mouse(282, 280, true);
+  runMainMenu();
+  EXPECT_EQ(input.buttonReads, 52);  // one read per frame: in place on frame 52
+  EXPECT_EQ(slideX, 0);
+  EXPECT_TRUE(input.cursorVisible);
+  EXPECT_EQ(menuSprites, nullptr);
+  EXPECT_EQ(rolloverSound, nullptr);
+}
+
+TEST_F(MenuTest, MenuHidesTheSystemCursorAndLoadsItsFourSounds) {
+  EXPECT_FALSE(input.cursorVisible);
+  EXPECT_NE(scrollSound, nullptr);
+  EXPECT_NE(rolloverSound, nullptr);
+  EXPECT_NE(glassSound, nullptr);
+  EXPECT_NE(starSound, nullptr);
+}
+
+TEST_F(MenuTest, HoverPulsesUpAndWrapsAfter63FramesAndSettlesTwiceAsFast) {
+  MenuItem item = menuItems[kRowQuit];
+  item.phase = 0.0f;
+  int frames = 0;
+  do {
+    pulse(item, true);
+    ++frames;
+  } while (item.phase != 0.0f && frames < 100);
+  EXPECT_EQ(frames, 63);
+  for (int i = 0; i < 10; ++i) pulse(item, true);
+  EXPECT_NEAR(item.phase, 1.0f, 1e-4f);
+  int settle = 0;
+  while (item.phase != 0.0f && settle < 20) {
+    pulse(item, false);
+    ++settle;
+  }
+  EXPECT_GE(settle, 5);  // 0.2 a frame, give or take the float steps
+  EXPECT_LE(settle, 6);
+}
+
+TEST_F(MenuTest, TitlePhasesCarryOverBetweenVisits) {
+  for (int i = 0; i < 30; ++i) mainMenuFrame();
+  float a = titlePhaseA, b = titlePhaseB;
+  leaveMainMenu();
+  enterMainMenu();
+  EXPECT_EQ(titleDrop, 200);
+  EXPECT_EQ(titlePhaseA, a);
+  EXPECT_EQ(titlePhaseB, b);
+}
+
+TEST(YearLabel, DigitsAreLaidFromX570WithTheirOwnAdvance) {
+  std::vector<YearDigit> digits = yearDigits(2004);
+  ASSERT_EQ(digits.size(), 4u);
+  const YearDigit expected[] = {{612, 624, 570}, {592, 603, 582}, {592, 603, 593}, {636, 646, 604}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(digits[i].x1, expected[i].x1) << i;
+    EXPECT_EQ(digits[i].x2, expected[i].x2) << i;
+    EXPECT_EQ(digits[i].x, expected[i].x) << i;
+  }
+}
+
+TEST_F(MenuTest, MissingPicturesAreReportedOnFirstLoadNotEveryFrame) {
+  mainMenuFrame();
+  size_t afterFirstFrame = errors.captions.size();
+  for (int i = 0; i < 3; ++i) mainMenuFrame();
+  EXPECT_EQ(errors.captions.size(), afterFirstFrame);
+  EXPECT_NE(menuBackground, nullptr);
+  EXPECT_NE(menuSprites, nullptr);
+}
