@@ -1,0 +1,152 @@
+// vessa-sim as a program: the same input gives the same output byte for
+// byte, and bad input ends with exit code 2 and one line, never a crash.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir ? dir : "/tmp") + "/vessa-sim-test-" + std::to_string(::getpid()) + "-" + name;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct SimResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+SimResult runSim(const std::string& args) {
+  const std::string out = tempPath("out");
+  const std::string err = tempPath("err");
+  const std::string line = std::string(VESSA_SIM_PATH) + " " + args + " >" + out + " 2>" + err;
+  const int status = std::system(line.c_str());
+  SimResult r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = readFile(out);
+  r.err = readFile(err);
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+std::string withoutLastLine(const std::string& text) {
+  const size_t end = text.rfind('\n', text.size() - 2);
+  return text.substr(0, end == std::string::npos ? 0 : end + 1);
+}
+
+TEST(SimRunTest, MatchAndTraceRepeatByteForByte) {
+  const std::string traceA = tempPath("a.trace");
+  const std::string traceB = tempPath("b.trace");
+  const std::string args = "match --rule-set 1 --difficulty 2 --left 3 --right 8 --seed 42 --matches 2 --trace ";
+  const SimResult a = runSim(args + traceA);
+  const SimResult b = runSim(args + traceB);
+  ASSERT_EQ(a.code, 0) << a.err;
+  ASSERT_EQ(b.code, 0) << b.err;
+  // Every line but the timing one.
+  EXPECT_EQ(withoutLastLine(a.out), withoutLastLine(b.out));
+  const std::vector<std::string> out = lines(a.out);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].rfind("match 1: winner ", 0), 0u) << out[0];
+  EXPECT_EQ(out[2].rfind("wins: left ", 0), 0u) << out[2];
+  EXPECT_NE(out[3].find(" frames/s"), std::string::npos);
+  const std::string trace = readFile(traceA);
+  EXPECT_EQ(trace, readFile(traceB));
+
+  // frame draws gridL gridR pairL pairR sL:rpL sR:rpR lostL lostR soundsL soundsR
+  const std::vector<std::string> t = lines(trace);
+  ASSERT_FALSE(t.empty());
+  std::istringstream first(t[0]);
+  std::vector<std::string> fields;
+  std::string f;
+  while (first >> f) fields.push_back(f);
+  ASSERT_EQ(fields.size(), 12u) << t[0];
+  EXPECT_EQ(fields[0], "1");
+  EXPECT_EQ(fields[2].size(), 66u);
+  EXPECT_EQ(fields[3].size(), 66u);
+  EXPECT_EQ(fields[6], "0:0");
+  // Frames count from 1 in each match; round and match ends are comments.
+  int matchStarts = 0;
+  int matchEnds = 0;
+  for (const std::string& line : t) {
+    if (line.rfind("1 ", 0) == 0) ++matchStarts;
+    if (line.rfind("# match ", 0) == 0 && line.find(" over: ") != std::string::npos) ++matchEnds;
+  }
+  EXPECT_EQ(matchStarts, 2);
+  EXPECT_EQ(matchEnds, 2);
+}
+
+TEST(SimRunTest, ScenarioRepeatsByteForByte) {
+  const std::string file = tempPath("pos.txt");
+  writeFile(file,
+            "rule-set 0\nseed 5\nframes 300\ndifficulty 2\nleft human\nright cpu 4\n"
+            "grid left\n......\n......\n......\n......\n......\n......\n......\n......\n......\n......\n"
+            "af.bg.\n"
+            "keys 1-40 left Drop\nkeys 41-60 left Left Turn\n");
+  const SimResult a = runSim("scenario " + file);
+  const SimResult b = runSim("scenario " + file);
+  ASSERT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_TRUE(a.err.empty());
+  EXPECT_EQ(a.out.rfind("frames 300\nleft\ngrid\n", 0), 0u) << a.out;
+  // Without frames the position comes back as it was given.
+  const SimResult still = runSim("scenario " + file + " --frames 0");
+  ASSERT_EQ(still.code, 0) << still.err;
+  EXPECT_NE(still.out.find("grid\n......\n......\n......\n......\n......\n......\n......\n......\n......\n......\n"
+                           "af.bg.\nincoming\n"),
+            std::string::npos)
+      << still.out;
+}
+
+TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLine) {
+  const std::string badGrid = tempPath("bad.txt");
+  writeFile(badGrid, "rule-set 2\ngrid right\n......\n......\n...q..\n.....\n");
+  const std::string badLetter = tempPath("letter.txt");
+  writeFile(badLetter, "rule-set 2\ngrid right\n......\n..Z...\n");
+  const std::string binary = tempPath("binary.txt");
+  writeFile(binary, std::string("\x7f" "ELF\0\0\x01\x02", 8));
+  const struct {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"match --frobnicate 3", "unknown option '--frobnicate'"},
+      {"match --trace /nonexistent-dir/t.txt", "cannot write trace file"},
+      {"scenario /nonexistent-dir/pos.txt", "cannot read the file"},
+      {"scenario " + badGrid, ":6: grid row has 5 cells, expected 6"},
+      {"scenario " + badLetter, ":4: unknown letter 'Z'"},
+      {"scenario " + binary, ":1: unknown line"},
+      {"", "missing mode"},
+  };
+  for (const auto& c : cases) {
+    const SimResult r = runSim(c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_TRUE(r.out.empty()) << c.args;
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
