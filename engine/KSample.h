@@ -22,6 +22,9 @@ class KSample {
   void SetVolume(int32_t volume);
   // A negative value leaves that master unchanged.
   static void SetMasterVolumes(int32_t music, int32_t effects);
+  // The volume the mixer plays the object at, in hundredths of a decibel
+  // (0 is full scale, -10000 silence). False when nothing is loaded.
+  bool GetBufferVolume(int32_t* volume) const;
 
   // Module mode: the music.
   bool LoadModule(const char* path);

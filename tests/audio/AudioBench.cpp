@@ -1,0 +1,67 @@
+// The mixer's block (12 voices into 1024 frames, the size of one device
+// callback) and one music refill (4096 frames of an 8-channel module).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Mixer.h"
+#include "engine/ModuleStream.h"
+#include "engine/SoundDevice.h"
+#include "tests/audio/SoundFiles.h"
+
+namespace {
+
+void MixTwelveVoices(benchmark::State& state) {
+  Mixer mixer(44100);
+  std::vector<std::unique_ptr<SoundBuffer>> voices;
+  for (int v = 0; v < 12; ++v) {
+    const int channels = 1 + v % 2;
+    auto voice = std::make_unique<SoundBuffer>(mixer, channels, 44100);
+    const std::vector<int16_t> tone = Sine(channels, 44100, 200 + 50 * v, 44100, 2000);
+    voice->Write(0, tone.data(), 44100);
+    voice->SetVolume(-200 * v);
+    voice->Play(true);
+    voices.push_back(std::move(voice));
+  }
+  std::vector<int16_t> out(1024 * 2);
+  for (auto _ : state) {
+    mixer.Mix(out.data(), 1024);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(MixTwelveVoices)->Unit(benchmark::kMicrosecond);
+
+void ModuleRefill(benchmark::State& state) {
+  SetSoundBackendForTesting(SoundBackend::kManual);
+  sound_device::Acquire();
+  // Eight channels, every one struck again every four rows.
+  ModulePattern busy = SilentPattern(8);
+  for (size_t row = 0; row < busy.size(); row += 4) {
+    for (int c = 0; c < 8; ++c) busy[row][c] = ModuleCell{static_cast<uint8_t>(37 + 3 * c + row % 12), 1};
+  }
+  const std::string path = "/tmp/vessa-bench-" + std::to_string(getpid()) + ".xm";
+  WriteBytes(path, MakeXm(8, {busy}, {0}));
+  {
+    ModuleStream module;
+    if (!module.Load(path.c_str())) {
+      state.SkipWithError("module did not load");
+    } else {
+      std::vector<int16_t> half(4096 * 2);
+      for (auto _ : state) {
+        module.Render(half.data(), 4096, 44100);
+        benchmark::DoNotOptimize(half.data());
+      }
+    }
+  }
+  std::remove(path.c_str());
+  sound_device::Release();
+}
+BENCHMARK(ModuleRefill)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,195 @@
+// The streamed music: loading, its worker thread refilling the two halves,
+// order changes while playing, stop and replay, and the music master.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/KSample.h"
+#include "engine/SoundVolume.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/SoundFiles.h"
+#include "tests/system/TempFolder.h"
+
+namespace {
+
+constexpr int kHalf = 4096;
+
+// Order 0 and 28 sound, the orders between are silent.
+Bytes TuneModule() {
+  std::vector<uint8_t> orders(30, 1);
+  orders[0] = 0;
+  orders[28] = 0;
+  orders[29] = 0;
+  return MakeXm(2, {NotePattern(2, 49), SilentPattern(2)}, orders);
+}
+
+class ModuleTest : public ManualDeviceTest {
+ protected:
+  std::string Write(const char* name, const Bytes& bytes) {
+    const std::string path = folder_.path() + "/" + name;
+    WriteBytes(path, bytes);
+    return path;
+  }
+
+  // Plays the stream as the device would, one half after the other, but
+  // never faster than the worker refills: half n of a play needs the
+  // refill that its notification asked for.
+  void StartPlaying(KSample& music) {
+    refillsAtStart_[0] = MusicRefillsForTesting(0);
+    refillsAtStart_[1] = MusicRefillsForTesting(1);
+    halvesPlayed_ = 0;
+    music.PlayModule(true);
+  }
+  std::vector<int16_t> PlayHalf() {
+    const int n = halvesPlayed_++;
+    if (n > 0) {
+      const int half = n % 2;
+      const uint64_t needed = refillsAtStart_[half] + (n + 1) / 2;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (MusicRefillsForTesting(half) < needed) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ADD_FAILURE() << "no refill of half " << half;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    std::vector<int16_t> out;
+    for (int i = 0; i < 4; ++i) {
+      const std::vector<int16_t> part = Pull(kHalf / 4);
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+  }
+  // Frames from now until the first sound, within `halves` halves; -1 if none.
+  int FramesUntilSound(int halves) {
+    for (int h = 0; h < halves; ++h) {
+      const std::vector<int16_t> out = PlayHalf();
+      for (int i = 0; i < kHalf; ++i) {
+        if (out[2 * i] != 0 || out[2 * i + 1] != 0) return h * kHalf + i;
+      }
+    }
+    return -1;
+  }
+
+  TempFolder folder_;
+  uint64_t refillsAtStart_[2] = {0, 0};
+  int halvesPlayed_ = 0;
+};
+
+TEST_F(ModuleTest, LoadsWhateverTheName) {
+  const Bytes xm = TuneModule();
+  const Bytes mod = MakeMod({0}, {NotePattern(4, 1)});
+  const struct {
+    const char* name;
+    const Bytes* bytes;
+  } cases[] = {{"music.xm", &xm}, {"music.mod", &xm}, {"music.it", &xm}, {"music", &xm},
+               {"music.wav", &xm}, {"song.xm", &mod}, {"song.mod", &mod}};
+  for (const auto& c : cases) {
+    KSample music;
+    ASSERT_TRUE(music.LoadModule(Write(c.name, *c.bytes).c_str())) << c.name;
+    StartPlaying(music);
+    EXPECT_TRUE(music.IsPlaying());
+    const int frames = FramesUntilSound(3);
+    EXPECT_GE(frames, 0) << c.name;
+    EXPECT_LT(frames, 2 * kHalf) << "at most one half of silence first: " << c.name;
+    music.StopModule();
+  }
+}
+
+TEST_F(ModuleTest, OrderChangeIsHeardWithinTwoHalves) {
+  KSample music;
+  ASSERT_TRUE(music.LoadModule(Write("vessa.xm", TuneModule()).c_str()));
+  music.SetModuleOrder(1);
+  StartPlaying(music);
+  EXPECT_EQ(FramesUntilSound(5), -1) << "order 1 is silent";
+  music.SetModuleOrder(28);
+  const int frames = FramesUntilSound(4);
+  EXPECT_GE(frames, 0);
+  EXPECT_LE(frames, 2 * kHalf);
+}
+
+TEST_F(ModuleTest, StopThenPlayStartsAgainFromOrderZero) {
+  KSample music;
+  ASSERT_TRUE(music.LoadModule(Write("vessa.xm", TuneModule()).c_str()));
+  music.SetModuleOrder(1);
+  StartPlaying(music);
+  EXPECT_EQ(FramesUntilSound(3), -1);
+  music.StopModule();
+  EXPECT_FALSE(music.IsPlaying());
+  EXPECT_TRUE(AllZero(Pull(2 * kHalf))) << "stopped and cleared";
+  StartPlaying(music);
+  const int frames = FramesUntilSound(3);
+  EXPECT_GE(frames, 0);
+  EXPECT_LT(frames, 2 * kHalf);
+}
+
+TEST_F(ModuleTest, MissingModuleLeavesPlayAndStopDoingNothing) {
+  KSample music;
+  EXPECT_FALSE(music.LoadModule((folder_.path() + "/none.xm").c_str()));
+  EXPECT_FALSE(music.LoadModule(Write("noise.xm", Bytes(50, 7)).c_str()));
+  const uint64_t refills = MusicRefillsForTesting(0) + MusicRefillsForTesting(1);
+  music.SetModuleOrder(3);
+  music.PlayModule(true);
+  EXPECT_FALSE(music.IsPlaying());
+  music.StopModule();
+  EXPECT_TRUE(AllZero(Pull(2 * kHalf)));
+  EXPECT_EQ(MusicRefillsForTesting(0) + MusicRefillsForTesting(1), refills);
+}
+
+TEST_F(ModuleTest, WorkerPicksUpTheMusicMasterOnItsOwn) {
+  KSample music;
+  ASSERT_TRUE(music.LoadModule(Write("vessa.xm", TuneModule()).c_str()));
+  music.SetVolume(80);
+  StartPlaying(music);
+  int32_t volume = 0;
+  ASSERT_TRUE(music.GetBufferVolume(&volume));
+  EXPECT_EQ(volume, -1060);
+  KSample::SetMasterVolumes(63, -1);
+  const auto changed = std::chrono::steady_clock::now();
+  const int32_t wanted = -AttenuationForLevel(63 * 80 / 100);
+  while (music.GetBufferVolume(&volume) && volume != wanted &&
+         std::chrono::steady_clock::now() - changed < std::chrono::seconds(2)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto took = std::chrono::steady_clock::now() - changed;
+  EXPECT_EQ(volume, wanted);
+  // Two 50 ms waits per turn of the worker, with slack for slow builds.
+  EXPECT_LT(took, std::chrono::milliseconds(250));
+  KSample::SetMasterVolumes(-1, 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(music.GetBufferVolume(&volume));
+  EXPECT_EQ(volume, wanted) << "the effects master is not the music's";
+}
+
+// The real output (SDL's dummy driver plays in real time) while the main
+// thread keeps changing orders, volumes and stopping: under
+// ThreadSanitizer this shows the worker and the main thread keep apart.
+TEST(ModuleOnDeviceTest, MainThreadAndWorkerShareTheMusicSafely) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/vessa.xm";
+  WriteBytes(path, MakeXm(8, {NotePattern(8, 40), SilentPattern(8)}, {0, 1, 0, 1, 0}));
+  KSample music;
+  if (!music.LoadModule(path.c_str())) GTEST_SKIP() << "no sound device";
+  music.SetModuleOrder(70);
+  music.PlayModule(true);
+  const uint64_t before = MusicRefillsForTesting(0) + MusicRefillsForTesting(1);
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      music.SetModuleOrder(i % 5);
+      KSample::SetMasterVolumes(50 + i, -1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    music.StopModule();
+    music.PlayModule(true);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(MusicRefillsForTesting(0) + MusicRefillsForTesting(1), before);
+  EXPECT_TRUE(music.IsPlaying());
+  music.StopModule();
+  KSample::SetMasterVolumes(100, -1);
+}
+
+}  // namespace
