@@ -1,0 +1,77 @@
+// One frame of both Boards (control and update of left and right) while the
+// left Board runs a chain and its attacks strike and drop on the right one.
+#include <benchmark/benchmark.h>
+
+#include "app/Prefs.h"
+#include "board/Board.h"
+#include "board/GridText.h"
+#include "engine/KControls.h"
+#include "engine/KRandom.h"
+#include "engine/KScriptedInput.h"
+
+namespace {
+
+uint32_t benchSeed(const Board& b) { return 4242u + static_cast<uint32_t>(b.side()); }
+
+const char* kChainingGrid =
+    "......\n......\n......\n......\n......\n......\n......\n"
+    "m.....\n"
+    "mmm...\n"
+    ".lll..\n"
+    "kkkkl.\n";
+const char* kStackGrid =
+    "......\n......\n......\n......\n......\n......\n......\n......\n"
+    "klmnok\n"
+    "mnoklm\n"
+    "oklmno\n";
+constexpr int kFramesPerPosition = 60;
+
+void setUpPosition(Board& left, Board& right, PieceQueue& queue, const LevelTable& table) {
+  queue.clear();
+  for (Board* b : {&left, &right}) {
+    b->setRuleSet(2);
+    b->startRound(table);
+    b->setWaterSetting(0.0f);
+  }
+  gridFromText(kChainingGrid, 2, left.grid);
+  gridFromText(kStackGrid, 2, right.grid);
+  right.sendAttack(6);  // already waiting when the chain starts
+}
+
+void BM_BothBoardsFrameMidChain(benchmark::State& state) {
+  KScriptedInput input;
+  KControls::SetBackend(&input);
+  Board::setRoundSeedSource(benchSeed);
+  prefs.difficulty = 2;
+  prefs.minGroupRuleSet2 = 4;
+  PieceQueue queue;
+  Board left(queue, 0), right(queue, 1);
+  left.setKeys(2, 1);
+  right.setKeys(1, 1);
+  right.setControlMode(0);
+  LevelTable table;
+  setUpPosition(left, right, queue, table);
+  int frame = 0;
+  for (auto _ : state) {
+    left.control();
+    right.control();
+    left.update(right);
+    right.update(left);
+    left.clearSoundsPlayed();
+    right.clearSoundsPlayed();
+    if (++frame == kFramesPerPosition) {
+      frame = 0;
+      state.PauseTiming();
+      setUpPosition(left, right, queue, table);
+      state.ResumeTiming();
+    }
+  }
+  benchmark::DoNotOptimize(left.score + right.score);
+  KControls::SetBackend(nullptr);
+  Board::setRoundSeedSource(nullptr);
+}
+BENCHMARK(BM_BothBoardsFrameMidChain);
+
+}  // namespace
+
+BENCHMARK_MAIN();
