@@ -206,6 +206,11 @@ TEST_F(MatchFlowTest, TwoWonRoundsBringTheNextOpponent) {
   EXPECT_EQ(right.score, 0);      // the computer's is cleared
   EXPECT_EQ(matchOver, 0);
   EXPECT_EQ(screen.countdown.size(), 210u);
+  // The next match starts again at the first opponent.
+  setUp(vsComputer, 0);
+  EXPECT_EQ(levelNumber, 1);
+  EXPECT_EQ(opponentNumber, 1);
+  EXPECT_EQ(Board::stage(), 0);
 }
 
 TEST_F(MatchFlowTest, RightFacesRunOneToTenAndRepeat) {
