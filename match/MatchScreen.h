@@ -70,6 +70,8 @@ class MatchScreen {
   virtual bool quitRequested() { return false; }
 
   // Two won rounds for a player who does not move on: the rematch question.
+  // It only answers; the flow clears the scores, restarts the match music
+  // and resets the win stars as the answer asks.
   virtual RematchAnswer askRematch() { return RematchAnswer::end; }
 
   // The flow is about to run a step of one Board (0 left, 1 right):
