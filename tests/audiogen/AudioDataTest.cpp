@@ -85,6 +85,55 @@ TEST(AudioData, EffectsDecodeAudibleWithoutClipOrOffset) {
   }
 }
 
+double zeroCrossingsPerSecond(const std::vector<double>& s, std::size_t from, long rate) {
+  int crossings = 0;
+  for (std::size_t i = from + 1; i < s.size(); ++i)
+    if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+  return crossings * double(rate) / double(s.size() - from);
+}
+
+TEST(AudioData, ChainSoundsRiseStepByStep) {
+  double previous = 0;
+  for (int level = 0; level < 5; ++level) {
+    const Decoded d = decode(kAudio + "/combo" + std::to_string(level) + ".ogg");
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.channels, 1);
+    // The ringing tail is the top note of the arpeggio.
+    const double rate = zeroCrossingsPerSecond(d.samples, d.samples.size() * 6 / 10, d.rate);
+    EXPECT_GT(rate, previous * 1.1) << "combo" << level;
+    previous = rate;
+  }
+}
+
+// Loudness as heard: the loudest 50 ms of the file, lowered by the game's
+// volume for it (the volume table's attenuation at that level).
+TEST(AudioData, EffectsAreBalancedAtTheirGameVolumes) {
+  struct Played {
+    const char* name;
+    double gainDb;
+  };
+  const Played played[] = {{"combo0", -14.8}, {"combo4", -14.8},     {"blacks", -14.8},   {"rotate", -14.8},
+                           {"scissors", -18.6}, {"thunder", -18.6},  {"scrollmenu", -2.0}, {"rollover", -10.0},
+                           {"openglass", -18.6}, {"etoile", -23.4}};
+  double loudest = -200, quietest = 0;
+  for (const Played& p : played) {
+    const Decoded d = decode(kAudio + "/" + p.name + ".ogg");
+    ASSERT_TRUE(d.ok);
+    const std::size_t window = static_cast<std::size_t>(d.rate / 20);
+    double best = 0;
+    for (std::size_t start = 0; start + window <= d.samples.size(); start += window / 4) {
+      double sum = 0;
+      for (std::size_t i = start; i < start + window; ++i) sum += d.samples[i] * d.samples[i];
+      best = std::max(best, sum / window);
+    }
+    const double heard = 10.0 * std::log10(best) + p.gainDb;
+    std::printf("%-11s heard at %6.1f dBFS\n", p.name, heard);
+    loudest = std::max(loudest, heard);
+    quietest = std::min(quietest, heard);
+  }
+  EXPECT_LT(loudest - quietest, 10.0);
+}
+
 std::vector<std::uint8_t> moduleBytes() {
   std::ifstream in(kAudio + "/vessa.xm", std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

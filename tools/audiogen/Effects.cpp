@@ -95,12 +95,13 @@ Buffer scissors() {
       const double t = i / kRate;
       const double n = noise.white();
       const double scrape = hiss.run(n) * rise(t, 0.006) * decay(t, 0.02);
-      const double clack = metal.run(n) * 4.0 * decay(t, 0.01);
-      const double ring = 0.25 * std::sin(kTwoPi * rings[s] * t) * rise(t, 0.001) * decay(t, 0.03);
+      const double clack = metal.run(n) * 1.2 * decay(t, 0.01);
+      const double ring = 0.4 * std::sin(kTwoPi * rings[s] * t) * rise(t, 0.001) * decay(t, 0.03);
       snip[i] = static_cast<float>(scrape + clack + ring);
     }
     mixInto(out, snip, at(starts[s]), s == 0 ? 0.8 : 1.0);
   }
+  softLimit(out, 2.0);
   return out;
 }
 
@@ -125,7 +126,7 @@ Buffer thunder() {
     const double wobble = 0.6 + 0.8 * std::fabs(roll.run(noise.white() * 14.0));
     const double rumbleEnv = rise(t, 0.12) * decay(t, 0.45) * wobble;
     const double rumble = rumbleFilter2.run(rumbleFilter.run(n)) * rumbleEnv * 7.0;
-    b[i] = static_cast<float>(0.8 * crack + rumble);
+    b[i] = static_cast<float>(0.45 * crack + rumble);
   }
   return b;
 }
@@ -197,7 +198,7 @@ Buffer etoile() {
     Buffer ping = silence(0.35);
     for (std::size_t i = 0; i < ping.size(); ++i) {
       const double t = i / kRate;
-      ping[i] = static_cast<float>(rise(t, 0.002) * decay(t, 0.08) *
+      ping[i] = static_cast<float>(rise(t, 0.002) * decay(t, 0.12) *
                                    (std::sin(kTwoPi * hz * t) + 0.2 * std::sin(kTwoPi * hz * 3.0 * t)));
     }
     mixInto(out, ping, at(0.045 * n), 0.55 + 0.05 * n);
@@ -207,9 +208,11 @@ Buffer etoile() {
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i / kRate;
     const double sparkle = noise.unit() < 0.02 ? noise.white() : 0.0;
-    out[i] += static_cast<float>(0.5 * glitter.run(sparkle * 4.0) * rise(t, 0.1) * decay(t, 0.3));
+    out[i] += static_cast<float>(0.1 * glitter.run(sparkle * 4.0) * rise(t, 0.1) * decay(t, 0.3));
   }
   out.resize(at(1.0));
+  // The star is played quietly: round off its peaks so it still carries.
+  softLimit(out, 2.5);
   return out;
 }
 

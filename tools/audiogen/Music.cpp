@@ -342,7 +342,7 @@ private:
   // The chord's third or seventh nearest to the previous guide tone, held
   // for each chord: a slow line that moves by steps.
   void guideTones() {
-    int previous = 69;
+    int previous = 64;
     for (int row = 0; row < p.rows(); row += 4) {
       if (!chordChangesAt(row)) continue;
       const Chord& c = chordAt(row);
@@ -350,7 +350,7 @@ private:
       int bestDistance = 99;
       for (std::size_t i = 1; i < c.intervals.size(); ++i) {
         if (c.intervals[i] == 7) continue;  // fifths make dull guide tones
-        for (int midi = 62; midi <= 76; ++midi) {
+        for (int midi = 57; midi <= 69; ++midi) {
           if ((midi - c.root - c.intervals[i] + 120) % 12 != 0) continue;
           const int d = std::abs(midi - previous);
           if (d < bestDistance) {

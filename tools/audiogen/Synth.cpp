@@ -56,6 +56,13 @@ double rmsOf(const Buffer& b) {
   return std::sqrt(s / b.size());
 }
 
+void softLimit(Buffer& b, double drive) {
+  const double peak = peakOf(b);
+  if (peak <= 0) return;
+  const double norm = std::tanh(drive);
+  for (float& v : b) v = static_cast<float>(std::tanh(drive * v / peak) / norm);
+}
+
 void finish(Buffer& b, double rmsDb, double peakDb) {
   if (b.empty()) return;
   // DC blocker (about 10 Hz), run forwards once.

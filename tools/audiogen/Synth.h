@@ -88,6 +88,10 @@ void mixInto(Buffer& dst, const Buffer& src, std::size_t offset, double gain = 1
 // without letting the peak pass `peakDb`.
 void finish(Buffer& b, double rmsDb, double peakDb);
 
+// Gentle saturation: scales to full scale, then bends the peaks with tanh.
+// A larger drive squeezes more.
+void softLimit(Buffer& b, double drive);
+
 double peakOf(const Buffer& b);
 double rmsOf(const Buffer& b);
 
