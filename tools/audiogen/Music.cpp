@@ -12,7 +12,7 @@ namespace {
 constexpr int kStepsPerBar = 16;  // a row is a sixteenth note
 constexpr int kSpeed = 6;         // ticks per row; the tempo in BPM is then the beat rate
 constexpr int kChannels = 10;
-constexpr int kGlobalVolume = 28;  // of 64: headroom for ten channels
+constexpr int kGlobalVolume = 32;  // of 64: headroom for ten channels
 
 // Channel roles.
 constexpr int kKickCh = 0;
