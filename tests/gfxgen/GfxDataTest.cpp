@@ -1,0 +1,267 @@
+// The generated pictures, read the way the game reads them: every rectangle
+// the game cuts lies inside its picture and shows something, nothing is
+// drawn outside the rectangles, the drop atlas holds every frame the Boards
+// show, and the generator writes the same bytes every time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/gfxgen/Rects.h"
+
+#if __has_include("engine/PictureBuffer.h") && __has_include("engine/TgaReader.h")
+#include "engine/PictureBuffer.h"
+#include "engine/TgaReader.h"
+#define VESSA_GFX_GAME_LOADER 1
+#endif
+
+namespace {
+
+using gfx::Rect;
+
+const std::string kData = VESSA_DATA_DIR;
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A picture as the texture sees it: upright RGBA texels.
+struct Texels {
+  int width = 0, height = 0, bits = 0;
+  std::vector<uint8_t> rgba;
+  uint8_t alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+  uint32_t colour(int x, int y) const {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return p[0] << 16 | p[1] << 8 | p[2];
+  }
+};
+
+Texels load(const std::string& name) {
+  std::string path = kData + "/gfx/" + name;
+  std::vector<uint8_t> raw = fileBytes(path);
+  Texels t;
+  EXPECT_GE(raw.size(), 18u) << name;
+  if (raw.size() < 18) return t;
+  // The loader reads only width, height and depth; the rest of the header
+  // must say what the pixels really are.
+  EXPECT_EQ(raw[0], 0) << name << ": image ID";
+  EXPECT_EQ(raw[1], 0) << name << ": colour map";
+  EXPECT_EQ(raw[2], 2) << name << ": uncompressed true colour";
+  EXPECT_EQ(raw[17] & 0x30, 0) << name << ": bottom row first";
+#ifdef VESSA_GFX_GAME_LOADER
+  PictureBuffer picture = ReadWholeFile(path.c_str(), false);
+  EXPECT_TRUE(picture) << name;
+  if (!picture || !CheckPicture(picture, path.c_str(), false)) {
+    ADD_FAILURE() << name << " refused by the loader";
+    return t;
+  }
+  t.width = picture.Width();
+  t.height = picture.Height();
+  t.bits = picture.BitsPerPixel();
+  TextureLayout layout{true, t.width, t.height};
+  t.rgba.assign(static_cast<size_t>(t.width) * t.height * 4, 0);
+  BuildTexels(picture, layout, t.rgba.data());
+#else
+  t.width = raw[12] | raw[13] << 8;
+  t.height = raw[14] | raw[15] << 8;
+  t.bits = raw[16];
+  int bytes = t.bits / 8;
+  EXPECT_EQ(raw.size(), 18u + static_cast<size_t>(t.width) * t.height * bytes) << name;
+  t.rgba.assign(static_cast<size_t>(t.width) * t.height * 4, 0);
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) {
+      const uint8_t* s = &raw[18 + (static_cast<size_t>(t.height - 1 - y) * t.width + x) * bytes];
+      uint8_t* d = &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4];
+      d[0] = s[2];
+      d[1] = s[1];
+      d[2] = s[0];
+      d[3] = bytes == 4 ? s[3] : 255;
+    }
+#endif
+  return t;
+}
+
+bool inside(const Texels& t, const Rect& r) {
+  return r.x1 >= 0 && r.y1 >= 0 && r.x2 <= t.width && r.y2 <= t.height && r.x1 < r.x2 && r.y1 < r.y2;
+}
+
+int shownPixels(const Texels& t, const Rect& r) {
+  int n = 0;
+  for (int y = r.y1; y < r.y2; ++y)
+    for (int x = r.x1; x < r.x2; ++x) n += t.alpha(x, y) != 0;
+  return n;
+}
+
+// Every rectangle fits and shows a fair part of itself, not a stray pixel.
+void expectDrawn(const Texels& t, const std::vector<Rect>& rects, const std::string& picture) {
+  for (const Rect& r : rects) {
+    ASSERT_TRUE(inside(t, r)) << picture << ": " << r.name << " outside the picture";
+    int area = r.width() * r.height();
+    EXPECT_GE(shownPixels(t, r) * 10, area) << picture << ": " << r.name << " (" << r.x1 << ", " << r.y1
+                                             << ") nearly empty";
+  }
+}
+
+// Rectangles that share rows or columns keep the shared part empty, and
+// nothing shows outside all rectangles.
+void expectContained(const Texels& t, const std::vector<Rect>& rects, const std::string& picture) {
+  std::vector<uint8_t> covered(static_cast<size_t>(t.width) * t.height, 0);
+  for (const Rect& r : rects)
+    for (int y = r.y1; y < r.y2; ++y)
+      for (int x = r.x1; x < r.x2; ++x) ++covered[static_cast<size_t>(y) * t.width + x];
+  int outside = 0, shared = 0;
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) {
+      uint8_t c = covered[static_cast<size_t>(y) * t.width + x];
+      if (t.alpha(x, y) == 0) continue;
+      outside += c == 0;
+      shared += c > 1;
+    }
+  EXPECT_EQ(outside, 0) << picture << ": pixels drawn outside every rectangle";
+  EXPECT_EQ(shared, 0) << picture << ": pixels drawn where two rectangles meet";
+}
+
+TEST(GfxData, MenuSpritesHoldEveryRectangle) {
+  Texels t = load("crops.tga");
+  ASSERT_EQ(t.bits, 32);
+  EXPECT_EQ(t.width, gfx::kCropsSize.width);
+  expectDrawn(t, gfx::crops::all(), "crops");
+  expectContained(t, gfx::crops::all(), "crops");
+  // The level bar is drawn opaque: it must be solid to its last column.
+  const Rect& bar = gfx::crops::kLevelBar;
+  EXPECT_EQ(shownPixels(t, bar), bar.width() * bar.height());
+}
+
+TEST(GfxData, PanelsHoldEveryRectangle) {
+  for (int p = 1; p <= 3; ++p) {
+    std::string name = "panel" + std::to_string(p) + ".tga";
+    Texels t = load(name);
+    ASSERT_EQ(t.bits, 32) << name;
+    expectDrawn(t, gfx::panel::all(), name);
+    // Overlays carry their face frames, so sprites alone are tested for overlap.
+    std::vector<Rect> layout = gfx::panel::sprites();
+    layout.push_back(gfx::panel::kOverlayEven);
+    layout.push_back(gfx::panel::kOverlayOdd);
+    expectContained(t, layout, name);
+    // The face frames leave a window for the face.
+    for (int top : {0, 480})
+      for (const Rect& f : {gfx::panel::faceFrameTop(top), gfx::panel::faceFrameBottom(top)}) {
+        EXPECT_EQ(t.alpha(f.x1 + 50, f.y1 + 45), 0) << name << " " << f.name;
+        EXPECT_GT(t.alpha(f.x1 + 2, f.y1 + 45), 0) << name << " " << f.name;
+      }
+  }
+}
+
+TEST(GfxData, AtlasHoldsEveryFrameTheBoardsShow) {
+  Texels t = load("megaplanche.tga");
+  ASSERT_EQ(t.bits, 32);
+  ASSERT_EQ(t.width / gfx::atlas::kFrameWidth, gfx::atlas::kColumns);
+  auto used = gfx::atlas::usedFrames();
+  for (int f = 0; f <= gfx::atlas::kLastFrame; ++f) {
+    Rect r = gfx::atlas::frameRect(f);
+    ASSERT_TRUE(inside(t, r)) << "frame " << f;
+    Rect whole{gfx::atlas::frameX(f), gfx::atlas::frameY(f), gfx::atlas::frameX(f) + 42,
+               gfx::atlas::frameY(f) + 39, ""};
+    if (used[f]) {
+      EXPECT_GT(shownPixels(t, r), 200) << "frame " << f << " is not drawn";
+    } else {
+      EXPECT_EQ(shownPixels(t, whole), 0) << "spare frame " << f << " is drawn";
+    }
+    // Grid cells read one column into the next frame: its first two columns
+    // and its top row stay empty.
+    EXPECT_EQ(shownPixels(t, {whole.x1, whole.y1, whole.x1 + 2, whole.y2, ""}), 0) << "frame " << f;
+    EXPECT_EQ(shownPixels(t, {whole.x1, whole.y1, whole.x2, whole.y1 + 1, ""}), 0) << "frame " << f;
+  }
+  expectDrawn(t, {gfx::atlas::kMatchCursor}, "atlas");
+}
+
+TEST(GfxData, ColourThreeLinkShapesStayOutOfColourFour) {
+  Texels t = load("megaplanche.tga");
+  // Colour 3 (yellow) shapes 12..15 live in spare frames; frames 80..83 are
+  // colour 4's (purple) first shapes. Compare the colour at a frame's centre.
+  auto centre = [&](int f) { return t.colour(gfx::atlas::frameX(f) + 8, gfx::atlas::frameY(f) + 20); };
+  for (int link = 12; link < 16; ++link)
+    EXPECT_EQ(centre(gfx::atlas::kind4Frame(3, link)), centre(gfx::atlas::kind4Frame(3, 0)) ) << link;
+  EXPECT_NE(centre(80), centre(gfx::atlas::kind4Frame(3, 0)));
+}
+
+TEST(GfxData, FullPicturesHaveTheirSizes) {
+  struct Case {
+    std::string name;
+    gfx::PictureSize size;
+  };
+  std::vector<Case> cases{{"mainscreen.tga", gfx::kScreenSize}, {"icon.tga", {64, 64}}};
+  for (int i = 1; i <= 6; ++i) cases.push_back({"tile" + std::to_string(i) + ".tga", gfx::kTileSize});
+  for (std::string face : {"you", "you2"}) cases.push_back({face + ".tga", gfx::kFaceSize});
+  for (int i = 1; i <= 10; ++i) cases.push_back({"cpu" + std::to_string(i) + ".tga", gfx::kFaceSize});
+  for (const Case& c : cases) {
+    Texels t = load(c.name);
+    EXPECT_EQ(t.width, c.size.width) << c.name;
+    EXPECT_EQ(t.height, c.size.height) << c.name;
+    EXPECT_GE(t.bits, 24) << c.name;
+    if (t.width == c.size.width && t.height == c.size.height)
+      expectDrawn(t, {{0, 0, c.size.width, c.size.height, "whole"}}, c.name);
+  }
+}
+
+TEST(GfxData, FacesAreTenDistinctRivals) {
+  std::map<std::vector<uint8_t>, std::string> seen;
+  for (std::string name : {"you", "you2", "cpu1", "cpu2", "cpu3", "cpu4", "cpu5", "cpu6", "cpu7", "cpu8",
+                           "cpu9", "cpu10"}) {
+    std::vector<uint8_t> bytes = fileBytes(kData + "/gfx/" + name + ".tga");
+    auto [it, fresh] = seen.emplace(bytes, name);
+    EXPECT_TRUE(fresh) << name << " is the same picture as " << it->second;
+  }
+}
+
+// Width and height from a PNG's header chunk, or a JPEG's frame header.
+std::pair<int, int> pngSize(const std::vector<uint8_t>& b) {
+  if (b.size() < 24 || b[1] != 'P' || b[2] != 'N' || b[3] != 'G') return {0, 0};
+  return {b[16] << 24 | b[17] << 16 | b[18] << 8 | b[19], b[20] << 24 | b[21] << 16 | b[22] << 8 | b[23]};
+}
+
+std::pair<int, int> jpegSize(const std::vector<uint8_t>& b) {
+  for (size_t i = 2; i + 9 < b.size();) {
+    if (b[i] != 0xff) return {0, 0};
+    uint8_t marker = b[i + 1];
+    size_t length = b[i + 2] << 8 | b[i + 3];
+    if (marker >= 0xc0 && marker <= 0xc3) return {b[i + 7] << 8 | b[i + 8], b[i + 5] << 8 | b[i + 6]};
+    i += 2 + length;
+  }
+  return {0, 0};
+}
+
+TEST(GfxData, DialogIconDriverPageAndHelp) {
+  EXPECT_EQ(pngSize(fileBytes(kData + "/gfx/dialog.png")), std::make_pair(160, 120));
+  EXPECT_EQ(pngSize(fileBytes(kData + "/gfx/icon.png")), std::make_pair(64, 64));
+  EXPECT_EQ(jpegSize(fileBytes(kData + "/page1.jpg")), std::make_pair(640, 480));
+  std::vector<uint8_t> html = fileBytes(kData + "/help/index.html");
+  std::string page(html.begin(), html.end());
+  for (const char* words : {"Classic", "Pairs", "Flood", "Gamepad", "Options", "<kbd>P</kbd>"})
+    EXPECT_NE(page.find(words), std::string::npos) << words;
+}
+
+TEST(GfxData, GeneratorWritesTheSameBytesEveryTime) {
+  std::string again = ::testing::TempDir() + "gfx_again";
+  std::string command = std::string(VESSA_GFXGEN) + " --out " + again;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::vector<std::string> files{"page1.jpg", "help/index.html"};
+  for (const char* name : {"megaplanche", "crops", "mainscreen", "panel1", "panel2", "panel3", "tile1", "tile6",
+                           "you", "cpu10", "icon"})
+    files.push_back(std::string("gfx/") + name + ".tga");
+  files.push_back("gfx/dialog.png");
+  files.push_back("gfx/icon.png");
+  for (const std::string& f : files) {
+    std::vector<uint8_t> built = fileBytes(kData + "/" + f);
+    EXPECT_FALSE(built.empty()) << f;
+    EXPECT_TRUE(built == fileBytes(again + "/" + f)) << f << " differs between two runs";
+  }
+}
+
+}  // namespace

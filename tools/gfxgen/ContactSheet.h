@@ -1,0 +1,14 @@
+// Contact sheets (PNG) for looking at the generated art; not build outputs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/gfxgen/Image.h"
+
+namespace gfx {
+
+void writeContactSheets(const std::string& dir, const Image& atlas, const Image& crops,
+                        const std::vector<const Image*>& panels, const std::vector<const Image*>& others);
+
+}  // namespace gfx

@@ -1,0 +1,67 @@
+// Drawing helpers shared by every picture: colours, shapes, the game's
+// lettering, and a small seeded generator for noise and scatter.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+namespace gfx {
+
+struct Rgb {
+  double r, g, b;
+};
+
+Rgb hex(uint32_t rgb);
+Rgb mix(Rgb a, Rgb b, double t);
+Rgb lighten(Rgb c, double t);
+Rgb darken(Rgb c, double t);
+void setColour(cairo_t* cr, Rgb c, double alpha = 1.0);
+void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
+
+// Fixed-seed generator (xorshift32) so every build draws the same scatter.
+class Rng {
+ public:
+  explicit Rng(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
+  uint32_t next();
+  double uniform(double lo, double hi);
+  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+
+ private:
+  uint32_t state_;
+};
+
+// Value noise that wraps every `period` cells, so tiles stay seamless.
+double periodicNoise(double x, double y, int period, uint32_t seed);
+double periodicFbm(double x, double y, int period, int octaves, uint32_t seed);
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn);
+
+// A glossy pill-shaped plate with a rim, as used by buttons.
+void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim);
+
+// The game's lettering: text fitted into the box (w x h), centred, filled
+// with a vertical gradient, outlined and shadowed.
+struct TextStyle {
+  const char* font = "Dosis ExtraBold";
+  Rgb top{1.0, 0.96, 0.72};
+  Rgb bottom{1.0, 0.62, 0.10};
+  Rgb outline{0.16, 0.07, 0.02};
+  double outlineWidth = 2.5;  // fraction-free pixels either side of the glyph edge
+  double shadow = 0.55;       // shadow opacity, 0 for none
+  double maxSize = 200;       // largest font size in pixels
+  double pad = 1.0;           // kept free inside the box
+  double align = 0.5;         // 0 left, 0.5 centre, 1 right
+  bool baseline = false;      // centre the line box, not the ink, so words share a baseline
+};
+void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+              const TextStyle& style);
+
+// Styles of the three kinds of lettering the game uses.
+TextStyle goldLabel();
+TextStyle whiteButton();
+TextStyle iceLabel();
+
+}  // namespace gfx

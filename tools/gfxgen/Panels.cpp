@@ -1,0 +1,197 @@
+// The match panels: two scene overlays each, the Board backdrop, the water
+// strip and every label and numeral of the match screen.
+#include <cmath>
+#include <string>
+
+#include "tools/gfxgen/Drops.h"
+#include "tools/gfxgen/Pictures.h"
+#include "tools/gfxgen/Rects.h"
+#include "tools/gfxgen/Scenery.h"
+
+namespace gfx {
+
+namespace {
+
+// Text inside r, leaving `top` and `bottom` rows free where a neighbour
+// shares them.
+void label(cairo_t* cr, const Rect& r, const std::string& text, const TextStyle& style, int top = 0,
+           int bottom = 0) {
+  drawText(cr, text, r.x1, r.y1 + top, r.width(), r.height() - top - bottom, style);
+}
+
+void drawBackdrop(cairo_t* cr, const SceneLook& look) {
+  const Rect& r = panel::kBackdrop;
+  cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, r.y1, 0, r.y2);
+  addStop(g, 0, lighten(look.glass, 0.25), 0.95);
+  addStop(g, 1, darken(look.glass, 0.5), 1.0);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  // Diagonal sheen bands, so the rolling curtain shows its motion.
+  cairo_save(cr);
+  cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
+  cairo_clip(cr);
+  for (int i = -4; i < 14; ++i) {
+    double y = r.y1 + i * 38;
+    cairo_move_to(cr, r.x1, y);
+    cairo_line_to(cr, r.x2, y - 60);
+    cairo_line_to(cr, r.x2, y - 48);
+    cairo_line_to(cr, r.x1, y + 12);
+    cairo_close_path(cr);
+    setColour(cr, lighten(look.glass, 0.7), 0.06);
+    cairo_fill(cr);
+  }
+  cairo_rectangle(cr, r.x1 + 0.5, r.y1 + 0.5, r.width() - 1, r.height() - 1);
+  setColour(cr, look.accent, 0.6);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void drawWaterStrip(cairo_t* cr, const SceneLook& look) {
+  const Rect& r = panel::kWaterStrip;
+  // Each 2-pixel strip is stretched from the wave to the bottom of the
+  // well: foam on top, then clear water that darkens with depth.
+  for (int k = 0; k < (r.width()) / 2; ++k) {
+    double x = r.x1 + 2 * k;
+    double shade = 0.06 * std::sin(k * 0.45) + 0.04 * std::sin(k * 1.7);
+    cairo_rectangle(cr, x, r.y1, 2, r.height());
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, r.y1, 0, r.y2);
+    addStop(g, 0, {1, 1, 1}, 1.0);
+    addStop(g, 0.03, lighten(look.water, 0.6 + shade), 1.0);
+    addStop(g, 0.08, lighten(look.water, 0.2 + shade), 0.95);
+    addStop(g, 0.5, mix(look.water, hex(0x0a3a8a), 0.35 - shade), 0.9);
+    addStop(g, 1, mix(look.water, hex(0x061a50), 0.7), 0.95);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+  }
+}
+
+void drawWinStar(cairo_t* cr) {
+  const Rect& r = panel::kWinStar;
+  double cx = r.x1 + r.width() / 2.0, cy = r.y1 + r.height() / 2.0 + 0.5;
+  starPath(cr, cx, cy, 11.5, 5.0, 5, 0);
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx - 3, cy - 4, 1, cx, cy, 12);
+  addStop(g, 0, hex(0xffffe0));
+  addStop(g, 0.5, hex(0xffd23a));
+  addStop(g, 1, hex(0xd07a00));
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  setColour(cr, hex(0x5a2a00));
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+}
+
+TextStyle bigNumberStyle() {
+  TextStyle s = iceLabel();
+  s.outlineWidth = 3.5;
+  s.shadow = 0.6;
+  return s;
+}
+
+void drawPanelSprites(cairo_t* cr, int firstScene) {
+  const SceneLook& look = sceneLook(firstScene);
+  drawBackdrop(cr, look);
+  drawWaterStrip(cr, look);
+
+  TextStyle gold = goldLabel();
+  TextStyle small = goldLabel();
+  small.outlineWidth = 2.0;
+  label(cr, panel::kLoading, "Loading...", gold);
+  label(cr, panel::kScoreLeft, "SCORE", small);
+  label(cr, panel::kScoreRight, "SCORE", small);
+  label(cr, panel::kTopLabel, "NEXT", small);
+  label(cr, panel::kLevelLabel, "LEVEL", small, 0, 1);
+  TextStyle vs = iceLabel();
+  vs.outlineWidth = 2.0;
+  vs.font = "Leckerli One";
+  label(cr, panel::kEmblem, "vs", vs);
+
+  TextStyle digits = goldLabel();
+  digits.outlineWidth = 2.0;
+  digits.shadow = 0.5;
+  digits.pad = 0.5;
+  for (int d = 0; d < 10; ++d) label(cr, panel::bigDigit(d), std::to_string(d), digits, 0, 1);
+  drawWinStar(cr);
+
+  // Results: the two labels share rows 510 and 511, which stay empty.
+  TextStyle won = goldLabel();
+  won.font = "Leckerli One";
+  label(cr, panel::kRoundWon, "You\nwin!", won, 2);
+  TextStyle lost = goldLabel();
+  lost.font = "Leckerli One";
+  lost.top = hex(0xd8e4ff);
+  lost.bottom = hex(0x5a78c8);
+  lost.outline = hex(0x0c1030);
+  label(cr, panel::kRoundLost, "Too\nbad...", lost, 0, 2);
+
+  TextStyle chain = goldLabel();
+  chain.font = "Leckerli One";
+  chain.top = hex(0xfffbe0);
+  chain.bottom = hex(0xffa020);
+  label(cr, panel::kChain2, "Chain x2!", chain);
+  TextStyle big = chain;
+  big.top = hex(0xfff0ff);
+  big.bottom = hex(0xff3a8a);
+  big.outline = hex(0x2a0018);
+  big.outlineWidth = 3.5;
+  label(cr, panel::kChain3, "Super\nChain!", big, 1, 1);
+
+  TextStyle pause = iceLabel();
+  pause.font = "Leckerli One";
+  label(cr, panel::kPause, "Pause", pause);
+
+  TextStyle count = bigNumberStyle();
+  count.font = "Leckerli One";
+  for (int n = 1; n <= 3; ++n) label(cr, panel::kCountdown[n], std::to_string(n), count);
+  TextStyle go = goldLabel();
+  go.font = "Leckerli One";
+  go.outlineWidth = 4;
+  go.top = hex(0xf4ffe0);
+  go.bottom = hex(0x58d028);
+  go.outline = hex(0x0a2a06);
+  label(cr, panel::kCountdown[0], "Go!", go, 1);
+
+  label(cr, panel::kQuestion, "Play again?", gold);
+  TextStyle yes = whiteButton();
+  TextStyle no = whiteButton();
+  cairo_save(cr);
+  const Rect& a = panel::kAnswerRematch;
+  glossyPlate(cr, a.x1 + 1, a.y1 + 2, a.width() - 2, a.height() - 4, hex(0x2aa44a), hex(0xd8ffd0));
+  const Rect& b = panel::kAnswerEnd;
+  glossyPlate(cr, b.x1 + 1, b.y1 + 2, b.width() - 2, b.height() - 4, hex(0xc83a3a), hex(0xffd8d0));
+  cairo_restore(cr);
+  yes.pad = 6;
+  no.pad = 6;
+  label(cr, a, "Yes", yes);
+  label(cr, b, "No", no);
+}
+
+}  // namespace
+
+Image makePanel(int p) {
+  Image image(kPanelSize.width, kPanelSize.height);
+  for (int half = 0; half < 2; ++half) {
+    Ctx cr(image);
+    const Rect& r = half ? panel::kOverlayOdd : panel::kOverlayEven;
+    cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
+    cairo_clip(cr);
+    cairo_translate(cr, r.x1, r.y1);
+    drawOverlay(cr, 2 * p + half);
+  }
+  Ctx cr(image);
+  drawPanelSprites(cr, 2 * p);
+  return image;
+}
+
+Image makeTile(int scene) {
+  Image image(kTileSize.width, kTileSize.height);
+  paintTile(image, scene);
+  return image;
+}
+
+}  // namespace gfx
