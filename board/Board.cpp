@@ -6,7 +6,11 @@
 #include "engine/KSystem.h"
 
 int32_t Board::stage_ = 0;
-std::array<std::unique_ptr<KSample>, kSoundSlots> Board::sounds_;
+
+Board::SoundTable& Board::sounds() {
+  static SoundTable table;
+  return table;
+}
 
 namespace {
 
@@ -37,16 +41,17 @@ constexpr float kStartWater = 50.0f;
 Board::Board(PieceQueue& queue, int side) : cpu(*this), queue_(queue), side_(side) {
   // The sound table is shared: the first Board loads it, the combo sounds
   // first, then the others in their own order with their volumes.
-  auto load = [](int slot) {
-    if (sounds_[slot]) return false;
-    sounds_[slot] = std::make_unique<KSample>();
-    sounds_[slot]->LoadSample(MakeFullPath(kSoundFiles[slot]), kLoadVolume, false);
+  SoundTable& table = sounds();
+  auto load = [&table](int slot) {
+    if (table[slot]) return false;
+    table[slot] = std::make_unique<KSample>();
+    table[slot]->LoadSample(MakeFullPath(kSoundFiles[slot]), kLoadVolume, false);
     return true;
   };
   for (int slot = 0; slot <= 4; ++slot) load(slot);
   for (int slot : {5, 6, 8, 7})
-    if (load(slot)) sounds_[slot]->SetVolume(kSoundVolumes[slot]);
-  for (int slot = 0; slot <= 4; ++slot) sounds_[slot]->SetVolume(kSoundVolumes[slot]);
+    if (load(slot)) table[slot]->SetVolume(kSoundVolumes[slot]);
+  for (int slot = 0; slot <= 4; ++slot) table[slot]->SetVolume(kSoundVolumes[slot]);
 
   markAlpha = 0.0f;
   markAlphaStep = 0.02f;
@@ -58,7 +63,8 @@ Board::Board(PieceQueue& queue, int side) : cpu(*this), queue_(queue), side_(sid
 }
 
 Board::~Board() {
-  for (auto& sound : sounds_) sound.reset();
+  // The first Board to go releases the table; the second finds it empty.
+  for (auto& sound : sounds()) sound.reset();
 }
 
 void Board::setRoundSeedSource(RoundSeedSource source) {
@@ -142,11 +148,11 @@ int32_t Board::addRoundWins(int32_t n) {
 void Board::playSound(int slot) {
   if (slot < 0 || slot >= kSoundSlots) return;
   soundsPlayed_.push_back(static_cast<uint8_t>(slot));
-  if (sounds_[slot]) sounds_[slot]->Play();
+  if (sounds()[slot]) sounds()[slot]->Play();
 }
 
 bool Board::soundIsPlaying(int slot) const {
-  return slot >= 0 && slot < kSoundSlots && sounds_[slot] && sounds_[slot]->IsPlaying();
+  return slot >= 0 && slot < kSoundSlots && sounds()[slot] && sounds()[slot]->IsPlaying();
 }
 
 FrameRange Board::blackFrames() const { return dropFrames(ruleSet, kBlackKind, kBlackColour); }

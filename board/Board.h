@@ -189,6 +189,9 @@ class Board {
   int side_;
   std::vector<uint8_t> soundsPlayed_;
 
+  using SoundTable = std::array<std::unique_ptr<KSample>, kSoundSlots>;
+  // Made by the first Board, so it outlives every Board at exit.
+  static SoundTable& sounds();
+
   static int32_t stage_;
-  static std::array<std::unique_ptr<KSample>, kSoundSlots> sounds_;
 };

@@ -176,6 +176,7 @@ std::string randomMatch(uint8_t ruleSet, uint32_t seed, int frames) {
   right.setKeys(1, 2);
   std::string trace;
   int rounds = 0;
+  bool valid = true;
   for (int f = 0; f < frames; ++f) {
     for (int id : {kKeyLeft, kKeyRight, kKeyDown, kKeySpace, kKeyZ, kKeyC, kKeyX, kKeyLeftControl}) {
       if (nextKey() % 7 == 0) input.press(id);
@@ -201,14 +202,14 @@ std::string randomMatch(uint8_t ruleSet, uint32_t seed, int frames) {
       startRound();
     }
     for (const Board* b : {&left, &right}) {
-      EXPECT_GE(b->score, 0);
-      for (const Cell& c : b->grid) EXPECT_LE(c.kind, 5);
+      valid = valid && b->score >= 0;
+      for (const Cell& c : b->grid) valid = valid && c.kind <= 5;
       // A pair that lands while sliding snaps to its column and slides on,
       // so for a few frames it may be up to a column beyond the walls.
-      EXPECT_GT(b->pair.x0, -40.0f);
-      EXPECT_LT(b->pair.x0, 240.0f);
+      valid = valid && b->pair.x0 > -40.0f && b->pair.x0 < 240.0f;
     }
   }
+  EXPECT_TRUE(valid);
   KControls::SetBackend(nullptr);
   gamepadEnabled = 0;
   EXPECT_GT(rounds, 0);
