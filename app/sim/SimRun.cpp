@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Prefs.h"
 #include "app/sim/SimMatch.h"
 
 namespace {
@@ -61,8 +62,10 @@ int runLadderMode(const SimCommand& command, FILE* out, FILE*) {
   const std::vector<int32_t>& ops = command.opponents;
   int64_t frames = 0;
   const Clock::time_point start = Clock::now();
+  const int32_t groupSize = command.ruleSet == 1 ? prefs.minGroupRuleSet1 : prefs.minGroupRuleSet2;
   std::fprintf(out, "ladder: rule set %d, difficulty %d, group size %d, %d matches per pairing, seed %u\n",
-               command.ruleSet, command.difficulty, command.groupSize, command.matches, command.seed);
+               command.ruleSet, command.difficulty, command.ruleSet == 0 ? 0 : groupSize, command.matches,
+               command.seed);
   std::fprintf(out, "win rate of the left opponent (row) against the right one (column)\n");
   std::fprintf(out, "%10s", "left\\right");
   for (int32_t o : ops) std::fprintf(out, " %7d", o);
