@@ -510,10 +510,7 @@ void drawCutDrop(cairo_t* cr, int step) {
     cairo_close_path(cr);
     cairo_clip(cr);
     cairo_translate(cr, dx, dy);
-    drawBlackDrop(cr, 0);
-    cairo_rectangle(cr, 0, 0, kCellW, kCellH);
-    setColour(cr, hex(0xa8a6b2), 0.55);
-    cairo_fill(cr);
+    drawStruckDrop(cr);
     cairo_restore(cr);
   }
   cairo_move_to(cr, 2, 19);
@@ -530,6 +527,9 @@ void drawScissors(cairo_t* cr, int step) {
   const double px[] = {12, 14, 16, 18, 22};
   const double py[] = {20, 19, 18, 17, 13};
   const double alpha[] = {1, 1, 1, 1, 0.7};
+  cairo_save(cr);
+  cairo_translate(cr, -4, -4);
+  cairo_scale(cr, 1.25, 1.25);
   for (int blade = 0; blade < 2; ++blade) {
     double s = blade ? 1 : -1;
     cairo_save(cr);
@@ -561,6 +561,7 @@ void drawScissors(cairo_t* cr, int step) {
   cairo_arc(cr, px[step], py[step], 1.6, 0, 2 * M_PI);
   setColour(cr, hex(0xffe27a), alpha[step]);
   cairo_fill(cr);
+  cairo_restore(cr);
   if (step == 2) {
     glint(cr, 36, 14, 5, 1.0);
     glint(cr, 31, 22, 3, 0.8);

@@ -66,7 +66,7 @@ const FaceLook kLooks[kFaces] = {
     {hex(0xc060ff), hex(0x1a0638), hex(0x8a7ab8), Head::Long, Ears::Pointy, Eyes::Glow, 0.9, Mouth::Fangs,
      Hat::Wizard, hex(0x40ffe0), hex(0x3a1a7a), false, false, false, false},
     // 10 dragon king
-    {hex(0xffb020), hex(0x4a0404), hex(0xc8281a), Head::Long, Ears::Fin, Eyes::Glow, 1.0, Mouth::Roar,
+    {hex(0xffb020), hex(0x4a0404), hex(0xc8281a), Head::Long, Ears::Pointy, Eyes::Glow, 1.0, Mouth::Roar,
      Hat::BigHorns, hex(0xffe040), hex(0xffd040), false, true, false, true},
 };
 
@@ -216,10 +216,11 @@ void drawEyes(cairo_t* cr, const FaceLook& f) {
     double rx = f.eyes == Eyes::Happy ? 8.5 : 8, ry = f.eyes == Eyes::Happy ? 10 : 8.5;
     cairo_save(cr);
     if (f.eyes == Eyes::Glow) {
-      cairo_move_to(cr, x - s * 9, y - 5 + 0 * s);
-      cairo_line_to(cr, x + s * 9, y + 1);
-      cairo_line_to(cr, x + s * 6, y + 6);
-      cairo_line_to(cr, x - s * 8, y + 4);
+      // Slanted down towards the nose: a glare.
+      cairo_move_to(cr, x + s * 9, y - 5);
+      cairo_line_to(cr, x - s * 9, y + 1);
+      cairo_line_to(cr, x - s * 6, y + 6);
+      cairo_line_to(cr, x + s * 8, y + 4);
       cairo_close_path(cr);
       cairo_pattern_t* g = cairo_pattern_create_radial(x, y + 2, 0, x, y + 2, 12);
       addStop(g, 0, {1, 1, 1});
@@ -271,8 +272,9 @@ void drawEyes(cairo_t* cr, const FaceLook& f) {
   if (f.anger > 0.15) {
     for (int s = -1; s <= 1; s += 2) {
       double x = kCx + s * ex, y = ey - 11;
-      cairo_move_to(cr, x - s * 9, y - 4 * f.anger);
-      cairo_line_to(cr, x + s * 7, y - 5 + 10 * f.anger);
+      // Inner ends pulled down: the angrier, the steeper.
+      cairo_move_to(cr, x - s * 9, y - 2 + 5 * f.anger);
+      cairo_line_to(cr, x + s * 8, y - 3 - 5 * f.anger);
       setColour(cr, darken(f.skin, 0.75));
       cairo_set_line_width(cr, 2.5 + 2 * f.anger);
       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -472,7 +474,7 @@ void drawFace(cairo_t* cr, const FaceLook& f, int level) {
   shadeFill(cr, body, kCx, 84, 40);
   outline(cr, body);
 
-  if (f.hat == Hat::BigHorns || f.hat == Hat::Horns) drawHat(cr, f);
+  if (f.hat == Hat::BigHorns) drawHat(cr, f);
   drawEars(cr, f);
   headPath(cr, f.head);
   shadeFill(cr, f.skin, kCx, kCy, 34);
@@ -539,7 +541,7 @@ void drawFace(cairo_t* cr, const FaceLook& f, int level) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
   }
-  if (f.hat != Hat::BigHorns && f.hat != Hat::Horns) drawHat(cr, f);
+  if (f.hat != Hat::BigHorns) drawHat(cr, f);
 }
 
 }  // namespace

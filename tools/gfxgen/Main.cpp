@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
       others.push_back(keep.back().get());
     }
     writeContactSheets(sheets, atlas, crops, panelPtrs, others);
+    for (int s = 0; s < kScenes; ++s) writeMockups(sheets, atlas, crops, menu, *panels[s / 2], s);
   }
   return ok ? 0 : 1;
 }

@@ -67,7 +67,7 @@ void drawTitle(cairo_t* cr) {
     const Rect& r = crops::kTitleRight;
     Clip clip(cr, r);
     title.align = 0;
-    drawText(cr, "sa", r.x1 + 2, r.y1 - 4, 150, r.height() + 4, title);
+    drawText(cr, "sa", r.x1 - 3, r.y1 - 4, 150, r.height() + 4, title);
     const int colours[] = {0, 3, 1};
     for (int i = 0; i < 3; ++i) {
       cairo_save(cr);
@@ -85,6 +85,8 @@ void drawSmallDigits(cairo_t* cr) {
   s.shadow = 0;
   s.pad = 0.2;
   s.font = "Dosis Bold";
+  s.squeeze = true;
+  s.baseline = true;
   for (int d = 0; d < 10; ++d) {
     Rect r = crops::smallDigit(d);
     // Neighbours share a column edge: keep a pixel free on the right.

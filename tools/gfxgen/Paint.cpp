@@ -152,8 +152,9 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   g_object_unref(layout);
   double inkW = ink.width / double(PANGO_SCALE), inkH = ink.height / double(PANGO_SCALE);
   double margin = style.pad + style.outlineWidth + (style.shadow > 0 ? 1.5 : 0);
-  double scale = std::min((w - 2 * margin) / inkW, (h - 2 * margin) / inkH);
-  double size = std::min(style.maxSize, probe * scale);
+  double scaleW = (w - 2 * margin) / inkW, scaleH = (h - 2 * margin) / inkH;
+  double size = std::min(style.maxSize, probe * (style.squeeze ? scaleH : std::min(scaleW, scaleH)));
+  double narrow = style.squeeze ? std::min(1.0, scaleW * probe / size) : 1.0;
 
   layout = makeLayout(cr, text, style.font, size);
   pango_layout_get_extents(layout, &ink, &logical);
@@ -170,6 +171,13 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
+  if (narrow < 1.0) {
+    // Narrow about the box's centre line.
+    cairo_translate(cr, x + w / 2, 0);
+    cairo_scale(cr, narrow, 1);
+    cairo_translate(cr, -(x + w / 2), 0);
+    ox = x + w / 2 - inkW / 2 - ix;
+  }
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   if (style.shadow > 0) {
     cairo_move_to(cr, ox + 1.2, oy + 1.8);

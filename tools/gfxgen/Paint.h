@@ -54,6 +54,7 @@ struct TextStyle {
   double maxSize = 200;       // largest font size in pixels
   double pad = 1.0;           // kept free inside the box
   double align = 0.5;         // 0 left, 0.5 centre, 1 right
+  bool squeeze = false;       // keep the height and narrow the letters to fit the width
   bool baseline = false;      // centre the line box, not the ink, so words share a baseline
 };
 void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,

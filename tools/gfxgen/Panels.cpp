@@ -115,6 +115,8 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   digits.outlineWidth = 2.0;
   digits.shadow = 0.5;
   digits.pad = 0.5;
+  digits.squeeze = true;  // one height for all ten; narrow columns get narrower figures
+  digits.baseline = true;
   for (int d = 0; d < 10; ++d) label(cr, panel::bigDigit(d), std::to_string(d), digits, 0, 1);
   drawWinStar(cr);
 

@@ -276,8 +276,8 @@ void drawOverlay(cairo_t* cr, int scene) {
   for (int bx : {20, 380}) {
     cairo_rectangle(cr, bx, 20, 240, 421);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 20, 0, 441);
-    addStop(g, 0, look.glass, 0.72);
-    addStop(g, 1, darken(look.glass, 0.4), 0.82);
+    addStop(g, 0, look.glass, 0.8);
+    addStop(g, 1, darken(look.glass, 0.4), 0.88);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
