@@ -219,15 +219,15 @@ void drawGem(cairo_t* cr, int colour) {
   }
   octagonPath(cr, x + ti, y + ti, w - 2 * ti, h - 2 * ti, c * 0.45);
   cairo_pattern_t* g = cairo_pattern_create_linear(x + ti, y + ti, x + w - ti, y + h - ti);
-  addStop(g, 0, lighten(base, 0.6));
-  addStop(g, 1, lighten(base, 0.15));
+  addStop(g, 0, lighten(base, 0.75));
+  addStop(g, 1, lighten(base, 0.35));
   fillPattern(cr, g);
   cairo_new_path(cr);
   octagonPath(cr, x, y, w, h, c);
   setColour(cr, darken(base, 0.62));
   cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
-  symbol(cr, colour, kCx, kCy - 0.5, 6.6, darken(base, 0.45), lighten(base, 0.85), 1.6);
+  symbol(cr, colour, kCx, kCy - 0.5, 7.4, darken(base, 0.5), {1, 1, 1}, 1.8);
   glint(cr, x + 8, y + 5, 3.5, 0.9);
 }
 
@@ -523,48 +523,48 @@ void drawCutDrop(cairo_t* cr, int step) {
 void drawScissors(cairo_t* cr, int step) {
   // Opening of the blades and where the pivot sits, step by step: open,
   // closing, snip, opening again, leaving.
-  const double open[] = {0.55, 0.32, 0.04, 0.3, 0.5};
-  const double px[] = {12, 14, 16, 18, 22};
-  const double py[] = {20, 19, 18, 17, 13};
-  const double alpha[] = {1, 1, 1, 1, 0.7};
+  const double open[] = {0.6, 0.34, 0.04, 0.32, 0.55};
+  const double px[] = {15, 16, 17, 18, 21};
+  const double py[] = {21, 20, 19, 18, 15};
+  const double alpha[] = {1, 1, 1, 1, 0.75};
+  const double a = alpha[step];
   cairo_save(cr);
-  cairo_translate(cr, -4, -4);
+  cairo_translate(cr, px[step], py[step]);
   cairo_scale(cr, 1.25, 1.25);
   for (int blade = 0; blade < 2; ++blade) {
     double s = blade ? 1 : -1;
     cairo_save(cr);
-    cairo_translate(cr, px[step], py[step]);
-    cairo_rotate(cr, -0.25 + s * open[step] / 2);
+    cairo_rotate(cr, -0.2 + s * open[step] / 2);
     // Blade: a long tapered steel shape to the right of the pivot.
-    cairo_move_to(cr, -2, -2.2 * s);
-    cairo_curve_to(cr, 8, -3.6 * s, 16, -2.8 * s, 24, 0.4 * s);
+    cairo_move_to(cr, -2, -2.4 * s);
+    cairo_curve_to(cr, 6, -3.8 * s, 13, -3.0 * s, 19.5, 0.3 * s);
     cairo_line_to(cr, 2, 2.2 * s);
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, -4, 0, 4);
-    addStop(g, 0, hex(0xffffff), alpha[step]);
-    addStop(g, 0.5, hex(0xb7c4d4), alpha[step]);
-    addStop(g, 1, hex(0x5c6878), alpha[step]);
+    addStop(g, 0, hex(0xffffff), a);
+    addStop(g, 0.5, hex(0xb7c4d4), a);
+    addStop(g, 1, hex(0x5c6878), a);
     fillPattern(cr, g);
-    setColour(cr, hex(0x1d2530), alpha[step]);
+    setColour(cr, hex(0x1d2530), a);
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     // Handle ring to the left.
-    cairo_arc(cr, -8, 4.5 * -s, 4.6, 0, 2 * M_PI);
-    setColour(cr, hex(0xe2462a), alpha[step]);
-    cairo_set_line_width(cr, 3.2);
+    cairo_arc(cr, -7.5, 4.3 * -s, 3.9, 0, 2 * M_PI);
+    setColour(cr, hex(0xe2462a), a);
+    cairo_set_line_width(cr, 2.8);
     cairo_stroke_preserve(cr);
-    setColour(cr, hex(0x5a1208), alpha[step]);
-    cairo_set_line_width(cr, 0.8);
+    setColour(cr, hex(0x5a1208), a);
+    cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);
     cairo_restore(cr);
   }
-  cairo_arc(cr, px[step], py[step], 1.6, 0, 2 * M_PI);
-  setColour(cr, hex(0xffe27a), alpha[step]);
+  cairo_arc(cr, 0, 0, 1.5, 0, 2 * M_PI);
+  setColour(cr, hex(0xffe27a), a);
   cairo_fill(cr);
   cairo_restore(cr);
   if (step == 2) {
-    glint(cr, 36, 14, 5, 1.0);
-    glint(cr, 31, 22, 3, 0.8);
+    glint(cr, 36, 13, 5, 1.0);
+    glint(cr, 32, 24, 3, 0.8);
   }
 }
 

@@ -37,10 +37,10 @@ void button(cairo_t* cr, const Rect& r, const std::string& s, Rgb base, Rgb rim)
   Clip clip(cr, r);
   glossyPlate(cr, r.x1 + 1, r.y1 + 0.5, r.width() - 1, r.height() - 0.5, base, rim);
   TextStyle style = whiteButton();
-  style.pad = 2;
-  style.outlineWidth = 2;
-  style.shadow = 0.4;
-  drawText(cr, s, r.x1 + r.height() * 0.4, r.y1, r.width() - r.height() * 0.8, r.height() - 1, style);
+  style.pad = 0;
+  style.outlineWidth = 1.8;
+  style.shadow = 0;
+  drawText(cr, s, r.x1 + r.height() * 0.4, r.y1 + 0.5, r.width() - r.height() * 0.8, r.height() - 2, style);
 }
 
 void drawTitle(cairo_t* cr) {
@@ -398,9 +398,9 @@ Image makeMenuSprites() {
   text(cr, crops::kSceneryLabel, "Scenery", gold);
   text(cr, crops::kDifficultyLabel, "Difficulty", gold);
   TextStyle title = gold;
-  title.font = "Leckerli One";
-  title.outlineWidth = 3;
-  text(cr, crops::kSetupTitle, "Game Setup", title);
+  title.top = hex(0xfff4d0);
+  title.bottom = hex(0xffc040);
+  text(cr, crops::kSetupTitle, "GAME SETUP", title);
   TextStyle left = gold;
   left.align = 1;
   text(cr, crops::kGroupCaption1, "Drops in a group", left);

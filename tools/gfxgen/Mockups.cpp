@@ -129,7 +129,7 @@ void writeMockups(const std::string& dir, const Image& atlasImage, const Image& 
       bool bubble = (row + col) % 3 == 0;
       int up = row > 0 && water[row - 1][col] == v, down = row < 3 && water[row + 1][col] == v;
       int left = col > 0 && water[row][col - 1] == v, right = col < 5 && water[row][col + 1] == v;
-      static const int kShape[16] = {0, 4, 3, 6, 1, 11, 10, 15, 2, 8, 9, 13, 5, 12, 14, 7};
+      static const int kShape[16] = {0, 2, 1, 5, 4, 8, 11, 12, 3, 9, 10, 14, 6, 13, 15, 7};
       int link = kShape[(up << 3) | (down << 2) | (right << 1) | left];
       int f = bubble ? atlas::kKind5First[c] : atlas::kind4Frame(c, link);
       frame(cr, atlasImage, f, 380 + col * 40 - 1, 23 + (row + 7) * 38 - 60);

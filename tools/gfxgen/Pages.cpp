@@ -105,12 +105,12 @@ Image makeIcon(int size) {
   cairo_scale(cr, s, s);
   roundedRect(cr, 2, 2, 60, 60, 14);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 2, 0, 62);
-  addStop(g, 0, hex(0x2a9ad8));
-  addStop(g, 1, hex(0x0a2a5a));
+  addStop(g, 0, hex(0xffe08a));
+  addStop(g, 1, hex(0xe07a1a));
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
-  setColour(cr, hex(0xffd36a));
+  setColour(cr, hex(0x5a2a00));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
   cairo_translate(cr, 32 - 20 * 1.35, 30 - 19 * 1.35);

@@ -205,7 +205,12 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   g_object_unref(layout);
 }
 
-TextStyle goldLabel() { return TextStyle{}; }
+TextStyle goldLabel() {
+  TextStyle s;
+  s.outlineWidth = 2.0;
+  s.pad = 0.5;
+  return s;
+}
 
 TextStyle whiteButton() {
   TextStyle s;
