@@ -130,13 +130,15 @@ void SimBoard::clearMarks() {
 int SimBoard::clearStepColours() {
   clearMarks();
   int count = 0;
-  for (int i = 0; i < kSimCells; ++i) {
-    const int c = i % kSimColumns;
-    const int r = i / kSimColumns;
-    const int n = groupSize(c, r);
-    if (n >= prefs.minGroupRuleSet2) {
-      count += n;
-      removeGroup(c, r, at(c, r).colour);
+  for (int r = 0; r < kSimRows; ++r) {
+    for (int c = 0; c < kSimColumns; ++c) {
+      // Empty, black and already counted cells have no group of their own.
+      if (!joinsColour(c, r, at(c, r).colour)) continue;
+      const int n = groupSize(c, r);
+      if (n >= prefs.minGroupRuleSet2) {
+        count += n;
+        removeGroup(c, r, at(c, r).colour);
+      }
     }
   }
   collapse();
@@ -145,16 +147,24 @@ int SimBoard::clearStepColours() {
 
 int SimBoard::groupSize(int c, int r) {
   if (!inside(c, r) || at(c, r).colour == kBlackColour) return 0;
-  return floodSize(c, r, at(c, r).colour);
+  const int32_t q = at(c, r).colour;
+  return joinsColour(c, r, q) ? floodSize(c, r, q) : 0;
 }
 
+bool SimBoard::joinsColour(int c, int r, int32_t q) {
+  if (!inside(c, r)) return false;
+  const SimCell& cell = at(c, r);
+  return !cell.mark && cell.kind != 0 && cell.colour == q;
+}
+
+// (c, r) joins the group.
 int SimBoard::floodSize(int c, int r, int32_t q) {
-  if (!inside(c, r)) return 0;
-  SimCell& cell = at(c, r);
-  if (cell.mark || cell.kind == 0 || cell.colour != q) return 0;
-  cell.mark = 1;
+  at(c, r).mark = 1;
   int n = 1;
-  for (const auto& d : kLeftRightUpDown) n += floodSize(c + d[0], r + d[1], q);
+  for (const auto& d : kLeftRightUpDown) {
+    // Tested here so that most neighbours cost no call.
+    if (joinsColour(c + d[0], r + d[1], q)) n += floodSize(c + d[0], r + d[1], q);
+  }
   return n;
 }
 
@@ -304,16 +314,19 @@ void SimBoard::kindMetrics() {
 // ---- Rule set 1: same-colour groups holding both water kinds ----
 
 int SimBoard::clearStepWater() {
+  // Every drop of a group gives the group's answer, and clearing one group
+  // never changes another, so each group is counted once, from its first
+  // drop in index order.
+  clearMarks();
   int count = 0;
   for (int i = 0; i < kSimCells; ++i) {
     const int c = i % kSimColumns;
     const int r = i / kSimColumns;
-    if (!isWaterKind(c, r)) continue;
-    clearMarks();
+    if (!isWaterKind(c, r) || at(c, r).mark) continue;
     kind5Count = 0;
     kind4Count = 0;
     const int32_t q = at(c, r).colour;
-    const int n = waterFlood(c, r, q);
+    const int n = waterFloodFrom(c, r, q);
     if (kind5Count >= 1 && kind4Count >= 1 && n >= prefs.minGroupRuleSet1) {
       for (const auto& d : kRightLeftUpDown) count += waterRemove(c + d[0], r + d[1], q);
     }
@@ -322,10 +335,20 @@ int SimBoard::clearStepWater() {
   return count;
 }
 
+bool SimBoard::joinsWater(int c, int r, int32_t q) {
+  if (!inside(c, r)) return false;
+  const SimCell& cell = at(c, r);
+  return !cell.mark && (cell.kind == 4 || cell.kind == 5) && cell.colour == q;
+}
+
 int SimBoard::waterFlood(int c, int r, int32_t q) {
-  if (!inside(c, r)) return 0;
+  if (!joinsWater(c, r, q)) return 0;
+  return waterFloodFrom(c, r, q);
+}
+
+// (c, r) joins the group.
+int SimBoard::waterFloodFrom(int c, int r, int32_t q) {
   SimCell& cell = at(c, r);
-  if (cell.mark || !isWaterKind(c, r) || cell.colour != q) return 0;
   cell.mark = 1;
   if (cell.kind == 5) {
     kind5Count += 1;
@@ -333,7 +356,9 @@ int SimBoard::waterFlood(int c, int r, int32_t q) {
     kind4Count += 1;
   }
   int n = 1;
-  for (const auto& d : kRightLeftUpDown) n += waterFlood(c + d[0], r + d[1], q);
+  for (const auto& d : kRightLeftUpDown) {
+    if (joinsWater(c + d[0], r + d[1], q)) n += waterFloodFrom(c + d[0], r + d[1], q);
+  }
   return n;
 }
 

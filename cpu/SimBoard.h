@@ -54,6 +54,7 @@ class SimBoard {
 
   int clearStepColours();
   int groupSize(int c, int r);
+  bool joinsColour(int c, int r, int32_t q);
   int floodSize(int c, int r, int32_t q);
   void removeGroup(int c, int r, int32_t q);
   int closedSide(int c, int r);
@@ -66,7 +67,9 @@ class SimBoard {
   void kindMetrics();
 
   int clearStepWater();
+  bool joinsWater(int c, int r, int32_t q);
   int waterFlood(int c, int r, int32_t q);
+  int waterFloodFrom(int c, int r, int32_t q);
   int waterRemove(int c, int r, int32_t q);
   int depthBelow(int c, int r);
   bool isOpenAny(int c, int r, int32_t q);
