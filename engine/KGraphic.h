@@ -33,6 +33,9 @@ class KGraphic {
   static void SetScreenSize(int16_t width, int16_t height, int16_t depth);
   static void SetTextureFiltering(bool linear);
   static void SetClearColor(float r, float g, float b, float a);
+  // The colour every later draw is multiplied by (BlitEx sets its own and
+  // leaves opaque white behind). Callers that tint set it back to white.
+  static void SetColor(float r, float g, float b, float a);
   static void ResetView();
   // Offset (x, y) in pixels with y upwards, then turned by angle degrees and
   // zoomed about the screen centre.

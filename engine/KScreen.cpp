@@ -1,13 +1,411 @@
 #include "engine/KScreen.h"
 
-KScreen::KScreen() {}
-KScreen::~KScreen() {}
-bool KScreen::CreateGameWindow(int16_t, int16_t, int16_t, bool, const char*) { return false; }
-void KScreen::SetTitle(const char*) {}
-void* KScreen::GetWindowHandle() { return nullptr; }
-bool KScreen::IsAccelerated() { return false; }
-bool KScreen::HasTextureRectangle() { return false; }
-bool KScreen::IsQuitRequested() { return false; }
-void KScreen::RequestQuit() {}
-void KScreen::PumpMessage() {}
-void KScreen::Flip(bool) {}
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "engine/FramePacer.h"
+#include "engine/KControls.h"
+#include "engine/KGraphic.h"
+#include "engine/KSystem.h"
+#include "engine/ScreenDetails.h"
+#include "engine/TgaReader.h"
+#include "engine/WindowManager.h"
+
+namespace {
+
+constexpr uint32_t kFramePeriod = 14;
+
+// The framebuffer-object entry points come from the driver at run time.
+struct FramebufferCalls {
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+  PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
+  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+
+  bool Load() {
+    auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(get("glGenFramebuffers"));
+    deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(get("glDeleteFramebuffers"));
+    bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(get("glBindFramebuffer"));
+    genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(get("glGenRenderbuffers"));
+    deleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(get("glDeleteRenderbuffers"));
+    bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(get("glBindRenderbuffer"));
+    renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(get("glRenderbufferStorage"));
+    framebufferRenderbuffer =
+        reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(get("glFramebufferRenderbuffer"));
+    checkFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
+    blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
+    return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers &&
+           deleteRenderbuffers && bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer &&
+           checkFramebufferStatus && blitFramebuffer;
+  }
+};
+
+// Program-wide: one window per process. Constant-initialised, so it is ready
+// before any static constructor runs.
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+bool quitRequested = false;
+bool accelerated = false;
+bool textureRectangle = false;
+int textureRectangleOverride = -1;
+int focusCanReturnOverride = -1;
+bool active = true;
+int pictureWidth = 0;
+int pictureHeight = 0;
+Letterbox placement;
+FramebufferCalls fb;
+GLuint frameBuffer = 0;
+GLuint colourBuffer = 0;
+FramePacer pacer(kFramePeriod, KClock::GetMilliseconds);
+
+bool isOurWindow(const SDL_WindowEvent& e) { return window && e.windowID == SDL_GetWindowID(window); }
+
+std::string lowerCase(const GLubyte* text) {
+  std::string s = text ? reinterpret_cast<const char*>(text) : "";
+  if (s.size() > 2047) s.resize(2047);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void setColourRequest(int16_t bitsPerPixel) {
+  // A 16-bit request asks for at least 5-6-5; the desktop's depth stays.
+  if (bitsPerPixel == 16) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+  } else if (bitsPerPixel >= 24 || bitsPerPixel == -1) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  }
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
+// The window with an OpenGL-capable visual: first an accelerated one, then
+// any. When no visual fits, a plain window, so the game can still tell the
+// player; nullptr only when no window can be made at all.
+SDL_Window* openWindow(int width, int height, int16_t bitsPerPixel, Uint32 flags, const char* title,
+                       bool& hasVisual) {
+  SDL_GL_ResetAttributes();
+  setColourRequest(bitsPerPixel);
+  SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+  accelerated = true;
+  hasVisual = true;
+  const int x = SDL_WINDOWPOS_CENTERED;
+  const int y = SDL_WINDOWPOS_CENTERED;
+  if (SDL_Window* w = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL)) return w;
+  accelerated = false;
+  SDL_GL_ResetAttributes();
+  setColourRequest(bitsPerPixel);
+  if (SDL_Window* w = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL)) return w;
+  hasVisual = false;
+  return SDL_CreateWindow(title, x, y, width, height, flags);
+}
+
+void setWindowIcon() {
+  PictureBuffer icon = ReadWholeFile(MakeFullPath("data\\gfx\\icon.tga"), false);
+  if (!icon || !CheckPicture(icon, "", false)) return;
+  TextureLayout layout{false, icon.Width(), icon.Height()};
+  std::unique_ptr<uint8_t[]> texels(new (std::nothrow) uint8_t[size_t{4} * layout.width * layout.height]());
+  if (!texels) return;
+  BuildTexels(icon, layout, texels.get());
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(texels.get(), layout.width, layout.height, 32,
+                                                            layout.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+// The off-screen 640 x 480 picture the game draws into.
+bool createFrameBuffer() {
+  if (!fb.Load()) return false;
+  fb.genRenderbuffers(1, &colourBuffer);
+  fb.bindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
+  fb.renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, pictureWidth, pictureHeight);
+  fb.genFramebuffers(1, &frameBuffer);
+  fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+  if (fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  fb.deleteFramebuffers(1, &frameBuffer);
+  fb.deleteRenderbuffers(1, &colourBuffer);
+  frameBuffer = colourBuffer = 0;
+  return false;
+}
+
+// Places the picture in the window and tells the mouse where it is.
+void updatePlacement() {
+  if (!window) return;
+  int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  if (context) {
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+  } else {
+    drawableWidth = windowWidth;
+    drawableHeight = windowHeight;
+  }
+  if (frameBuffer) {
+    placement = FitPicture(drawableWidth, drawableHeight, pictureWidth, pictureHeight);
+  } else {
+    // Drawn straight into the window, unscaled, at its bottom-left corner.
+    placement = {0, drawableHeight - pictureHeight, pictureWidth, pictureHeight};
+  }
+  // The mouse speaks window coordinates, which differ on high-density screens.
+  double sx = drawableWidth > 0 ? double(windowWidth) / drawableWidth : 1.0;
+  double sy = drawableHeight > 0 ? double(windowHeight) / drawableHeight : 1.0;
+  SetInputViewport(int(placement.x * sx), int(placement.y * sy), int(placement.width * sx),
+                   int(placement.height * sy));
+}
+
+void present() {
+  if (!window || !context) return;
+  if (frameBuffer) {
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    fb.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Letterbox& p = placement;
+    const int bottom = drawableHeight - p.y - p.height;
+    const bool wholeScale = p.width % pictureWidth == 0 && p.width / pictureWidth * pictureHeight == p.height;
+    fb.blitFramebuffer(0, 0, pictureWidth, pictureHeight, p.x, bottom, p.x + p.width, bottom + p.height,
+                       GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  }
+  SDL_GL_SwapWindow(window);
+  if (frameBuffer) fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+}
+
+// Returns false for the quit event, which the wait of an inactive window
+// drops.
+void handleEvent(const SDL_Event& e, bool inWait) {
+  if (e.type == SDL_QUIT) {
+    if (!inWait) quitRequested = true;
+    return;
+  }
+  if (e.type != SDL_WINDOWEVENT || !isOurWindow(e.window)) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      quitRequested = true;  // the window itself stays until the program ends
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      active = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      active = false;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      updatePlacement();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // While the game waits in the background nobody flips; show the last
+      // frame again.
+      if (inWait) present();
+      break;
+    default:
+      break;
+  }
+}
+
+void setupPerspective(int width, int height) {
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  const double top = 0.1 * std::tan(45.0 / 2 * M_PI / 180.0);
+  const double right = top * width / height;
+  glFrustum(-right, right, -top, top, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glShadeModel(GL_SMOOTH);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+}  // namespace
+
+Letterbox FitPicture(int windowWidth, int windowHeight, int width, int height) {
+  Letterbox box;
+  if (width <= 0 || height <= 0 || windowWidth <= 0 || windowHeight <= 0) return box;
+  if (int64_t{windowWidth} * height >= int64_t{windowHeight} * width) {
+    box.height = windowHeight;
+    box.width = static_cast<int>(int64_t{windowHeight} * width / height);
+  } else {
+    box.width = windowWidth;
+    box.height = static_cast<int>(int64_t{windowWidth} * height / width);
+  }
+  box.x = (windowWidth - box.width) / 2;
+  box.y = (windowHeight - box.height) / 2;
+  return box;
+}
+
+bool IsSoftwareRenderer(const char* renderer) {
+  std::string r = lowerCase(reinterpret_cast<const GLubyte*>(renderer));
+  for (const char* name : {"llvmpipe", "softpipe", "software rasterizer", "gdi generic"})
+    if (r.find(name) != std::string::npos) return true;
+  return false;
+}
+
+void SetTextureRectangleForTesting(int mode) { textureRectangleOverride = mode; }
+void SetFocusCanReturnForTesting(int mode) { focusCanReturnOverride = mode; }
+
+KScreen::KScreen() {
+  quitRequested = false;
+  KClock::GetMilliseconds();
+}
+
+KScreen::~KScreen() {
+  if (context) {
+    SDL_GL_MakeCurrent(window, context);
+    if (frameBuffer) {
+      fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
+      fb.deleteFramebuffers(1, &frameBuffer);
+      fb.deleteRenderbuffers(1, &colourBuffer);
+      frameBuffer = colourBuffer = 0;
+    }
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+  }
+  if (window) {
+    SetErrorBoxParent(nullptr);
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  quitRequested = true;
+}
+
+bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPixel, bool windowed,
+                               const char* title) {
+  KGraphic::SetScreenSize(width, height, bitsPerPixel);
+  if (window || width <= 0 || height <= 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  pictureWidth = width;
+  pictureHeight = height;
+  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", title);  // the window class is named after the game
+  // Full screen keeps the desktop's mode; the picture is scaled into it.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool hasVisual = false;
+  window = openWindow(width, height, bitsPerPixel, flags, title, hasVisual);
+  if (!window) return false;
+
+  SetTitle(title);
+  setWindowIcon();
+  SDL_ShowWindow(window);
+  SetErrorBoxParent(window);
+  KControls::Init(window);
+
+  bool result = false;
+  if (!hasVisual) {
+    ReportError("Could not initialize openGL", "Please install your video drivers");
+    ReportError("Could not select fixel format", "OpenGl error : video drivers probably missing.");
+  } else if (!(context = SDL_GL_CreateContext(window))) {
+    ReportError("Could not create openGL Context", "OpenGl error");
+  } else if (SDL_GL_MakeCurrent(window, context) != 0) {
+    ReportError("Could not make  openGL Context", "OpenGl error");
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+  } else {
+    result = true;
+  }
+
+  if (context) {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    std::string list = extensions ? extensions : "";
+    textureRectangle = list.find("GL_EXT_texture_rectangle") != std::string::npos ||
+                       list.find("GL_NV_texture_rectangle") != std::string::npos ||
+                       list.find("GL_ARB_texture_rectangle") != std::string::npos;
+    // Synchronised swaps where the driver allows; the pacing holds anyway.
+    SDL_GL_SetSwapInterval(1);
+    createFrameBuffer();
+  } else {
+    accelerated = false;
+  }
+
+  KGraphic::SetScreenSize(width, height, bitsPerPixel);
+  KControls::Init(window);
+  InitBaseFolder();
+  updatePlacement();
+
+  if (context) {
+    KGraphic::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  Flip(true);
+
+  if (context && IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+    accelerated = false;
+
+  if (context) {
+    KGraphic::ResetView();
+    setupPerspective(width, height);
+    glViewport(0, 0, width, height);
+  }
+  return result;
+}
+
+void KScreen::SetTitle(const char* text) {
+  if (window) SDL_SetWindowTitle(window, text);
+}
+
+void* KScreen::GetWindowHandle() { return window; }
+
+bool KScreen::IsAccelerated() { return accelerated; }
+
+bool KScreen::HasTextureRectangle() {
+  return textureRectangleOverride >= 0 ? textureRectangleOverride == 1 : textureRectangle;
+}
+
+bool KScreen::IsQuitRequested() { return quitRequested; }
+
+void KScreen::RequestQuit() {
+  quitRequested = true;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+void KScreen::PumpMessage() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e, false);
+}
+
+void KScreen::Flip(bool waitWhileInactive) {
+  const uint32_t now = KClock::GetMilliseconds();
+  present();
+  PumpMessage();
+  pacer.Wait(now);
+  pacer.Stamp();
+  if (!waitWhileInactive || !window) return;
+  // In the background: sleep on the event queue until the window is in
+  // front again (or the player closed it meanwhile).
+  if (active) return;
+  if (focusCanReturnOverride >= 0 ? focusCanReturnOverride == 0 : !FocusCanReturn(window)) return;
+  SDL_Event e;
+  while (!active && window && !quitRequested) {
+    if (SDL_WaitEvent(&e)) handleEvent(e, true);
+  }
+}

@@ -1,8 +1,14 @@
 # Window, OpenGL context, frame pacing, picture loading and drawing.
 find_package(OpenGL REQUIRED)
 find_package(JPEG REQUIRED)
+find_package(X11 REQUIRED)
 target_sources(vessa_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KGraphic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FramePacer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureBuffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TgaReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JpegReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowManager.cpp
 )
-target_link_libraries(vessa_engine PUBLIC OpenGL::GL JPEG::JPEG)
+target_link_libraries(vessa_engine PUBLIC OpenGL::GL JPEG::JPEG X11::X11)

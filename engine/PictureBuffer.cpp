@@ -1,0 +1,63 @@
+#include "engine/PictureBuffer.h"
+
+#include <new>
+
+#include "engine/KSystem.h"
+
+bool PictureBuffer::Allocate(size_t count) {
+  bytes.reset(new (std::nothrow) uint8_t[count > 0 ? count : 1]);
+  size = bytes ? count : 0;
+  return bytes != nullptr;
+}
+
+bool CheckPicture(const PictureBuffer& picture, const char* path, bool report) {
+  auto refuse = [&](const char* caption) {
+    if (report) ReportError(caption, path);
+    return false;
+  };
+  if (picture.size < kPictureHeaderSize) return refuse("Out of data to read");
+  if (picture.BitsPerPixel() < 24) return refuse("Non supported Format");
+  if (picture.Width() == 0 || picture.Height() == 0) return refuse("Non supported Format");
+  size_t pixelBytes = static_cast<size_t>(picture.Width()) * picture.Height() * (picture.BitsPerPixel() / 8);
+  if (picture.size - kPictureHeaderSize < pixelBytes) return refuse("Out of data to read");
+  return true;
+}
+
+int TextureSide(int width, int height) {
+  int wanted = width > height ? width : height;
+  int side = 2;
+  do side *= 2;
+  while (side < wanted);
+  return side;
+}
+
+TextureLayout ChooseTextureLayout(int width, int height, bool hasTextureRectangle) {
+  int side = TextureSide(width, height);
+  TextureLayout layout;
+  if (hasTextureRectangle) {
+    layout = {true, width, height};
+  } else {
+    layout = {false, side, side};
+  }
+  if (layout.width == side && layout.width == layout.height) layout = {false, side, side};
+  return layout;
+}
+
+void BuildTexels(const PictureBuffer& picture, const TextureLayout& layout, uint8_t* texels) {
+  const int width = picture.Width();
+  const int height = picture.Height();
+  const int bits = picture.BitsPerPixel();
+  if (bits != 24 && bits != 32) return;
+  const int step = bits / 8;
+  const uint8_t* pixels = picture.bytes.get() + kPictureHeaderSize;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* source = pixels + static_cast<size_t>(height - 1 - y) * width * step;
+    uint8_t* texel = texels + static_cast<size_t>(y) * layout.width * 4;
+    for (int x = 0; x < width; ++x, source += step, texel += 4) {
+      texel[0] = source[2];
+      texel[1] = source[1];
+      texel[2] = source[0];
+      texel[3] = step == 4 ? source[3] : 255;
+    }
+  }
+}

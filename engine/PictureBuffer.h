@@ -1,0 +1,46 @@
+// A picture between its file and its texture: an 18-byte header in TGA
+// layout (width at 12, height at 14, bits per pixel at 16, little-endian)
+// followed by the pixels, bottom row first, blue-green-red(-alpha).
+// Nothing here needs an OpenGL context, so tools and fuzzers use it too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct PictureBuffer {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+
+  explicit operator bool() const { return bytes != nullptr; }
+  // False when the memory cannot be had.
+  bool Allocate(size_t count);
+  int Width() const { return bytes[12] | bytes[13] << 8; }
+  int Height() const { return bytes[14] | bytes[15] << 8; }
+  int BitsPerPixel() const { return bytes[16]; }
+};
+
+constexpr size_t kPictureHeaderSize = 18;
+
+// Refuses, with a box naming the path, a picture that cannot become a
+// texture: fewer than 24 bits per pixel ("Non supported Format"), no width or
+// height, or fewer pixel bytes than its header promises. Nothing is read
+// past the end of the buffer.
+bool CheckPicture(const PictureBuffer& picture, const char* path, bool report = true);
+
+struct TextureLayout {
+  bool rectangle = false;  // the rectangle target rather than the 2D one
+  int width = 0;
+  int height = 0;
+};
+
+// The smallest power of two (at least 4) that holds both sides.
+int TextureSide(int width, int height);
+// A square power of two on the 2D target, unless the driver takes rectangle
+// textures and the picture is not already a square power of two.
+TextureLayout ChooseTextureLayout(int width, int height, bool hasTextureRectangle);
+
+// Copies the checked picture upright into the top-left corner of a zeroed
+// texel buffer of layout.width x layout.height RGBA texels. 24-bit pixels
+// get alpha 255; depths other than 24 and 32 leave the buffer untouched.
+void BuildTexels(const PictureBuffer& picture, const TextureLayout& layout, uint8_t* texels);

@@ -1,0 +1,24 @@
+// Pieces of KScreen that tests check on their own. Not for the game.
+#pragma once
+
+struct Letterbox {
+  int x = 0;  // from the left of the window
+  int y = 0;  // from the top of the window
+  int width = 0;
+  int height = 0;
+};
+
+// Where the picture sits when scaled as large as the window allows with its
+// shape kept; the rest of the window shows black bars.
+Letterbox FitPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+
+// True for the software rasterizers (the driver page then shows).
+bool IsSoftwareRenderer(const char* renderer);
+
+// -1 follows the driver, 0 and 1 pretend the rectangle extension is absent
+// or present, so both texture paths can be checked on one machine.
+void SetTextureRectangleForTesting(int mode);
+
+// -1 asks the desktop, 0 and 1 pretend no one or someone can give the window
+// its focus back (a bare X server has no window manager to do it).
+void SetFocusCanReturnForTesting(int mode);

@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <functional>
+
+#include "tests/graphics/DisplayFixture.h"
+
+class DrawingTest : public DisplayTest {
+ protected:
+  // Pixels of the frame that are not black.
+  static int litPixels(const Frame& frame, int& left, int& top, int& right, int& bottom) {
+    int count = 0;
+    left = top = 10000;
+    right = bottom = -1;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        Rgba c = frame.at(x, y);
+        if (c.r || c.g || c.b) {
+          ++count;
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+    return count;
+  }
+};
+
+TEST_F(DrawingTest, FullScreenBlitCoversEveryPixelExactly) {
+  for (int rectangle : {0, 1}) {
+    for (bool linear : {false, true}) {
+      SetTextureRectangleForTesting(rectangle);
+      KGraphic::SetTextureFiltering(linear);
+      KGraphic picture;
+      ASSERT_TRUE(load(picture, "screen.tga", makeTga(640, 480, 24, patternAt)));
+      KGraphic::ResetView();
+      picture.Blit(0, 0, 640, 480, 0, 0, false, false);
+      Frame frame;
+      int wrong = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) wrong += !(frame.at(x, y) == patternAt(x, y));
+      EXPECT_EQ(wrong, 0) << "rectangle " << rectangle << " linear " << linear;
+    }
+  }
+}
+
+TEST_F(DrawingTest, SizesAndPositionsAreTruncated) {
+  KGraphic white;
+  ASSERT_TRUE(load(white, "white.tga", solidTga(64, 64, {255, 255, 255, 255})));
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    int left, top, right, bottom;
+  } cases[] = {
+      {"31.9 wide", [&] { white.Blit(0, 0, 31.9f, 10, 100, 50, false, false); }, 100, 50, 130, 59},
+      {"from 0.5", [&] { white.BlitAlpha(0.5f, 0.5f, 20.4f, 5.9f, 7, 9, false, false); }, 7, 9, 25, 13},
+      {"stretched", [&] { white.StretchAlpha(0, 0, 2, 2, 10.7f, 20.2f, 30.9f, 60.5f); }, 10, 21, 29, 60},
+      {"ex at rest", [&] { white.BlitEx(0, 0, 12.8f, 7, 300, 200, 0, 1, 1, false, false); }, 300, 200, 311, 206},
+      {"ex zoom 2", [&] { white.BlitEx(0, 0, 10, 10, 300, 200, 0, 2, 1, false, false); }, 295, 195, 314, 214},
+  };
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    c.draw();
+    Frame frame;
+    int left, top, right, bottom;
+    const int count = litPixels(frame, left, top, right, bottom);
+    EXPECT_EQ(count, (c.right - c.left + 1) * (c.bottom - c.top + 1)) << c.what;
+    EXPECT_EQ(left, c.left) << c.what;
+    EXPECT_EQ(top, c.top) << c.what;
+    EXPECT_EQ(right, c.right) << c.what;
+    EXPECT_EQ(bottom, c.bottom) << c.what;
+  }
+}
+
+TEST_F(DrawingTest, MirrorFlagsFollowTheTable) {
+  KGraphic::SetTextureFiltering(false);
+  auto at = [](int x, int y) { return Rgba{uint8_t(40 + 50 * x), uint8_t(40 + 60 * y), 9, 255}; };
+  KGraphic picture;
+  ASSERT_TRUE(load(picture, "p.tga", makeTga(4, 3, 32, at)));
+  struct Case {
+    bool flipX, flipY;
+    bool mirrorX, mirrorY;
+  } cases[] = {{false, false, false, false}, {true, false, true, false}, {false, true, false, true},
+               {true, true, true, true}};
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    picture.Blit(0, 0, 4, 3, 10, 20, c.flipX, c.flipY);
+    Frame frame;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(frame.at(10 + x, 20 + y), at(c.mirrorX ? 3 - x : x, c.mirrorY ? 2 - y : y))
+            << c.flipX << c.flipY << " at " << x << "," << y;
+  }
+}
+
+TEST_F(DrawingTest, HalfTransparentTexelBlendsOverTheBackground) {
+  KGraphic glass;
+  ASSERT_TRUE(load(glass, "glass.tga", solidTga(8, 8, {0, 0, 255, 128})));
+  KGraphic::SetClearColor(200 / 255.f, 100 / 255.f, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glass.BlitAlpha(0, 0, 8, 8, 0, 0, false, false);
+  Rgba c = Frame().at(3, 3);
+  EXPECT_NEAR(c.r, 200 * 127 / 255.0, 1.5);
+  EXPECT_NEAR(c.g, 100 * 127 / 255.0, 1.5);
+  EXPECT_NEAR(c.b, 128, 1.5);
+  // Opaque Blit ignores alpha.
+  glass.Blit(0, 0, 8, 8, 0, 0, false, false);
+  EXPECT_EQ(Frame().at(3, 3), (Rgba{0, 0, 255, 255})) << "no alpha kept in the picture";
+}
+
+TEST_F(DrawingTest, BlitExAtRestEqualsBlitAlphaAndZeroDrawsNothing) {
+  auto at = [](int x, int y) { return Rgba{uint8_t(7 * x), uint8_t(5 * y), 150, uint8_t(6 * (x + y))}; };
+  KGraphic sprite;
+  ASSERT_TRUE(load(sprite, "s.tga", makeTga(40, 38, 32, at)));
+  KGraphic::SetClearColor(0.2f, 0.5f, 0.7f, 1);
+  for (bool flip : {false, true}) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    sprite.BlitAlpha(0, 0, 40, 38, 33, 44, flip, false);
+    Frame expected;
+    glClear(GL_COLOR_BUFFER_BIT);
+    sprite.BlitEx(0, 0, 40, 38, 33, 44, 0, 1, 1, flip, false);
+    EXPECT_TRUE(Frame() == expected) << flip;
+  }
+
+  glClear(GL_COLOR_BUFFER_BIT);
+  Frame empty;
+  glDisable(GL_BLEND);
+  glColor4f(0.5f, 0.25f, 1, 1);
+  sprite.BlitEx(0, 0, 40, 38, 33, 44, 0, 0, 1, false, false);
+  sprite.BlitEx(0, 0, 40, 38, 33, 44, 30, 1, 0, false, false);
+  sprite.BlitEx(0, 0, 40, 38, 33, 44, 0, 1, -0.5f, false, false);
+  EXPECT_TRUE(Frame() == empty);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_FLOAT_EQ(colour[1], 0.25f);
+  glColor4f(1, 1, 1, 1);
+}
+
+TEST_F(DrawingTest, BlitExTurnsCounterClockwiseAboutTheCentreWithAlpha) {
+  KGraphic::SetTextureFiltering(false);
+  // Left half red, right half blue.
+  auto at = [](int x, int) { return x < 20 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}; };
+  KGraphic bar;
+  ASSERT_TRUE(load(bar, "bar.tga", makeTga(40, 20, 32, at)));
+  bar.BlitEx(0, 0, 40, 20, 100, 100, 90, 1, 1, false, false);
+  Frame frame;
+  // Centre (120, 110): the left end now points down, the right end up.
+  EXPECT_EQ(frame.at(120, 125), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(frame.at(120, 95), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(frame.at(105, 110), (Rgba{0, 0, 0, 255})) << "turned, no longer wide";
+  EXPECT_EQ(frame.at(135, 100), (Rgba{0, 0, 0, 255}));
+
+  // Overall alpha multiplies the texel's alpha; the colour is white again.
+  glClear(GL_COLOR_BUFFER_BIT);
+  bar.BlitEx(0, 0, 40, 20, 100, 100, 0, 1, 0.5f, false, false);
+  EXPECT_NEAR(Frame().at(105, 105).r, 128, 1.5);
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_FLOAT_EQ(colour[3], 1.0f);
+}
+
+TEST_F(DrawingTest, GrabbedScreenDrawsBackTheSameFrame) {
+  for (int rectangle : {0, 1}) {
+    SetTextureRectangleForTesting(rectangle);
+    KGraphic source;
+    ASSERT_TRUE(load(source, "screen.tga", makeTga(640, 480, 24, patternAt)));
+    source.Blit(0, 0, 640, 480, 0, 0, false, false);
+    Frame original;
+    KGraphic grabbed;
+    ASSERT_TRUE(grabbed.GrabScreen());
+    EXPECT_EQ(grabbed.GetWidth(), 640);
+    EXPECT_EQ(grabbed.GetHeight(), 480);
+    EXPECT_EQ(KGraphicProbe::textureWidth(grabbed), rectangle ? 640 : 1024);
+    EXPECT_EQ(KGraphicProbe::textureHeight(grabbed), rectangle ? 480 : 1024);
+    glClear(GL_COLOR_BUFFER_BIT);
+    KGraphic::ResetView();
+    grabbed.Blit(0, 0, 640, 480, 0, 0, false, false);
+    EXPECT_TRUE(Frame() == original) << rectangle;
+  }
+}
+
+TEST_F(DrawingTest, ViewOffsetMovesUpAndClears) {
+  KGraphic white;
+  ASSERT_TRUE(load(white, "white.tga", solidTga(4, 4, {255, 255, 255, 255})));
+  white.Blit(0, 0, 4, 4, 300, 300, false, false);
+  KGraphic::SetView(10, 5, 0, 1, true);
+  white.Blit(0, 0, 4, 4, 100, 100, false, false);
+  Frame frame;
+  int left, top, right, bottom;
+  EXPECT_EQ(litPixels(frame, left, top, right, bottom), 16) << "the clear removed the first square";
+  EXPECT_EQ(left, 110);
+  EXPECT_EQ(top, 95);
+  // Half a turn about the screen centre.
+  KGraphic::SetView(0, 0, 180, 1, true);
+  white.Blit(0, 0, 4, 4, 100, 100, false, false);
+  litPixels(Frame(), left, top, right, bottom);
+  EXPECT_EQ(left, 640 - 104);
+  EXPECT_EQ(top, 480 - 104);
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/FramePacer.h"
+#include "engine/ScreenDetails.h"
+
+namespace {
+
+// A clock that moves only when the pacer sleeps (plus a little oversleep),
+// in microseconds, read in whole milliseconds.
+uint64_t fakeMicros = 0;
+uint32_t oversleep = 0;
+int naps = 0;
+uint32_t fakeClock() { return static_cast<uint32_t>(fakeMicros / 1000); }
+void fakeSleep(uint32_t micros) {
+  fakeMicros += micros + oversleep;
+  ++naps;
+}
+
+}  // namespace
+
+TEST(PacingTest, FlipsAreAtLeastOnePeriodApartAndTheFirstDoesNotWait) {
+  struct Case {
+    uint64_t start;
+    uint32_t oversleep;
+  } cases[] = {{5'000'000, 0}, {5'000'999, 60}, {5'000'000, 2500}, {uint64_t{0xffffffffu} * 1000 - 3000, 80}};
+  for (const Case& c : cases) {
+    fakeMicros = c.start;
+    oversleep = c.oversleep;
+    FramePacer pacer(14, fakeClock, fakeSleep);
+    naps = 0;
+    pacer.Wait(fakeClock());
+    pacer.Stamp();
+    EXPECT_EQ(naps, 0) << "first flip";
+    for (int frame = 0; frame < 50; ++frame) {
+      const uint32_t before = pacer.LastStamp();
+      fakeMicros += 1500;  // the frame's own work
+      pacer.Wait(fakeClock());
+      pacer.Stamp();
+      const uint32_t gap = pacer.LastStamp() - before;
+      EXPECT_GE(gap, 14u) << c.start << " frame " << frame;
+      // Done soon after the deadline: the margin absorbs the oversleep.
+      EXPECT_LE(gap, 15u + (c.oversleep > 1000 ? c.oversleep / 1000 + 1 : 0)) << c.start << " frame " << frame;
+    }
+  }
+}
+
+TEST(PacingTest, LateFramesDoNotWait) {
+  fakeMicros = 1'000'000;
+  oversleep = 0;
+  FramePacer pacer(14, fakeClock, fakeSleep);
+  pacer.Stamp();
+  fakeMicros += 15'000;  // the frame took longer than the period
+  naps = 0;
+  pacer.Wait(fakeClock());
+  EXPECT_EQ(naps, 0);
+  // Exactly one period since the stamp still counts as "within".
+  pacer.Stamp();
+  fakeMicros += 14'000;
+  pacer.Wait(fakeClock());
+  EXPECT_EQ(naps, 0);
+}
+
+TEST(PacingTest, MarginGrowsWithOversleepAndShrinksBack) {
+  fakeMicros = 1'000'000;
+  FramePacer pacer(14, fakeClock, [](uint32_t micros) {
+    // Real time passes here too, so the pacer can measure its oversleep.
+    FramePacer::SleepMicroseconds(micros > 3000 ? micros + 1500 : micros);
+    fakeMicros += micros;
+  });
+  const uint32_t initial = pacer.MarginMicroseconds();
+  pacer.Stamp();
+  pacer.Wait(fakeClock());
+  EXPECT_GT(pacer.MarginMicroseconds(), initial + 1000);
+}
+
+TEST(ScreenPlacementTest, PictureKeepsItsShapeWithBlackBars) {
+  struct Case {
+    int windowWidth, windowHeight;
+    Letterbox box;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},      {1280, 1024, {0, 32, 1280, 960}}, {1920, 1080, {240, 0, 1440, 1080}},
+      {1280, 960, {0, 0, 1280, 960}},    {800, 600, {0, 0, 800, 600}},     {1366, 768, {171, 0, 1024, 768}},
+      {641, 480, {0, 0, 640, 480}},      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Letterbox b = FitPicture(c.windowWidth, c.windowHeight, 640, 480);
+    EXPECT_EQ(b.x, c.box.x) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.y, c.box.y) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.width, c.box.width) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.height, c.box.height) << c.windowWidth << "x" << c.windowHeight;
+  }
+}
+
+TEST(ScreenPlacementTest, SoftwareRenderersAreRecognised) {
+  EXPECT_TRUE(IsSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+  EXPECT_TRUE(IsSoftwareRenderer("Gallium 0.4 on SoftPipe"));
+  EXPECT_TRUE(IsSoftwareRenderer("Mesa X11 Software Rasterizer"));
+  EXPECT_TRUE(IsSoftwareRenderer("GDI Generic"));
+  EXPECT_FALSE(IsSoftwareRenderer("AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)"));
+  EXPECT_FALSE(IsSoftwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+  EXPECT_FALSE(IsSoftwareRenderer(nullptr));
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "engine/JpegReader.h"
+#include "engine/PictureBuffer.h"
+#include "engine/TgaReader.h"
+#include "tests/graphics/JpegFile.h"
+#include "tests/graphics/PictureFiles.h"
+
+namespace {
+
+Rgba bgrAt(const PictureBuffer& p, int x, int yFromTop) {
+  const uint8_t* px = p.bytes.get() + kPictureHeaderSize + 3 * ((p.Height() - 1 - yFromTop) * p.Width() + x);
+  return {px[2], px[1], px[0], 255};
+}
+
+}  // namespace
+
+TEST(ReaderTest, JpegBecomesBottomUpBlueGreenRed) {
+  auto at = [](int x, int y) { return Rgba{uint8_t(x < 8 ? 250 : 5), uint8_t(y < 8 ? 5 : 250), 128, 0}; };
+  std::vector<uint8_t> jpeg = makeJpeg(16, 16, at);
+  ErrorRecorder errors;
+  PictureBuffer p = ReadJpegFromMemory(jpeg.data(), jpeg.size(), "a.jpg");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p.Width(), 16);
+  EXPECT_EQ(p.Height(), 16);
+  EXPECT_EQ(p.BitsPerPixel(), 24);
+  EXPECT_EQ(p.size, kPictureHeaderSize + 16 * 16 * 3);
+  for (auto [x, y] : {std::pair{2, 2}, {13, 2}, {2, 13}, {13, 13}}) {
+    Rgba want = at(x, y), got = bgrAt(p, x, y);
+    EXPECT_NEAR(got.r, want.r, 6) << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, 6) << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, 6) << x << "," << y;
+  }
+  std::vector<uint8_t> grey = makeJpeg(8, 8, [](int, int) { return Rgba{77, 0, 0, 0}; }, true);
+  PictureBuffer g = ReadJpegFromMemory(grey.data(), grey.size(), "g.jpg");
+  ASSERT_TRUE(g);
+  Rgba c = bgrAt(g, 3, 3);
+  EXPECT_NEAR(c.r, 77, 2);
+  EXPECT_EQ(c.r, c.g);
+  EXPECT_EQ(c.g, c.b);
+  EXPECT_TRUE(errors.boxes.empty());
+}
+
+TEST(ReaderTest, DamagedJpegIsRefusedOrPaddedNeverFatal) {
+  std::vector<uint8_t> jpeg =
+      makeJpeg(128, 128, [](int x, int y) { return Rgba{uint8_t(x * 7 ^ y * 3), uint8_t(y * 5), uint8_t(x), 0}; });
+  ErrorRecorder errors;
+  // Cut short: the decoder fills in the missing rows.
+  std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + jpeg.size() / 2);
+  PictureBuffer p = ReadJpegFromMemory(cut.data(), cut.size(), "cut.jpg");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p.Width(), 128);
+  // No JPEG at all, or only its start.
+  for (size_t keep : {size_t{1}, size_t{2}, size_t{20}}) {
+    errors.boxes.clear();
+    EXPECT_FALSE(ReadJpegFromMemory(jpeg.data(), keep, "bad.jpg")) << keep;
+    ASSERT_EQ(errors.boxes.size(), 1u);
+    EXPECT_EQ(errors.boxes[0], (std::pair<std::string, std::string>("File is corrupted", "bad.jpg")));
+  }
+  // A header that claims a picture larger than any texture.
+  std::vector<uint8_t> huge = jpeg;
+  for (size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] == 0xff && huge[i + 1] == 0xc0) {  // start of frame: height, width at +5
+      huge[i + 5] = huge[i + 7] = 0xff;
+      huge[i + 6] = huge[i + 8] = 0xdc;
+      break;
+    }
+  }
+  errors.boxes.clear();
+  EXPECT_FALSE(ReadJpegFromMemory(huge.data(), huge.size(), "huge.jpg", true, size_t{1} << 20));
+  EXPECT_EQ(errors.boxes.size(), 1u);
+}
+
+TEST(ReaderTest, PictureChecksNeverReadPastTheEnd) {
+  std::vector<uint8_t> tga = solidTga(3, 3, {1, 2, 3, 4}, 24);
+  ErrorRecorder errors;
+  for (size_t size = 0; size <= tga.size(); ++size) {
+    // An exact-size copy, so a read past its end is caught by the sanitizers.
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[size ? size : 1]);
+    std::copy(tga.begin(), tga.begin() + size, exact.get());
+    PictureBuffer p = ReadWholeFileFromMemory(exact.get(), size, "t.tga");
+    const bool whole = size == tga.size();
+    EXPECT_EQ(p && CheckPicture(p, "t.tga"), whole) << size;
+  }
+}
