@@ -14,8 +14,16 @@ extern char** environ;
 
 namespace {
 
-std::string baseFolder;
-std::string fullPath;
+// Built on first use: the Boards ask for data paths while the program's
+// statics are still being built, before this file's own statics may be.
+std::string& baseFolderText() {
+  static std::string text;
+  return text;
+}
+std::string& fullPathText() {
+  static std::string text;
+  return text;
+}
 KErrorSink* errorSink = nullptr;
 SDL_Window* errorParent = nullptr;
 KClock::Source clockSource = nullptr;
@@ -39,20 +47,22 @@ std::string executableFolder() {
 }  // namespace
 
 void InitBaseFolder() {
+  std::string& baseFolder = baseFolderText();
   if (baseFolder.empty()) baseFolder = executableFolder();
   KClock::GetMilliseconds();
 }
 
 const std::string& GetBaseFolder() {
-  if (baseFolder.empty()) InitBaseFolder();
-  return baseFolder;
+  if (baseFolderText().empty()) InitBaseFolder();
+  return baseFolderText();
 }
 
-void SetBaseFolderForTesting(const std::string& folder) { baseFolder = folder; }
+void SetBaseFolderForTesting(const std::string& folder) { baseFolderText() = folder; }
 
 const char* MakeFullPath(const char* name) {
+  std::string& fullPath = fullPathText();
+  const std::string& baseFolder = GetBaseFolder();
   fullPath.clear();
-  if (baseFolder.empty()) InitBaseFolder();
   if (name[0] == '\\' || name[0] == ':' || name[0] == '/') ++name;
   fullPath = baseFolder;
   fullPath += '/';
