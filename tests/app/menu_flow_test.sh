@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real game from outside with xdotool, as a new player would: "Play"
 # in the start-up dialog, on past the driver page (software OpenGL under
-# Xvfb), options, music one step up, back, quit. Checks the files the game
+# Xvfb), options, music one step up, back, the set-up screen, back, quit. Checks the files the game
 # leaves and its exit code, and keeps a screenshot of each screen in the
 # folder given as second argument.
 set -euo pipefail
@@ -78,6 +78,16 @@ shot "$game" 5-options-music-up
 click 50 470
 sleep 1.5
 shot "$game" 6-main-menu-again
+# Two players: the set-up screen. Game type 2 acts on the press, its group
+# size 3 on the release; back without playing.
+click 300 210
+sleep 1.5
+click 500 275
+click 450 343
+sleep 0.3
+shot "$game" 7-game-setup
+click 50 470
+sleep 1.5
 # Quit ends the menu on the press.
 click 302 290
 
@@ -92,7 +102,7 @@ byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' \n'; }
 [ "$(byte "$work/data/gamepad.stt" 0)" = 0 ] || fail "gamepad.stt is not 0"
 [ -f "$work/prefs.raw" ] || fail "prefs.raw not written"
 [ "$(stat -c %s "$work/prefs.raw")" = 28 ] || fail "prefs.raw is not 28 bytes"
-# sfxLevel 7, musicLevel 9 + 1, group sizes 2 and 4, scenery 0, game type 1, difficulty 0.
+# sfxLevel 7, musicLevel 9 + 1, group sizes 3 and 4, scenery 0, game type 2, difficulty 0.
 fields=$(od -An -t d4 -v "$work/prefs.raw" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
-[ "$fields" = "7 10 2 4 0 1 0" ] || fail "prefs.raw holds $fields"
+[ "$fields" = "7 10 3 4 0 2 0" ] || fail "prefs.raw holds $fields"
 echo "menu flow: ok (screenshots in $shots)"
