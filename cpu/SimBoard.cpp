@@ -188,6 +188,13 @@ int SimBoard::closedSide(int c, int r) {
   return isOpen(c, r, at(c, r).colour) ? 0 : 1;
 }
 
+int SimBoard::closedSides(int c, int r) {
+  int closed = closedSide(c, r + 1);
+  closed += closedSide(c - 1, r);
+  closed += closedSide(c + 1, r);
+  return closed;
+}
+
 bool SimBoard::isOpen(int c, int r, int32_t q) {
   if (!inside(c, r)) return false;
   SimCell& cell = at(c, r);
@@ -211,9 +218,10 @@ void SimBoard::colourMetrics() {
   score.groupHigh = std::max(gA, gB);
   score.groupLow = std::min(gA, gB);
 
+  // The marks carry from one side to the next: below, left, right, A then B.
   clearMarks();
-  const int closedA = closedSide(colA, rowA + 1) + closedSide(colA - 1, rowA) + closedSide(colA + 1, rowA);
-  const int closedB = closedSide(colB, rowB + 1) + closedSide(colB - 1, rowB) + closedSide(colB + 1, rowB);
+  const int closedA = closedSides(colA, rowA);
+  const int closedB = closedSides(colB, rowB);
   score.closedHigh = std::max(closedA, closedB);
   score.closedLow = std::min(closedA, closedB);
 }

@@ -58,6 +58,7 @@ class SimBoard {
   int floodSize(int c, int r, int32_t q);
   void removeGroup(int c, int r, int32_t q);
   int closedSide(int c, int r);
+  int closedSides(int c, int r);
   bool isOpen(int c, int r, int32_t q);
   void colourMetrics();
 

@@ -216,6 +216,29 @@ TEST_F(SimBoardTest, ColourMetrics) {
   EXPECT_EQ(s.landRow, 8);
 }
 
+TEST_F(SimBoardTest, WaterMetrics) {
+  prefs.minGroupRuleSet1 = 3;
+  // The kind 5 pivot sits on a drop of another colour, one row above a
+  // kind 4 drop of its own colour; the second half lands beside that one.
+  const PlacementScore s = run(1, SimGrid({"q.....", "p....."}), 'u', 'r', 6);
+  EXPECT_EQ(sim.rowA, 8);
+  EXPECT_EQ(sim.rowB, 10);
+  EXPECT_EQ(s.chainScore, 0);
+  EXPECT_EQ(s.groupHigh, 1);
+  EXPECT_EQ(s.groupLow, 1);
+  EXPECT_EQ(s.loneA, 1);
+  EXPECT_EQ(s.loneB, 1);
+  EXPECT_EQ(s.mixedHigh, 0);
+  EXPECT_EQ(s.depthA, 1);   // one drop between it and its colour
+  EXPECT_EQ(s.depthB, 11);  // nothing below
+  // The p beside B is shut in by B, q and the walls: closed.
+  EXPECT_EQ(s.closedHigh, 1);
+  EXPECT_EQ(s.closedLow, 0);
+  EXPECT_EQ(s.neighbourGroupHigh, 1);
+  EXPECT_EQ(s.neighbourGroupLow, 1);
+  EXPECT_EQ(s.landRow, 10);
+}
+
 TEST_F(SimBoardTest, KindMetrics) {
   // The pivot completes a V of kind 1, colour 0 around the empty (1, 9).
   PlacementScore s = run(0, SimGrid({"a.....", "bad..."}), 'a', 'c', 8);
