@@ -314,7 +314,7 @@ void drawBlock(cairo_t* cr, int colour, int link) {
 
 void drawBubble(cairo_t* cr, int colour, int phase) {
   Rgb base = kBase[colour];
-  const double sx[] = {1.0, 1.06, 1.0, 0.94}, sy[] = {1.0, 0.94, 1.0, 1.06};
+  const double sx[] = {1.0, 1.09, 1.0, 0.92}, sy[] = {1.0, 0.92, 1.0, 1.08};
   const double r = 16.5, cy = 18.5;
   cairo_save(cr);
   cairo_translate(cr, kCx, cy);
@@ -343,7 +343,7 @@ void drawBubble(cairo_t* cr, int colour, int phase) {
   // Little bubbles rising beside it mark the animation.
   if (phase > 0) {
     double by = 36 - phase * 9;
-    cairo_arc(cr, 35.5, by, 2.2, 0, 2 * M_PI);
+    cairo_arc(cr, 35.5, by, 2.8, 0, 2 * M_PI);
     setColour(cr, lighten(base, 0.6), 0.9);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);

@@ -72,6 +72,24 @@ Image makeMenuBackground() {
     setColour(cr, {1, 1, 1}, 0.35);
     cairo_fill(cr);
   }
+  // Seaweed swaying up from the bed, darker the farther back.
+  for (int i = 0; i < 16; ++i) {
+    double x = rng.uniform(0, w), height = rng.uniform(60, 190), phase = rng.uniform(0, 6.28);
+    double width = rng.uniform(5, 10);
+    Rgb c = mix(hex(0x0e4a3a), hex(0x2f8a4a), rng.uniform(0, 1));
+    cairo_move_to(cr, x - width / 2, h);
+    for (int k = 0; k <= 20; ++k) {
+      double t = k / 20.0;
+      cairo_line_to(cr, x - width / 2 * (1 - t) + 12 * t * std::sin(phase + t * 5), h - height * t);
+    }
+    for (int k = 20; k >= 0; --k) {
+      double t = k / 20.0;
+      cairo_line_to(cr, x + width / 2 * (1 - t) + 12 * t * std::sin(phase + t * 5), h - height * t);
+    }
+    cairo_close_path(cr);
+    setColour(cr, c, 0.55);
+    cairo_fill(cr);
+  }
   // Sea bed.
   cairo_move_to(cr, 0, h);
   for (int x = 0; x <= w; x += 4) cairo_line_to(cr, x, h - 26 - 10 * std::sin(x * 0.012) - 5 * std::sin(x * 0.05));
@@ -84,6 +102,13 @@ Image makeMenuBackground() {
   cairo_fill(cr);
   cairo_pattern_destroy(bed);
 
+  // Vignette.
+  cairo_pattern_t* vignette = cairo_pattern_create_radial(w / 2, h / 2, h * 0.35, w / 2, h / 2, w * 0.62);
+  addStop(vignette, 0, {0, 0, 0}, 0);
+  addStop(vignette, 1, {0, 0, 0}, 0.45);
+  cairo_set_source(cr, vignette);
+  cairo_paint(cr);
+  cairo_pattern_destroy(vignette);
   // Glass panel behind the menu items.
   roundedRect(cr, 14, 140, 612, 306, 18);
   cairo_pattern_t* glass = cairo_pattern_create_linear(0, 140, 0, 446);
