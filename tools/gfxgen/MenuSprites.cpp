@@ -1,5 +1,6 @@
 // The menu sprite sheet: title, buttons, labels, sliders, scenery pictures
 // and the game-type pictures of the three menu screens.
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -289,6 +290,12 @@ void burstRays(cairo_t* cr, double x, double y, double r) {
   cairo_stroke(cr);
 }
 
+void glintAt(cairo_t* cr, double x, double y, double size) {
+  starPath(cr, x, y, size, size * 0.2, 4, 0);
+  setColour(cr, {1, 1, 1}, 0.95);
+  cairo_fill(cr);
+}
+
 void drawGameTypePictures(cairo_t* cr) {
   TextStyle caption = whiteButton();
   caption.outlineWidth = 1.6;
@@ -299,6 +306,14 @@ void drawGameTypePictures(cairo_t* cr) {
     Clip clip(cr, r);
     miniWell(cr, r);
     const double s = 0.62;
+    // The green group glows: it is about to burst.
+    roundedRect(cr, r.x1 + 4, r.y1 + 29, 56, 49, 10);
+    cairo_pattern_t* halo = cairo_pattern_create_radial(r.x1 + 32, r.y1 + 54, 4, r.x1 + 32, r.y1 + 54, 36);
+    addStop(halo, 0, hex(0xfff6a0), 0.75);
+    addStop(halo, 1, hex(0xfff6a0), 0.1);
+    cairo_set_source(cr, halo);
+    cairo_fill(cr);
+    cairo_pattern_destroy(halo);
     const int grid[3][5] = {{-1, -1, 9, -1, 3}, {1, 1, 9, 2, 3}, {1, 1, 2, 2, 0}};
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 5; ++col) {
@@ -307,11 +322,12 @@ void drawGameTypePictures(cairo_t* cr) {
         dropAt(cr, r.x1 + 6 + col * 26, r.y1 + 8 + row * 24, s,
                [&] { c == 9 ? drawBlackDrop(cr, 0) : drawJelly(cr, c, 0); });
       }
-    roundedRect(cr, r.x1 + 5, r.y1 + 30, 54, 47, 8);
+    roundedRect(cr, r.x1 + 4, r.y1 + 29, 56, 49, 10);
     setColour(cr, hex(0xfff2a0), 0.9);
-    cairo_set_line_width(cr, 2);
+    cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    burstRays(cr, r.x1 + 32, r.y1 + 54, 30);
+    for (auto [gx, gy, gs] : {std::array<double, 3>{6, 30, 5}, {58, 32, 4}, {60, 72, 5}, {8, 76, 3.5}})
+      glintAt(cr, r.x1 + gx, r.y1 + gy, gs);
     text(cr, {r.x1 + 3, r.y2 - 20, r.x2 - 3, r.y2 - 3, ""}, "Groups of one colour", caption);
   }
   {
@@ -323,8 +339,7 @@ void drawGameTypePictures(cairo_t* cr) {
     plusSign(cr, r.x1 + 74, r.y1 + 35, "+");
     dropAt(cr, r.x1 + 94, r.y1 + 16, 1.0, [&] { drawGem(cr, 0); });
     burstRays(cr, r.x1 + 74, r.y1 + 35, 16);
-    text(cr, {r.x1 + 3, r.y2 - 40, r.x2 - 3, r.y2 - 22, ""}, "Orb + gem", caption);
-    text(cr, {r.x1 + 3, r.y2 - 20, r.x2 - 3, r.y2 - 3, ""}, "of one colour", caption);
+    text(cr, {r.x1 + 3, r.y2 - 40, r.x2 - 3, r.y2 - 3, ""}, "Orb + gem\nof one colour", caption);
   }
   {
     // Flood: blocks and bubbles together; clears raise the rival's water.
