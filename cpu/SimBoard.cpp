@@ -157,14 +157,19 @@ bool SimBoard::joinsColour(int c, int r, int32_t q) {
   return !cell.mark && cell.kind != 0 && cell.colour == q;
 }
 
-// (c, r) joins the group.
+// (c, r) joins the group. Each side is tested before the call, against the
+// one edge it can cross.
 int SimBoard::floodSize(int c, int r, int32_t q) {
   at(c, r).mark = 1;
+  auto joins = [&](int x, int y) {
+    const SimCell& cell = at(x, y);
+    return !cell.mark && cell.kind != 0 && cell.colour == q;
+  };
   int n = 1;
-  for (const auto& d : kLeftRightUpDown) {
-    // Tested here so that most neighbours cost no call.
-    if (joinsColour(c + d[0], r + d[1], q)) n += floodSize(c + d[0], r + d[1], q);
-  }
+  if (c > 0 && joins(c - 1, r)) n += floodSize(c - 1, r, q);
+  if (c < kSimColumns - 1 && joins(c + 1, r)) n += floodSize(c + 1, r, q);
+  if (r > 0 && joins(c, r - 1)) n += floodSize(c, r - 1, q);
+  if (r < kBottomRow && joins(c, r + 1)) n += floodSize(c, r + 1, q);
   return n;
 }
 
@@ -365,6 +370,7 @@ int SimBoard::waterFloodFrom(int c, int r, int32_t q) {
   }
   int n = 1;
   for (const auto& d : kRightLeftUpDown) {
+    // Tested here so that most neighbours cost no call.
     if (joinsWater(c + d[0], r + d[1], q)) n += waterFloodFrom(c + d[0], r + d[1], q);
   }
   return n;
