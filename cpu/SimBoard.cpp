@@ -132,7 +132,7 @@ int SimBoard::clearStepColours() {
   int count = 0;
   for (int r = 0; r < kSimRows; ++r) {
     for (int c = 0; c < kSimColumns; ++c) {
-      // Empty, black and already counted cells have no group of their own.
+      // Empty and already counted cells start no group.
       if (!joinsColour(c, r, at(c, r).colour)) continue;
       const int n = groupSize(c, r);
       if (n >= prefs.minGroupRuleSet2) {
