@@ -41,8 +41,10 @@ void ModuleStream::Unload() {
 
 void ModuleStream::RestartAt(int32_t order) {
   std::lock_guard<std::mutex> hold(lock_);
-  if (!module_ || !renderer_) return;
-  duh_end_sigrenderer(renderer_);
+  // An order past the module's end starts no renderer; the music is then
+  // silent until a later order starts one again.
+  if (!module_) return;
+  if (renderer_) duh_end_sigrenderer(renderer_);
   renderer_ = dumb_it_start_at_order(module_, kChannels, order);
 }
 

@@ -23,7 +23,7 @@ class ModuleStream {
   void Unload();
   bool IsLoaded() const { return module_ != nullptr; }
   // Ends the renderer and starts a new one at `order`; the next Render
-  // plays from there.
+  // plays from there. An order the module does not have leaves it silent.
   void RestartAt(int32_t order);
   // Zeroes `frames` interleaved stereo frames, then renders into them at
   // the module's own tempo for a device of `rate`.

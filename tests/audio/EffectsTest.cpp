@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "engine/KSample.h"
@@ -215,6 +216,25 @@ TEST_F(EffectsTest, ALoadReplacesTheSoundAndStopsIt) {
   EXPECT_TRUE(AllZero(Pull(64)));
   sample.Play();
   EXPECT_LT(Pull(4)[0], 0);
+}
+
+// The game's own sounds, as the build generates them.
+TEST_F(EffectsTest, GameSoundsLoadAndPlay) {
+  const std::string folder = VESSA_AUDIO_DATA;
+  int found = 0;
+  for (const char* name : {"combo0", "combo4", "blacks", "rotate", "scissors", "thunder",
+                           "scrollmenu", "rollover", "openglass", "etoile"}) {
+    const std::string path = folder + "/" + name + ".ogg";
+    if (!std::ifstream(path).good()) continue;
+    ++found;
+    KSample sample;
+    ASSERT_TRUE(sample.LoadSample(path.c_str(), 200, false)) << name;
+    sample.SetVolume(100);
+    sample.Play();
+    EXPECT_TRUE(sample.IsPlaying()) << name;
+    EXPECT_FALSE(AllZero(Pull(8192))) << name;
+  }
+  if (found == 0) GTEST_SKIP() << "no generated sounds in " << folder;
 }
 
 // Through SDL itself: the dummy driver opens; a driver that does not exist

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -162,6 +163,22 @@ TEST_F(ModuleTest, WorkerPicksUpTheMusicMasterOnItsOwn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   ASSERT_TRUE(music.GetBufferVolume(&volume));
   EXPECT_EQ(volume, wanted) << "the effects master is not the music's";
+}
+
+// The game's own module, as the build generates it: every tune the game
+// starts is audible from its first halves.
+TEST_F(ModuleTest, GameMusicSoundsAtEveryOrderTheGameUses) {
+  const std::string path = std::string(VESSA_AUDIO_DATA) + "/vessa.xm";
+  if (!std::ifstream(path).good()) GTEST_SKIP() << "no generated music at " << path;
+  KSample music;
+  ASSERT_TRUE(music.LoadModule(path.c_str()));
+  for (int order : {70, 1, 28, 74}) {
+    music.StopModule();
+    music.SetModuleOrder(order);
+    StartPlaying(music);
+    EXPECT_GE(FramesUntilSound(6), 0) << "order " << order;
+  }
+  music.StopModule();
 }
 
 // The real output (SDL's dummy driver plays in real time) while the main

@@ -2,6 +2,8 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include "tools/audiogen/XmWriter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,6 @@ void PutText(Bytes& b, const char* text, size_t width) {
   const size_t n = std::strlen(text);
   for (size_t i = 0; i < width; ++i) b.push_back(i < n ? static_cast<uint8_t>(text[i]) : 0);
 }
-void PutZeros(Bytes& b, size_t n) { b.insert(b.end(), n, 0); }
 
 }  // namespace
 
@@ -133,75 +134,35 @@ Bytes MakeOgg(int channels, int rate, const std::vector<int16_t>& samples) {
 
 Bytes MakeXm(int channels, const std::vector<ModulePattern>& patterns,
              const std::vector<uint8_t>& orders) {
-  Bytes b;
-  PutText(b, "Extended Module: ", 17);
-  PutText(b, "vessa test", 20);
-  b.push_back(0x1A);
-  PutText(b, "vessa tests", 20);
-  Put16(b, 0x0104);
-  Put32(b, 276);
-  Put16(b, static_cast<unsigned>(orders.size()));
-  Put16(b, 0);  // restart position
-  Put16(b, channels);
-  Put16(b, static_cast<unsigned>(patterns.size()));
-  Put16(b, 1);  // instruments
-  Put16(b, 1);  // linear frequencies
-  Put16(b, 6);  // ticks per row
-  Put16(b, 125);
-  for (size_t i = 0; i < 256; ++i) b.push_back(i < orders.size() ? orders[i] : 0);
-
-  for (const ModulePattern& pattern : patterns) {
-    Bytes data;
-    for (const auto& row : pattern) {
-      for (int c = 0; c < channels; ++c) {
-        const ModuleCell cell = c < static_cast<int>(row.size()) ? row[c] : ModuleCell{};
-        if (cell.note == 0) {
-          data.push_back(0x80);  // packed: nothing in this cell
-        } else {
-          data.push_back(0x80 | 0x01 | 0x02);
-          data.push_back(cell.note);
-          data.push_back(cell.instrument);
-        }
+  xm::Module module;
+  module.name = "vessa test";
+  module.channels = channels;
+  module.orders = orders;
+  for (const ModulePattern& cells : patterns) {
+    xm::Pattern pattern(static_cast<int>(cells.size()), channels);
+    for (size_t r = 0; r < cells.size(); ++r) {
+      for (int c = 0; c < channels && c < static_cast<int>(cells[r].size()); ++c) {
+        pattern.at(static_cast<int>(r), c).note = cells[r][c].note;
+        pattern.at(static_cast<int>(r), c).instrument = cells[r][c].instrument;
       }
     }
-    Put32(b, 9);
-    b.push_back(0);
-    Put16(b, static_cast<unsigned>(pattern.size()));
-    Put16(b, static_cast<unsigned>(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
+    module.patterns.push_back(pattern);
   }
-
-  // One instrument with one sample.
-  const size_t instrumentStart = b.size();
-  Put32(b, 263);
-  PutText(b, "sine", 22);
-  b.push_back(0);
-  Put16(b, 1);
-  Put32(b, 40);
-  PutZeros(b, 96);       // every note plays sample 0
-  PutZeros(b, 48 + 48);  // envelopes
-  PutZeros(b, 2 + 6 + 2 + 4);
-  Put16(b, 0);  // fadeout
-  PutZeros(b, instrumentStart + 263 - b.size());
-
+  xm::Sample sine;
+  sine.name = "sine";
   constexpr int kSampleFrames = 64;
-  Put32(b, kSampleFrames * 2);  // length in bytes
-  Put32(b, 0);                  // loop start
-  Put32(b, kSampleFrames * 2);  // loop length
-  b.push_back(64);              // volume
-  b.push_back(0);               // finetune
-  b.push_back(0x01 | 0x10);     // forward loop, 16-bit
-  b.push_back(128);             // panning
-  b.push_back(0);               // relative note
-  b.push_back(0);
-  PutText(b, "sine", 22);
-  int16_t previous = 0;
   for (int i = 0; i < kSampleFrames; ++i) {
-    const auto s = static_cast<int16_t>(std::lround(20000 * std::sin(2 * M_PI * i / kSampleFrames)));
-    Put16(b, static_cast<uint16_t>(static_cast<int16_t>(s - previous)));
-    previous = s;
+    sine.data.push_back(static_cast<int16_t>(std::lround(20000 * std::sin(2 * M_PI * i / kSampleFrames))));
   }
-  return b;
+  sine.loop = xm::LoopType::Forward;
+  sine.loopLength = kSampleFrames;
+  xm::Instrument instrument;
+  instrument.name = "sine";
+  instrument.samples.push_back(sine);
+  module.instruments.push_back(instrument);
+  Bytes out;
+  if (!xm::writeXm(module, out)) std::abort();
+  return out;
 }
 
 Bytes MakeMod(const std::vector<uint8_t>& orders, const std::vector<ModulePattern>& patterns) {

@@ -28,7 +28,8 @@ struct ModuleCell {
 // rows × channels cells.
 using ModulePattern = std::vector<std::vector<ModuleCell>>;
 
-// A FastTracker 2 module with one looped 16-bit sine instrument.
+// A FastTracker 2 module with one looped 16-bit sine instrument, written
+// by the music generator's XM writer.
 Bytes MakeXm(int channels, const std::vector<ModulePattern>& patterns,
              const std::vector<uint8_t>& orders);
 // A four-channel "M.K." module with one looped 8-bit instrument; a cell's

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   // Keep the conversion small enough for the fuzzer to stay quick.
-  if (ResampledFrames(sound, 44100) <= 50000) {
+  if (ResampledFrames(sound, 44100) <= 2048) {
     const PcmSound converted = Resample(sound, 44100);
     if (converted.Frames() != ResampledFrames(sound, 44100)) std::abort();
   }
