@@ -24,6 +24,12 @@ void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
   cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, alpha);
 }
 
+Rng::Rng(uint32_t seed) : state_(seed * 2654435761u ^ 0x9e3779b9u) {
+  if (state_ == 0) state_ = 0x9e3779b9u;
+  // Small seeds start in a poor corner of the sequence: step past it.
+  for (int i = 0; i < 8; ++i) next();
+}
+
 uint32_t Rng::next() {
   state_ ^= state_ << 13;
   state_ ^= state_ >> 17;
@@ -45,6 +51,8 @@ double lattice(int x, int y, uint32_t seed) {
 double smooth(double t) { return t * t * (3 - 2 * t); }
 
 }  // namespace
+
+double hash01(int x, int y, uint32_t seed) { return lattice(x, y, seed); }
 
 double periodicNoise(double x, double y, int period, uint32_t seed) {
   int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));

@@ -23,7 +23,7 @@ void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
 // Fixed-seed generator (xorshift32) so every build draws the same scatter.
 class Rng {
  public:
-  explicit Rng(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
+  explicit Rng(uint32_t seed);
   uint32_t next();
   double uniform(double lo, double hi);
   int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
@@ -32,6 +32,8 @@ class Rng {
   uint32_t state_;
 };
 
+// A fixed value 0..1 for a lattice point.
+double hash01(int x, int y, uint32_t seed);
 // Value noise that wraps every `period` cells, so tiles stay seamless.
 double periodicNoise(double x, double y, int period, uint32_t seed);
 double periodicFbm(double x, double y, int period, int octaves, uint32_t seed);

@@ -39,24 +39,40 @@ void paintPixels(Image& image, const PixelFn& fn) {
 
 // Distances to the nearest and second nearest point of a wrapping grid of
 // jittered points (cells per side n), in cell units.
-void periodicCells(double x, double y, int n, uint32_t seed, double& d1, double& d2) {
-  d1 = d2 = 9;
+struct CellHit {
+  double d1 = 9, d2 = 9;  // nearest and second nearest distance
+  double dx = 0, dy = 0;  // from the nearest point to the pixel
+  double id = 0;          // 0..1, fixed per point
+};
+
+CellHit periodicCellHit(double x, double y, int n, uint32_t seed) {
+  CellHit hit;
   int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
   for (int j = -1; j <= 1; ++j) {
     for (int i = -1; i <= 1; ++i) {
       int gx = cx + i, gy = cy + j;
       int wx = ((gx % n) + n) % n, wy = ((gy % n) + n) % n;
-      double px = gx + periodicNoise(wx + 0.5, wy + 0.5, n, seed) * 0.8 + 0.1;
-      double py = gy + periodicNoise(wx + 0.5, wy + 0.5, n, seed + 99) * 0.8 + 0.1;
+      double px = gx + hash01(wx, wy, seed) * 0.9 + 0.05;
+      double py = gy + hash01(wx, wy, seed + 99) * 0.9 + 0.05;
       double d = std::hypot(px - x, py - y);
-      if (d < d1) {
-        d2 = d1;
-        d1 = d;
-      } else if (d < d2) {
-        d2 = d;
+      if (d < hit.d1) {
+        hit.d2 = hit.d1;
+        hit.d1 = d;
+        hit.dx = x - px;
+        hit.dy = y - py;
+        hit.id = hash01(wx, wy, seed + 7);
+      } else if (d < hit.d2) {
+        hit.d2 = d;
       }
     }
   }
+  return hit;
+}
+
+void periodicCells(double x, double y, int n, uint32_t seed, double& d1, double& d2) {
+  CellHit hit = periodicCellHit(x, y, n, seed);
+  d1 = hit.d1;
+  d2 = hit.d2;
 }
 
 // Draws fn at the nine wrapped copies so motifs crossing an edge continue on
@@ -99,32 +115,60 @@ void paintTile(Image& image, int scene) {
   switch (scene) {
     case 0:  // lagoon: caustic light on turquoise water
       paintPixels(image, [&](double x, double y) {
-        double u = x / w * 4, v = y / h * 4;
-        double n = periodicFbm(u, v, 4, 3, seed);
-        double d1, d2;
-        periodicCells(u + n * 0.6, v + n * 0.6, 4, seed + 1, d1, d2);
-        double caustic = std::pow(std::clamp(1.0 - (d2 - d1) * 3.2, 0.0, 1.0), 3);
-        Rgb deep = hex(0x0b5f7e), shallow = hex(0x1fa6b8);
-        return lighten(mix(deep, shallow, n), caustic * 0.55);
+        double u = x / w, v = y / h;
+        double n = periodicFbm(u * 4, v * 4, 4, 3, seed);
+        double wx = periodicFbm(u * 3, v * 3, 3, 2, seed + 11) - 0.5;
+        double wy = periodicFbm(u * 3, v * 3, 3, 2, seed + 12) - 0.5;
+        double d1, d2, e1, e2;
+        periodicCells(u * 5 + wx * 1.4, v * 5 + wy * 1.4, 5, seed + 1, d1, d2);
+        periodicCells(u * 3 - wy * 1.2, v * 3 + wx * 1.2, 3, seed + 2, e1, e2);
+        double c1 = std::pow(std::clamp(1.0 - (d2 - d1) * 3.5, 0.0, 1.0), 3);
+        double c2 = std::pow(std::clamp(1.0 - (e2 - e1) * 4.0, 0.0, 1.0), 3);
+        Rgb deep = hex(0x0a5a7a), shallow = hex(0x23aabc);
+        return lighten(mix(deep, shallow, n), std::min(1.0, c1 * 0.5 + c2 * 0.3));
       });
       break;
-    case 1: {  // coral reef: warm sand-pink with coral cells
+    case 1: {  // coral reef: branching corals on warm sand
       paintPixels(image, [&](double x, double y) {
-        double u = x / w * 5, v = y / h * 5;
-        double d1, d2;
-        periodicCells(u, v, 5, seed, d1, d2);
-        double n = periodicFbm(x / w * 8, y / h * 8, 8, 2, seed + 3);
-        Rgb a = hex(0x8c2f55), b = hex(0xe0708a);
-        double rim = std::clamp((d2 - d1) * 4, 0.0, 1.0);
-        return mix(darken(a, 0.35), mix(a, b, n), rim);
+        double n = periodicFbm(x / w * 4, y / h * 4, 4, 4, seed);
+        return mix(hex(0x5a1e3a), hex(0xb04a62), n);
       });
       Ctx cr(image);
       Rng rng(seed);
-      for (int i = 0; i < 14; ++i) {
-        double x = rng.uniform(0, w), y = rng.uniform(0, h), r = rng.uniform(1.5, 4.5);
+      const Rgb corals[] = {hex(0xff7a8a), hex(0xffa05a), hex(0xf060b0), hex(0xffc0a0)};
+      std::function<void(double, double, double, double, int, Rgb)> branch =
+          [&](double x, double y, double len, double a, int depth, Rgb c) {
+            double x2 = x + len * std::cos(a), y2 = y + len * std::sin(a);
+            wrapped(w, h, [&](double ox, double oy) {
+              cairo_move_to(cr, x + ox, y + oy);
+              cairo_line_to(cr, x2 + ox, y2 + oy);
+              cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+              setColour(cr, darken(c, 0.45));
+              cairo_set_line_width(cr, depth * 1.6 + 2.2);
+              cairo_stroke_preserve(cr);
+              setColour(cr, c);
+              cairo_set_line_width(cr, depth * 1.6 + 0.8);
+              cairo_stroke(cr);
+            });
+            if (depth == 0) {
+              wrapped(w, h, [&](double ox, double oy) {
+                cairo_arc(cr, x2 + ox, y2 + oy, 1.6, 0, 2 * M_PI);
+                setColour(cr, lighten(c, 0.6));
+                cairo_fill(cr);
+              });
+              return;
+            }
+            branch(x2, y2, len * 0.72, a - rng.uniform(0.3, 0.7), depth - 1, c);
+            branch(x2, y2, len * 0.72, a + rng.uniform(0.3, 0.7), depth - 1, c);
+          };
+      for (int i = 0; i < 5; ++i)
+        branch(rng.uniform(0, w), rng.uniform(0, h), rng.uniform(12, 17), -M_PI / 2 + rng.uniform(-0.4, 0.4), 3,
+               corals[rng.below(4)]);
+      for (int i = 0; i < 12; ++i) {
+        double x = rng.uniform(0, w), y = rng.uniform(0, h), r = rng.uniform(1.5, 4);
         wrapped(w, h, [&](double ox, double oy) {
           cairo_arc(cr, x + ox, y + oy, r, 0, 2 * M_PI);
-          setColour(cr, hex(0xffe0ec), 0.5);
+          setColour(cr, hex(0xffe0ec), 0.55);
           cairo_set_line_width(cr, 1);
           cairo_stroke(cr);
         });
@@ -157,13 +201,15 @@ void paintTile(Image& image, int scene) {
       break;
     case 4:  // ice cave: faceted crystal
       paintPixels(image, [&](double x, double y) {
-        double u = x / w * 4, v = y / h * 4;
-        double d1, d2;
-        periodicCells(u, v, 4, seed, d1, d2);
-        double face = periodicNoise(std::floor(u * 1.0) + d1, v, 4, seed + 5);
-        double edge = std::clamp(1.0 - (d2 - d1) * 7, 0.0, 1.0);
-        Rgb a = hex(0x3a7fb8), b = hex(0xa8dcf4);
-        return lighten(mix(a, b, 0.3 + 0.5 * face * (1 - d1 * 0.5)), edge * 0.7);
+        double u = x / w * 5, v = y / h * 5;
+        CellHit hit = periodicCellHit(u, v, 5, seed);
+        // Each crystal face is lit along its own direction.
+        double angle = hit.id * 2 * M_PI;
+        double slope = (hit.dx * std::cos(angle) + hit.dy * std::sin(angle)) * 0.9;
+        double edge = std::clamp(1.0 - (hit.d2 - hit.d1) * 9, 0.0, 1.0);
+        Rgb a = hex(0x2a6aa8), b = hex(0xbfe8fa);
+        double t = std::clamp(0.45 + slope + (hit.id - 0.5) * 0.3, 0.0, 1.0);
+        return lighten(mix(a, b, t), edge * 0.8);
       });
       break;
     default:  // volcano: black basalt with glowing cracks
@@ -171,7 +217,7 @@ void paintTile(Image& image, int scene) {
         double u = x / w * 4, v = y / h * 4;
         double n = periodicFbm(u, v, 4, 3, seed);
         double d1, d2;
-        periodicCells(u + n * 0.3, v + n * 0.3, 4, seed + 2, d1, d2);
+        periodicCells((u + n * 0.5) * 1.25, (v + n * 0.5) * 1.25, 5, seed + 2, d1, d2);
         double crack = std::pow(std::clamp(1.0 - (d2 - d1) * 6, 0.0, 1.0), 2);
         Rgb rock = mix(hex(0x140c0c), hex(0x3a2622), n);
         Rgb lava = mix(hex(0xff4a00), hex(0xffd040), crack);
