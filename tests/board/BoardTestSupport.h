@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <string>
 
@@ -12,6 +14,11 @@
 #include "engine/KControls.h"
 #include "engine/KRandom.h"
 #include "engine/KScriptedInput.h"
+
+// A real sound device plays in real time, so whether a sound is still
+// playing would depend on the machine. The Board tests run without one: every
+// play is still recorded, and nothing is ever playing.
+inline const bool kNoSoundDevice = setenv("SDL_AUDIODRIVER", "vessa-test-none", 1) == 0;
 
 inline uint32_t fixedSeed(const Board& b) { return 1234u + static_cast<uint32_t>(b.side()); }
 
