@@ -14,11 +14,9 @@
 
 #include "tools/gfxgen/Rects.h"
 
-#if __has_include("engine/PictureBuffer.h") && __has_include("engine/TgaReader.h")
+#include "engine/JpegReader.h"
 #include "engine/PictureBuffer.h"
 #include "engine/TgaReader.h"
-#define VESSA_GFX_GAME_LOADER 1
-#endif
 
 namespace {
 
@@ -54,7 +52,6 @@ Texels load(const std::string& name) {
   EXPECT_EQ(raw[1], 0) << name << ": colour map";
   EXPECT_EQ(raw[2], 2) << name << ": uncompressed true colour";
   EXPECT_EQ(raw[17] & 0x30, 0) << name << ": bottom row first";
-#ifdef VESSA_GFX_GAME_LOADER
   PictureBuffer picture = ReadWholeFile(path.c_str(), false);
   EXPECT_TRUE(picture) << name;
   if (!picture || !CheckPicture(picture, path.c_str(), false)) {
@@ -67,23 +64,6 @@ Texels load(const std::string& name) {
   TextureLayout layout{true, t.width, t.height};
   t.rgba.assign(static_cast<size_t>(t.width) * t.height * 4, 0);
   BuildTexels(picture, layout, t.rgba.data());
-#else
-  t.width = raw[12] | raw[13] << 8;
-  t.height = raw[14] | raw[15] << 8;
-  t.bits = raw[16];
-  int bytes = t.bits / 8;
-  EXPECT_EQ(raw.size(), 18u + static_cast<size_t>(t.width) * t.height * bytes) << name;
-  t.rgba.assign(static_cast<size_t>(t.width) * t.height * 4, 0);
-  for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) {
-      const uint8_t* s = &raw[18 + (static_cast<size_t>(t.height - 1 - y) * t.width + x) * bytes];
-      uint8_t* d = &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4];
-      d[0] = s[2];
-      d[1] = s[1];
-      d[2] = s[0];
-      d[3] = bytes == 4 ? s[3] : 255;
-    }
-#endif
   return t;
 }
 
@@ -220,27 +200,20 @@ TEST(GfxData, FacesAreTenDistinctRivals) {
   }
 }
 
-// Width and height from a PNG's header chunk, or a JPEG's frame header.
+// Width and height from a PNG's header chunk.
 std::pair<int, int> pngSize(const std::vector<uint8_t>& b) {
   if (b.size() < 24 || b[1] != 'P' || b[2] != 'N' || b[3] != 'G') return {0, 0};
   return {b[16] << 24 | b[17] << 16 | b[18] << 8 | b[19], b[20] << 24 | b[21] << 16 | b[22] << 8 | b[23]};
 }
 
-std::pair<int, int> jpegSize(const std::vector<uint8_t>& b) {
-  for (size_t i = 2; i + 9 < b.size();) {
-    if (b[i] != 0xff) return {0, 0};
-    uint8_t marker = b[i + 1];
-    size_t length = b[i + 2] << 8 | b[i + 3];
-    if (marker >= 0xc0 && marker <= 0xc3) return {b[i + 7] << 8 | b[i + 8], b[i + 5] << 8 | b[i + 6]};
-    i += 2 + length;
-  }
-  return {0, 0};
-}
-
 TEST(GfxData, DialogIconDriverPageAndHelp) {
   EXPECT_EQ(pngSize(fileBytes(kData + "/gfx/dialog.png")), std::make_pair(160, 120));
   EXPECT_EQ(pngSize(fileBytes(kData + "/gfx/icon.png")), std::make_pair(64, 64));
-  EXPECT_EQ(jpegSize(fileBytes(kData + "/page1.jpg")), std::make_pair(640, 480));
+  PictureBuffer page = ReadJpeg((kData + "/page1.jpg").c_str(), false);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page.Width(), 640);
+  EXPECT_EQ(page.Height(), 480);
+  EXPECT_EQ(page.BitsPerPixel(), 24);
   std::vector<uint8_t> html = fileBytes(kData + "/help/index.html");
   std::string page(html.begin(), html.end());
   for (const char* words : {"Classic", "Pairs", "Flood", "Gamepad", "Options", "<kbd>P</kbd>"})

@@ -51,7 +51,7 @@ Image makeAtlas() {
   const Rect& p = atlas::kMatchCursor;
   cairo_rectangle(cr, p.x1, p.y1, p.width(), p.height());
   cairo_clip(cr);
-  drawPointer(cr, p.x1 + 3, p.y1 + 3, 1.05, hex(0xffd54a));
+  drawPointer(cr, p.x1 + 2, p.y1 + 2, 1.05, hex(0xffd54a));
   return image;
 }
 

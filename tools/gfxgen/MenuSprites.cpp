@@ -395,7 +395,7 @@ Image makeMenuSprites() {
   drawSmallDigits(cr);
   {
     Clip clip(cr, crops::kCursor);
-    drawPointer(cr, crops::kCursor.x1 + 3, crops::kCursor.y1 + 3, 1.15, hex(0xffd54a));
+    drawPointer(cr, crops::kCursor.x1 + 2, crops::kCursor.y1 + 2, 1.15, hex(0xffd54a));
   }
   drawArrow(cr, crops::kArrowPrev, false);
   drawArrow(cr, crops::kArrowNext, true);
