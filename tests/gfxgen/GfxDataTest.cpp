@@ -209,11 +209,11 @@ std::pair<int, int> pngSize(const std::vector<uint8_t>& b) {
 TEST(GfxData, DialogIconDriverPageAndHelp) {
   EXPECT_EQ(pngSize(fileBytes(kData + "/gfx/dialog.png")), std::make_pair(160, 120));
   EXPECT_EQ(pngSize(fileBytes(kData + "/gfx/icon.png")), std::make_pair(64, 64));
-  PictureBuffer page = ReadJpeg((kData + "/page1.jpg").c_str(), false);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page.Width(), 640);
-  EXPECT_EQ(page.Height(), 480);
-  EXPECT_EQ(page.BitsPerPixel(), 24);
+  PictureBuffer driverPage = ReadJpeg((kData + "/page1.jpg").c_str(), false);
+  ASSERT_TRUE(driverPage);
+  EXPECT_EQ(driverPage.Width(), 640);
+  EXPECT_EQ(driverPage.Height(), 480);
+  EXPECT_EQ(driverPage.BitsPerPixel(), 24);
   std::vector<uint8_t> html = fileBytes(kData + "/help/index.html");
   std::string page(html.begin(), html.end());
   for (const char* words : {"Classic", "Pairs", "Flood", "Gamepad", "Options", "<kbd>P</kbd>"})
