@@ -37,6 +37,10 @@ xdotool key Escape   # does nothing
 sleep 0.3
 kill -0 $pid || { echo "Escape closed the dialog"; exit 1; }
 xdotool key Return
+# The files are written as the dialog closes, before the game window opens;
+# then the game is asked to end as a desktop would.
+for _ in $(seq 100); do [ "$(byte "$work/data/fullscreen.stt")" = 1 ] && break; sleep 0.1; done
+kill -TERM $pid 2>/dev/null || true
 expect_exit Play
 [ "$(byte "$work/data/fullscreen.stt")" = 1 ] || { echo "Play: fullscreen.stt is $(byte "$work/data/fullscreen.stt")"; exit 1; }
 [ "$(byte "$work/data/gamepad.stt")" = 0 ] || { echo "Play: gamepad.stt wrong"; exit 1; }
