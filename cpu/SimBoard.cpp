@@ -33,6 +33,8 @@ PlacementScore SimBoard::simulate(uint8_t ruleSet, const SimCell grid[kSimCells]
     }
   }
   std::copy(grid, grid + kSimCells, cells);
+  markLow_ = 0;
+  markHigh_ = kSimCells - 1;
   halfA = a;
   halfB = b;
 
@@ -114,15 +116,31 @@ void SimBoard::collapse() {
     int to = kBottomRow;
     for (int r = kBottomRow; r >= 0; --r) {
       if (!occupied(c, r)) continue;
-      if (to != r) at(c, to) = at(c, r);
+      if (to != r) {
+        at(c, to) = at(c, r);
+        if (at(c, to).mark) noteMark(to * kSimColumns + c);
+      }
       --to;
     }
     for (int r = to; r >= 0; --r) at(c, r).kind = 0;
   }
 }
 
+// Only the stretch of cells that can hold a mark is cleared.
 void SimBoard::clearMarks() {
-  for (SimCell& cell : cells) cell.mark = 0;
+  for (int i = markLow_; i <= markHigh_; ++i) cells[i].mark = 0;
+  markLow_ = kSimCells;
+  markHigh_ = -1;
+}
+
+void SimBoard::noteMark(int index) {
+  markLow_ = std::min(markLow_, index);
+  markHigh_ = std::max(markHigh_, index);
+}
+
+void SimBoard::setMark(int c, int r) {
+  at(c, r).mark = 1;
+  noteMark(r * kSimColumns + c);
 }
 
 // ---- Rule set 2: colour groups ----
@@ -160,7 +178,7 @@ bool SimBoard::joinsColour(int c, int r, int32_t q) {
 // (c, r) joins the group. Each side is tested before the call, against the
 // one edge it can cross.
 int SimBoard::floodSize(int c, int r, int32_t q) {
-  at(c, r).mark = 1;
+  setMark(c, r);
   auto joins = [&](int x, int y) {
     const SimCell& cell = at(x, y);
     return !cell.mark && cell.kind != 0 && cell.colour == q;
@@ -204,7 +222,7 @@ bool SimBoard::isOpen(int c, int r, int32_t q) {
   if (!inside(c, r)) return false;
   SimCell& cell = at(c, r);
   if (cell.mark || cell.kind == 0 || cell.colour != q) return false;
-  cell.mark = 1;
+  setMark(c, r);
   for (const auto& d : kLeftRightUpDown) {
     const int x = c + d[0];
     const int y = r + d[1];
@@ -247,8 +265,8 @@ int SimBoard::clearStepKinds() {
       if (!inside(x, y)) continue;
       SimCell& other = at(x, y);
       if (other.kind != 0 && other.colour == cell.colour && other.kind != cell.kind) {
-        cell.mark = 1;
-        other.mark = 1;
+        setMark(c, r);
+        setMark(x, y);
       }
     }
   }
@@ -362,7 +380,7 @@ int SimBoard::waterFlood(int c, int r, int32_t q) {
 // (c, r) joins the group.
 int SimBoard::waterFloodFrom(int c, int r, int32_t q) {
   SimCell& cell = at(c, r);
-  cell.mark = 1;
+  setMark(c, r);
   if (cell.kind == 5) {
     kind5Count += 1;
   } else {
@@ -399,7 +417,7 @@ bool SimBoard::isOpenAny(int c, int r, int32_t q) {
   if (!inside(c, r)) return false;
   SimCell& cell = at(c, r);
   if (cell.mark || cell.kind == 0 || cell.colour != q) return false;
-  cell.mark = 1;
+  setMark(c, r);
   floodCount += 1;
   for (const auto& d : kLeftRightUpDown) {
     const int x = c + d[0];

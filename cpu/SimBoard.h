@@ -40,6 +40,10 @@ class SimBoard {
   int32_t floodMax = 0;
 
  private:
+  // The cells outside markLow_..markHigh_ hold no mark.
+  int markLow_ = 0;
+  int markHigh_ = kSimCells - 1;
+
   SimCell& at(int c, int r) { return cells[r * kSimColumns + c]; }
   static bool inside(int c, int r) { return c >= 0 && c < kSimColumns && r >= 0 && r < kSimRows; }
   bool occupied(int c, int r) { return at(c, r).kind != 0; }
@@ -51,6 +55,8 @@ class SimBoard {
   void resolveChain(uint8_t ruleSet);
   void collapse();
   void clearMarks();
+  void setMark(int c, int r);
+  void noteMark(int index);
 
   int clearStepColours();
   int groupSize(int c, int r);
