@@ -107,9 +107,11 @@ TEST_F(ModuleTest, OrderChangeIsHeardWithinTwoHalves) {
   StartPlaying(music);
   EXPECT_EQ(FramesUntilSound(5), -1) << "order 1 is silent";
   music.SetModuleOrder(28);
+  // The half already rendered still plays; the new tune starts with the
+  // next one at the latest (its first sample is a zero crossing).
   const int frames = FramesUntilSound(4);
   EXPECT_GE(frames, 0);
-  EXPECT_LE(frames, 2 * kHalf);
+  EXPECT_LE(frames, 2 * kHalf + 1);
 }
 
 TEST_F(ModuleTest, StopThenPlayStartsAgainFromOrderZero) {
