@@ -79,12 +79,13 @@ bool KSample::Impl::CreateBuffer(int channels, size_t frames) {
 void KSample::Impl::Empty() { buffer.reset(); }
 
 bool KSample::Impl::FillBuffer(const PcmSound& sound) {
-  const int rate = sound_device::GetMixer()->Rate();
-  const size_t frames = ResampledFrames(sound, rate);
+  Mixer* mixer = sound_device::GetMixer();
+  buffer.reset();
+  if (!holdsDevice || !mixer) return false;
+  const size_t frames = ResampledFrames(sound, mixer->Rate());
   if (frames == 0 || frames > kMaxBufferBytes / (2 * sound.channels)) return false;
-  if (!CreateBuffer(sound.channels, frames)) return false;
-  const PcmSound converted = Resample(sound, rate);
-  buffer->Write(0, converted.samples.data(), converted.Frames());
+  PcmSound converted = Resample(sound, mixer->Rate());
+  buffer = std::make_unique<SoundBuffer>(*mixer, converted.channels, std::move(converted.samples));
   return true;
 }
 

@@ -31,6 +31,12 @@ SoundBuffer::SoundBuffer(Mixer& mixer, int channels, size_t frames)
   mixer_.buffers_.push_back(this);
 }
 
+SoundBuffer::SoundBuffer(Mixer& mixer, int channels, std::vector<int16_t> samples)
+    : mixer_(mixer), channels_(channels), frames_(samples.size() / channels), samples_(std::move(samples)) {
+  std::lock_guard<std::mutex> hold(mixer_.lock_);
+  mixer_.buffers_.push_back(this);
+}
+
 SoundBuffer::~SoundBuffer() {
   std::lock_guard<std::mutex> hold(mixer_.lock_);
   auto& list = mixer_.buffers_;

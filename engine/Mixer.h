@@ -40,6 +40,9 @@ class SoundBuffer {
  public:
   // A zeroed buffer of `frames` frames of `channels` (1 or 2) channels.
   SoundBuffer(Mixer& mixer, int channels, size_t frames);
+  // A buffer that holds `samples` from the start, so the mixer is never
+  // held up while a long sound is copied in.
+  SoundBuffer(Mixer& mixer, int channels, std::vector<int16_t> samples);
   ~SoundBuffer();
   SoundBuffer(const SoundBuffer&) = delete;
   SoundBuffer& operator=(const SoundBuffer&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/SoundDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <dumb.h>
 
 #include <memory>
@@ -20,7 +21,26 @@ void Callback(void* userdata, Uint8* stream, int bytes) {
   static_cast<Mixer*>(userdata)->Mix(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
+// The ALSA library prints its own complaints when there is no sound card.
+// A machine without sound is no error for the game, so they are silenced
+// before SDL loads the library; SDL shares the loaded copy and its handler.
+void QuietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(&QuietAlsaHandler);
+  // Kept loaded for the life of the program, so the handler stays set.
+}
+
 bool OpenSystemOutput(Mixer* into) {
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = sound_device::kRate;

@@ -251,7 +251,18 @@ TEST(SoundDeviceTest, ASystemWithoutSoundLeavesEverythingSilent) {
     KSample sample;
     EXPECT_TRUE(sample.LoadSample(wav.c_str(), 200, false));
   }
+  // A machine without a sound card: whether ALSA finds one or not, nothing
+  // is printed.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  testing::internal::CaptureStderr();
+  {
+    KSample sample;
+    sample.LoadSample(wav.c_str(), 200, false);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  testing::internal::CaptureStderr();
   {
     KSample sample;
     KSample second;
@@ -263,6 +274,7 @@ TEST(SoundDeviceTest, ASystemWithoutSoundLeavesEverythingSilent) {
     second.StopModule();
     EXPECT_FALSE(second.IsPlaying());
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   if (before) {
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   } else {
