@@ -158,7 +158,17 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   go.outline = hex(0x0a2a06);
   label(cr, panel::kCountdown[0], "Go!", go, 1);
 
-  label(cr, panel::kQuestion, "Play again?", gold);
+  {
+    // A plate of its own: the question shows over a busy match screen.
+    const Rect& q = panel::kQuestion;
+    roundedRect(cr, q.x1 + 1, q.y1 + 1, q.width() - 2, q.height() - 2, 12);
+    setColour(cr, hex(0x061a30), 0.8);
+    cairo_fill_preserve(cr);
+    setColour(cr, hex(0xffd36a), 0.9);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    drawText(cr, "Play again?", q.x1 + 8, q.y1 + 3, q.width() - 16, q.height() - 6, gold);
+  }
   TextStyle yes = whiteButton();
   TextStyle no = whiteButton();
   cairo_save(cr);
