@@ -225,6 +225,21 @@ void handleEvent(const SDL_Event& e, bool inWait) {
   }
 }
 
+// Full screen keeps the desktop's mode; the picture is scaled into it. With
+// no window manager to honour the request, a frameless window covers the
+// display instead.
+void goFullScreen() {
+  if (HasWindowManager(window)) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) return;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowSize(window, display.w, display.h);
+  SDL_SetWindowPosition(window, display.x, display.y);
+}
+
 void setupPerspective(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
@@ -304,11 +319,10 @@ bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPix
   pictureWidth = width;
   pictureHeight = height;
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", title);  // the window class is named after the game
-  // Full screen keeps the desktop's mode; the picture is scaled into it.
-  const Uint32 flags = SDL_WINDOW_HIDDEN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   bool hasVisual = false;
-  window = openWindow(width, height, bitsPerPixel, flags, title, hasVisual);
+  window = openWindow(width, height, bitsPerPixel, SDL_WINDOW_HIDDEN, title, hasVisual);
   if (!window) return false;
+  if (!windowed) goFullScreen();
 
   SetTitle(title);
   setWindowIcon();
@@ -403,7 +417,7 @@ void KScreen::Flip(bool waitWhileInactive) {
   // In the background: sleep on the event queue until the window is in
   // front again (or the player closed it meanwhile).
   if (active) return;
-  if (focusCanReturnOverride >= 0 ? focusCanReturnOverride == 0 : !FocusCanReturn(window)) return;
+  if (focusCanReturnOverride >= 0 ? focusCanReturnOverride == 0 : !HasWindowManager(window)) return;
   SDL_Event e;
   while (!active && window && !quitRequested) {
     if (SDL_WaitEvent(&e)) handleEvent(e, true);

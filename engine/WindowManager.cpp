@@ -9,7 +9,7 @@
 #define VESSA_HAS_X11 1
 #endif
 
-bool FocusCanReturn(void* sdlWindow) {
+bool HasWindowManager(void* sdlWindow) {
 #ifdef VESSA_HAS_X11
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

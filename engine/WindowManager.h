@@ -1,7 +1,7 @@
-// Whether anything on the desktop can give the game window its focus back.
+// Whether a window manager runs on the desktop of the game window.
 #pragma once
 
-// On X11 without a window manager (a bare server, as on test machines) a
-// window that has lost the focus never gets it back: there is no one to
-// click on. False there; true everywhere else.
-bool FocusCanReturn(void* sdlWindow);
+// On X11 a bare server (as on test machines) has none: nothing gives a
+// window its focus back, and nothing carries out full-screen requests.
+// True on other systems.
+bool HasWindowManager(void* sdlWindow);

@@ -12,3 +12,7 @@ target_sources(vessa_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/WindowManager.cpp
 )
 target_link_libraries(vessa_engine PUBLIC OpenGL::GL JPEG::JPEG X11::X11)
+# The fuzzers need coverage of the picture readers they drive.
+if(VESSA_FUZZ)
+  target_compile_options(vessa_engine PRIVATE -fsanitize=fuzzer-no-link)
+endif()

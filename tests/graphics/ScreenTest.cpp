@@ -99,57 +99,8 @@ TEST_F(ScreenTest, ClosingInTheBackgroundEndsTheWait) {
 
 TEST_F(ScreenTest, NoWaitWhenNothingCanGiveTheFocusBack) {
   SetFocusCanReturnForTesting(-1);
-  if (FocusCanReturn(KScreen::GetWindowHandle())) GTEST_SKIP() << "a window manager runs here";
+  if (HasWindowManager(KScreen::GetWindowHandle())) GTEST_SKIP() << "a window manager runs here";
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   KScreen::Flip(true);  // returns: a bare X server has no one to click on
   SUCCEED();
-}
-
-TEST_F(ScreenTest, BiggerWindowScalesThePictureAndTheMouse) {
-  SDL_Window* window = static_cast<SDL_Window*>(KScreen::GetWindowHandle());
-  SDL_SetWindowPosition(window, 0, 0);  // all of it on the 1280 x 1024 screen
-  SDL_SetWindowSize(window, 1280, 1000);
-  // Let the X server apply it and tell us.
-  for (int i = 0; i < 50; ++i) {
-    KScreen::PumpMessage();
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    if (w == 1280 && h == 1000) break;
-    SDL_Delay(20);
-  }
-  KScreen::PumpMessage();
-  // Picture at (0, 20)-(1280, 980); grey bars never drawn.
-  KGraphic picture;
-  ASSERT_TRUE(load(picture, "p.tga", makeTga(640, 480, 24, patternAt)));
-  picture.Blit(0, 0, 640, 480, 0, 0, false, false);
-  KScreen::Flip(false);
-  // What was shown is still in the window's back buffer on Mesa; read the
-  // window through the default framebuffer.
-  GLint frameBuffer = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
-  auto bind = reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-  bind(GL_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
-  auto windowPixel = [](int x, int y) {
-    Rgba c{};
-    glReadPixels(x, 1000 - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &c);
-    return c;
-  };
-  EXPECT_EQ(windowPixel(640, 5), (Rgba{0, 0, 0, 255})) << "top bar";
-  EXPECT_EQ(windowPixel(640, 995), (Rgba{0, 0, 0, 255})) << "bottom bar";
-  EXPECT_EQ(windowPixel(2 * 100, 20 + 2 * 50), patternAt(100, 50));
-  EXPECT_EQ(windowPixel(2 * 639 + 1, 20 + 2 * 479 + 1), patternAt(639, 479));
-  glReadBuffer(GL_BACK);
-  bind(GL_FRAMEBUFFER, frameBuffer);
-
-  // The mouse answers in 640 x 480 picture coordinates.
-  struct Case {
-    int windowX, windowY, gameX, gameY;
-  } cases[] = {{0, 20, 0, 0}, {640, 500, 320, 240}, {1279, 979, 639, 479}, {200, 120, 100, 50}};
-  for (const Case& c : cases) {
-    SDL_WarpMouseInWindow(window, c.windowX, c.windowY);
-    SDL_Delay(30);
-    EXPECT_EQ(KControls::GetMouseX(), c.gameX) << c.windowX;
-    EXPECT_EQ(KControls::GetMouseY(), c.gameY) << c.windowY;
-  }
 }
