@@ -110,3 +110,86 @@ TEST_F(MenuTest, MissingPicturesAreReportedOnFirstLoadNotEveryFrame) {
   EXPECT_NE(menuBackground, nullptr);
   EXPECT_NE(menuSprites, nullptr);
 }
+
+namespace {
+
+// A player who watches the screen: options once the buttons are in place,
+// one click on music plus once the options are in place, back, then quit
+// once the main buttons are back in place. The mouse moves between frames,
+// the button is held for whole frames.
+class OptionsRoundTrip : public CountingInput {
+ public:
+  enum Stage { kPressOptions, kLeavingMenu, kClickPlus, kHoldPlus, kReleasePlus, kPressBack, kPressQuit, kDone };
+  Stage stage = kPressOptions;
+  int releaseReads = 0;
+
+  OptionsRoundTrip() { moveTo(250, 240); }
+
+  bool IsMouseButtonDown() override {
+    // A screen that never settles would hold the menu for ever: give up.
+    if (++buttonReads > 4000) KScreen::RequestQuit();
+    switch (stage) {
+      case kPressOptions:
+        if (slideX != 0) return false;
+        stage = kLeavingMenu;
+        return true;
+      case kLeavingMenu:
+        if (slideX != 0) {
+          moveTo(312, 217);
+          stage = kClickPlus;
+        }
+        return false;
+      case kClickPlus:
+        // The frame starts with the scenery arrows' read; hold for that
+        // frame's volume controls too.
+        if (slideX != 0 || backVel != 0) return false;
+        stage = kHoldPlus;
+        return true;
+      case kHoldPlus:
+        stage = kReleasePlus;
+        return true;
+      case kReleasePlus:
+        // Up for the next frame's two reads, still over the button.
+        if (++releaseReads == 2) stage = kPressBack;
+        return false;
+      case kPressBack:
+        if (backVel == 0 && slideVel != 20) {
+          if (mouseX != 20) {
+            moveTo(20, 470);  // from the next frame on
+            return false;
+          }
+          return true;
+        }
+        moveTo(302, 290);
+        stage = kPressQuit;
+        return false;
+      case kPressQuit:
+        if (slideX != 0 || slideVel != 0) return false;
+        stage = kDone;
+        return true;
+      case kDone:
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  void moveTo(int x, int y) {
+    mouseX = x;
+    mouseY = y;
+  }
+};
+
+}  // namespace
+
+TEST_F(MenuTest, OptionsRoundTripRaisesMusicAndSlidesTheButtonsBackIn) {
+  OptionsRoundTrip player;
+  KControls::SetBackend(&player);
+  prefs.musicLevel = 9;
+  runMainMenu();
+  EXPECT_EQ(player.stage, OptionsRoundTrip::kDone);
+  EXPECT_EQ(prefs.musicLevel, 10);
+  EXPECT_EQ(slideX, 0);
+  EXPECT_TRUE(player.cursorVisible);
+  KControls::SetBackend(&input);
+}
