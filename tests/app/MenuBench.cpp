@@ -47,6 +47,34 @@ void BM_IdleMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kMicrosecond);
 
+// The idle menu as the player sees it, flip and pacing included: CPU over
+// real time is the share of one core the whole process uses (OpenGL's own
+// threads included). The flips do not wait for the window to be in front,
+// which a headless run cannot promise.
+void BM_IdleMenuShown(benchmark::State& state) {
+  enterMainMenu();
+  for (int i = 0; i < 60; ++i) {
+    mainMenuFrame();
+    KScreen::Flip(false);
+  }
+  for (auto _ : state) {
+    mainMenuFrame();
+    drawMenuCursor();
+    KScreen::Flip(false);
+  }
+  leaveMainMenu();
+}
+BENCHMARK(BM_IdleMenuShown)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same pacing with nothing drawn: what the window and the flip cost alone.
+void BM_EmptyFrameShown(benchmark::State& state) {
+  for (auto _ : state) {
+    KGraphic::ResetView();
+    KScreen::Flip(false);
+  }
+}
+BENCHMARK(BM_EmptyFrameShown)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
