@@ -233,7 +233,7 @@ void drawThumbnails(cairo_t* cr) {
     cairo_clip(cr);
     cairo_translate(cr, q.x1 + (s % 3) * w, q.y1 + (s / 3) * h);
     cairo_scale(cr, w / 300.0, h / 240.0);
-    cairo_set_source_surface(cr, preview.surface(), -170, -120);
+    cairo_set_source_surface(cr, preview.surface(), -10, -200);
     cairo_paint_with_alpha(cr, 0.8);
     cairo_restore(cr);
   }
