@@ -47,7 +47,10 @@ void button(cairo_t* cr, const Rect& r, const std::string& s, Rgb base, Rgb rim)
 void drawTitle(cairo_t* cr) {
   TextStyle title = goldLabel();
   title.font = "Leckerli One";
-  title.outlineWidth = 4;
+  title.outlineWidth = 3;
+  title.rimWidth = 1.6;
+  title.rim = hex(0xfff0b0);
+  title.gloss = 0.45;
   title.maxSize = 70;
   title.baseline = true;
   title.top = hex(0xfffbe8);
@@ -382,6 +385,7 @@ void drawPlay(cairo_t* cr, const Rect& r, bool lit) {
   TextStyle s = goldLabel();
   s.font = "Leckerli One";
   s.outlineWidth = 3;
+  s.gloss = 0.4;
   if (lit) s.top = {1, 1, 1};
   text(cr, {r.x1 + 16, r.y1 + 6, r.x2 - 16, r.y2 - 8, ""}, "Play!", s);
 }

@@ -159,7 +159,7 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   pango_layout_get_extents(layout, &ink, &logical);
   g_object_unref(layout);
   double inkW = ink.width / double(PANGO_SCALE), inkH = ink.height / double(PANGO_SCALE);
-  double margin = style.pad + style.outlineWidth + (style.shadow > 0 ? 1.5 : 0);
+  double margin = style.pad + style.outlineWidth + style.rimWidth + (style.shadow > 0 ? 1.5 : 0);
   double scaleW = (w - 2 * margin) / inkW, scaleH = (h - 2 * margin) / inkH;
   double size = std::min(style.maxSize, probe * (style.squeeze ? scaleH : std::min(scaleW, scaleH)));
   double narrow = style.squeeze ? std::min(1.0, scaleW * probe / size) : 1.0;
@@ -199,7 +199,12 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   pango_cairo_layout_path(cr, layout);
   if (style.outlineWidth > 0) {
     setColour(cr, style.outline);
-    cairo_set_line_width(cr, style.outlineWidth * 2);
+    cairo_set_line_width(cr, (style.outlineWidth + style.rimWidth) * 2);
+    cairo_stroke_preserve(cr);
+  }
+  if (style.rimWidth > 0) {
+    setColour(cr, style.rim);
+    cairo_set_line_width(cr, style.rimWidth * 2);
     cairo_stroke_preserve(cr);
   }
   cairo_pattern_t* g = cairo_pattern_create_linear(0, oy + iy, 0, oy + iy + inkH);
@@ -209,6 +214,19 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+  if (style.gloss > 0) {
+    cairo_move_to(cr, ox, oy);
+    pango_cairo_layout_path(cr, layout);
+    cairo_clip(cr);
+    double top = oy + iy, mid = oy + iy + inkH * 0.48;
+    cairo_rectangle(cr, x, top - 2, w, mid - top + 2);
+    cairo_pattern_t* shine = cairo_pattern_create_linear(0, top, 0, mid);
+    addStop(shine, 0, {1, 1, 1}, style.gloss);
+    addStop(shine, 1, {1, 1, 1}, style.gloss * 0.3);
+    cairo_set_source(cr, shine);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shine);
+  }
   cairo_restore(cr);
   g_object_unref(layout);
 }

@@ -56,6 +56,9 @@ struct TextStyle {
   double maxSize = 200;       // largest font size in pixels
   double pad = 1.0;           // kept free inside the box
   double align = 0.5;         // 0 left, 0.5 centre, 1 right
+  double rimWidth = 0;        // a light ring between the letters and their outline
+  Rgb rim{1, 0.9, 0.6};
+  double gloss = 0;           // shine over the upper half of the letters
   bool squeeze = false;       // keep the height and narrow the letters to fit the width
   bool baseline = false;      // centre the line box, not the ink, so words share a baseline
 };

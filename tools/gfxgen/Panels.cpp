@@ -123,9 +123,11 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   // Results: the two labels share rows 510 and 511, which stay empty.
   TextStyle won = goldLabel();
   won.font = "Leckerli One";
+  won.gloss = 0.4;
   label(cr, panel::kRoundWon, "You\nwin!", won, 2);
   TextStyle lost = goldLabel();
   lost.font = "Leckerli One";
+  lost.gloss = 0.4;
   lost.top = hex(0xd8e4ff);
   lost.bottom = hex(0x5a78c8);
   lost.outline = hex(0x0c1030);
@@ -133,6 +135,7 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
 
   TextStyle chain = goldLabel();
   chain.font = "Leckerli One";
+  chain.gloss = 0.4;
   chain.top = hex(0xfffbe0);
   chain.bottom = hex(0xffa020);
   label(cr, panel::kChain2, "Chain x2!", chain);
@@ -145,13 +148,16 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
 
   TextStyle pause = iceLabel();
   pause.font = "Leckerli One";
+  pause.gloss = 0.4;
   label(cr, panel::kPause, "Pause", pause);
 
   TextStyle count = bigNumberStyle();
   count.font = "Leckerli One";
+  count.gloss = 0.4;
   for (int n = 1; n <= 3; ++n) label(cr, panel::kCountdown[n], std::to_string(n), count);
   TextStyle go = goldLabel();
   go.font = "Leckerli One";
+  go.gloss = 0.4;
   go.outlineWidth = 4;
   go.top = hex(0xf4ffe0);
   go.bottom = hex(0x58d028);
