@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -187,6 +188,37 @@ TEST(GfxData, FullPicturesHaveTheirSizes) {
     EXPECT_GE(t.bits, 24) << c.name;
     if (t.width == c.size.width && t.height == c.size.height)
       expectDrawn(t, {{0, 0, c.size.width, c.size.height, "whole"}}, c.name);
+  }
+}
+
+// The tiles repeat over the match screen: the step across a tile's edge is
+// no bigger than the steps inside it.
+TEST(GfxData, TilesAreSeamless) {
+  for (int i = 1; i <= 6; ++i) {
+    std::string name = "tile" + std::to_string(i) + ".tga";
+    Texels t = load(name);
+    ASSERT_EQ(t.width, gfx::kTileSize.width) << name;
+    auto step = [&](int x1, int y1, int x2, int y2) {
+      uint32_t a = t.colour(x1, y1), b = t.colour(x2, y2);
+      int d = 0;
+      for (int shift : {0, 8, 16}) d += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+      return d;
+    };
+    double inner = 0, across = 0, innerRows = 0, acrossRows = 0;
+    for (int y = 0; y < t.height; ++y) {
+      for (int x = 0; x + 1 < t.width; ++x) inner += step(x, y, x + 1, y);
+      across += step(t.width - 1, y, 0, y);
+    }
+    for (int x = 0; x < t.width; ++x) {
+      for (int y = 0; y + 1 < t.height; ++y) innerRows += step(x, y, x, y + 1);
+      acrossRows += step(x, t.height - 1, x, 0);
+    }
+    inner /= (t.width - 1) * t.height;
+    across /= t.height;
+    innerRows /= (t.height - 1) * t.width;
+    acrossRows /= t.width;
+    EXPECT_LE(across, inner * 2 + 2) << name << ": seam between right and left edge";
+    EXPECT_LE(acrossRows, innerRows * 2 + 2) << name << ": seam between bottom and top edge";
   }
 }
 
