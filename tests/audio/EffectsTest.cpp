@@ -234,7 +234,9 @@ TEST_F(EffectsTest, GameSoundsLoadAndPlay) {
     EXPECT_TRUE(sample.IsPlaying()) << name;
     EXPECT_FALSE(AllZero(Pull(8192))) << name;
   }
-  if (found == 0) GTEST_SKIP() << "no generated sounds in " << folder;
+  if (found == 0) {
+    GTEST_SKIP() << "no generated sounds in " << folder;
+  }
 }
 
 // Through SDL itself: the dummy driver opens; a driver that does not exist

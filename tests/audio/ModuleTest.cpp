@@ -171,7 +171,9 @@ TEST_F(ModuleTest, WorkerPicksUpTheMusicMasterOnItsOwn) {
 // starts is audible from its first halves.
 TEST_F(ModuleTest, GameMusicSoundsAtEveryOrderTheGameUses) {
   const std::string path = std::string(VESSA_AUDIO_DATA) + "/vessa.xm";
-  if (!std::ifstream(path).good()) GTEST_SKIP() << "no generated music at " << path;
+  if (!std::ifstream(path).good()) {
+    GTEST_SKIP() << "no generated music at " << path;
+  }
   KSample music;
   ASSERT_TRUE(music.LoadModule(path.c_str()));
   for (int order : {70, 1, 28, 74}) {
@@ -191,7 +193,9 @@ TEST(ModuleOnDeviceTest, MainThreadAndWorkerShareTheMusicSafely) {
   const std::string path = folder.path() + "/vessa.xm";
   WriteBytes(path, MakeXm(8, {NotePattern(8, 40), SilentPattern(8)}, {0, 1, 0, 1, 0}));
   KSample music;
-  if (!music.LoadModule(path.c_str())) GTEST_SKIP() << "no sound device";
+  if (!music.LoadModule(path.c_str())) {
+    GTEST_SKIP() << "no sound device";
+  }
   music.SetModuleOrder(70);
   music.PlayModule(true);
   const uint64_t before = MusicRefillsForTesting(0) + MusicRefillsForTesting(1);
@@ -209,6 +213,34 @@ TEST(ModuleOnDeviceTest, MainThreadAndWorkerShareTheMusicSafely) {
   EXPECT_TRUE(music.IsPlaying());
   music.StopModule();
   KSample::SetMasterVolumes(100, -1);
+}
+
+// Effects played, reloaded and turned up and down on the main thread while
+// the device's own thread mixes them.
+TEST(EffectsOnDeviceTest, MainThreadAndMixerShareTheEffectsSafely) {
+  TempFolder folder;
+  const std::string wav = folder.path() + "/fx.wav";
+  const std::string ogg = folder.path() + "/fx.ogg";
+  WriteBytes(wav, MakeWav(1, 22050, 16, Pcm16(Sine(1, 22050, 300, 2000, 8000))));
+  WriteBytes(ogg, MakeOgg(2, 44100, Sine(2, 44100, 500, 3000, 8000)));
+  KSample first, second;
+  if (!first.LoadSample(wav.c_str(), 200, false)) {
+    GTEST_SKIP() << "no sound device";
+  }
+  ASSERT_TRUE(second.LoadSample(ogg.c_str(), 200, true));
+  second.Play();
+  for (int i = 0; i < 150; ++i) {
+    first.Play();
+    first.SetVolume(i % 100);
+    KSample::SetMasterVolumes(-1, 100 - i % 50);
+    if (i % 30 == 0) {
+      ASSERT_TRUE(second.LoadSample(ogg.c_str(), 200, true));
+    }
+    second.Play();
+    EXPECT_TRUE(second.IsPlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  KSample::SetMasterVolumes(-1, 100);
 }
 
 }  // namespace
