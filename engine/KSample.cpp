@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace {
 constexpr size_t kHalfFrames = 4096;
 constexpr size_t kStreamFrames = 2 * kHalfFrames;
 constexpr int kEventWaitMs = 50;
-// The largest sound buffer the game ever made room for, in bytes.
+// The largest sound buffer we make, in bytes; a longer sound fails to load.
 constexpr size_t kMaxBufferBytes = 0x0FFFFFFF;
 // How far above normal the music worker runs, where the system lets it.
 constexpr int kWorkerNiceness = -5;
@@ -55,7 +56,7 @@ struct KSample::Impl {
   std::atomic<pid_t> workerId{0};
   std::unique_ptr<SoundEvent> firstHalfPlayed;   // "Playing Part 1": play reached the start
   std::unique_ptr<SoundEvent> secondHalfPlayed;  // "Playing Part 2": play reached the middle
-  std::vector<int16_t> scratch = std::vector<int16_t>(kHalfFrames * 2);
+  std::vector<int16_t> scratch;  // one rendered half, made by LoadModule
 
   bool CreateBuffer(int channels, size_t frames);
   void Empty();
@@ -112,7 +113,12 @@ void KSample::Impl::StartWorker() {
   StopWorker();
   started = false;
   buffer->Stop();
-  worker = std::thread([this] { RunWorker(); });
+  // A thread the system refuses leaves the stream looping over silence.
+  try {
+    worker = std::thread([this] { RunWorker(); });
+  } catch (const std::system_error&) {
+    return;
+  }
   while (!started) std::this_thread::yield();
   // Above normal, so the main thread's busy frame pacing cannot starve the
   // refills; a system that refuses leaves it at normal priority.
@@ -238,6 +244,7 @@ bool KSample::LoadModule(const char* path) {
   // The module library is only set up while the device is open.
   if (!path || !s.holdsDevice) return false;
   if (!s.module.Load(path)) return false;
+  s.scratch.resize(kHalfFrames * 2);
   return s.CreateBuffer(2, kStreamFrames);
 }
 
