@@ -283,33 +283,30 @@ void drawBlock(cairo_t* cr, int colour, int link) {
     cairo_close_path(cr);
   };
   body(0);
+  // Shade only towards open edges, so a linked column reads as one body.
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, kCellH);
-  addStop(g, 0, lighten(base, 0.3));
+  addStop(g, 0, l[0] ? base : lighten(base, 0.3));
   addStop(g, 0.5, base);
-  addStop(g, 1, darken(base, 0.35));
+  addStop(g, 1, l[2] ? base : darken(base, 0.35));
   fillPattern(cr, g);
   cairo_new_path(cr);
-  // Bevel: a light inner edge on the open sides only.
+  // Bevel and outline stop short of linked edges, so neighbours flow together.
+  cairo_save(cr);
+  double cx0 = l[3] ? 3.5 : -1, cy0 = l[0] ? 3.5 : -1;
+  double cx1 = l[1] ? kCellW - 3.5 : kCellW + 1, cy1 = l[2] ? kCellH - 3.5 : kCellH + 1;
+  cairo_rectangle(cr, cx0, cy0, cx1 - cx0, cy1 - cy0);
+  cairo_clip(cr);
   body(2.5);
   setColour(cr, lighten(base, 0.55), 0.55);
   cairo_set_line_width(cr, 1.6);
   cairo_stroke(cr);
-  // Dark outline on the sides that are not linked.
-  cairo_set_line_width(cr, 1.4);
+  body(0.7);
   setColour(cr, darken(base, 0.62));
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  body(0.7);
-  cairo_save(cr);
-  // Clip off the outline along linked edges so neighbours flow together.
-  cairo_rectangle(cr, l[3] ? 1.5 : -1, l[0] ? 1.5 : -1, (l[1] ? kCellW - 1.5 : kCellW + 1) - (l[3] ? 1.5 : -1),
-                  (l[2] ? kCellH - 1.5 : kCellH + 1) - (l[0] ? 1.5 : -1));
-  cairo_clip(cr);
-  body(0.7);
+  cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
   cairo_restore(cr);
-  cairo_new_path(cr);
   symbol(cr, colour, kCx, kCy, 8.0, {1, 1, 1}, darken(base, 0.55), 2.4);
-  highlight(cr, 11, 8, 6, 3, 0.55);
+  if (!l[0]) highlight(cr, 11, 8, 6, 3, 0.55);
 }
 
 void drawBubble(cairo_t* cr, int colour, int phase) {
