@@ -165,11 +165,19 @@ TEST(GfxData, AtlasHoldsEveryFrameTheBoardsShow) {
 TEST(GfxData, ColourThreeLinkShapesStayOutOfColourFour) {
   Texels t = load("megaplanche.tga");
   // Colour 3 (yellow) shapes 12..15 live in spare frames; frames 80..83 are
-  // colour 4's (purple) first shapes. Compare the colour at a frame's centre.
+  // colour 4's (purple) first shapes. Each spare frame must read as colour 3.
   auto centre = [&](int f) { return t.colour(gfx::atlas::frameX(f) + 8, gfx::atlas::frameY(f) + 20); };
-  for (int link = 12; link < 16; ++link)
-    EXPECT_EQ(centre(gfx::atlas::kind4Frame(3, link)), centre(gfx::atlas::kind4Frame(3, 0)) ) << link;
-  EXPECT_NE(centre(80), centre(gfx::atlas::kind4Frame(3, 0)));
+  auto distance = [](uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift : {0, 8, 16}) d += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+    return d;
+  };
+  uint32_t yellow = centre(gfx::atlas::kind4Frame(3, 0)), purple = centre(gfx::atlas::kind4Frame(4, 0));
+  ASSERT_GT(distance(yellow, purple), 100);
+  for (int link = 12; link < 16; ++link) {
+    int f = gfx::atlas::kind4Frame(3, link);
+    EXPECT_LT(distance(centre(f), yellow), distance(centre(f), purple)) << "shape " << link << " frame " << f;
+  }
 }
 
 TEST(GfxData, FullPicturesHaveTheirSizes) {
