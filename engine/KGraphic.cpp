@@ -148,32 +148,23 @@ void KGraphic::drawQuad(float x1, float y1, float x2, float y2, int left, int to
 }
 
 void KGraphic::Blit(float x1, float y1, float x2, float y2, int16_t x, int16_t y, bool flipX, bool flipY) {
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
   glDisable(GL_BLEND);
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
   drawQuad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
-  glPopMatrix();
 }
 
 void KGraphic::BlitAlpha(float x1, float y1, float x2, float y2, int16_t x, int16_t y, bool flipX, bool flipY) {
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
   glEnable(GL_BLEND);
   glBlendFunc(blendSource_, blendDestination_);
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
   drawQuad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
-  glPopMatrix();
 }
 
 void KGraphic::StretchAlpha(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2) {
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
   glEnable(GL_BLEND);
   glBlendFunc(blendSource_, blendDestination_);
   const float h = screenHeight;
   drawQuad(x1, y1, x2, y2, truncated(dx1), truncated(h - dy1), truncated(dx2), truncated(h - dy2), false, false);
-  glPopMatrix();
 }
 
 void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t y, float angle, float zoom,
@@ -181,10 +172,12 @@ void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t
   if (zoom == 0 || alpha <= 0) return;
   const float w = x2 - x1, h = y2 - y1;
   const int top = screenHeight - y;
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  // Only a turned or zoomed sprite needs its own matrix; the others leave
+  // the current one as it is without saving it (saving costs a flush).
   const bool turned = angle != 0 || zoom != 1;
   if (turned) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
     glTranslatef(x + w / 2, top - h / 2, 0);
     if (angle != 0) glRotatef(angle, 0, 0, 1);
     if (zoom != 1) glScalef(zoom, zoom, 1);
@@ -199,7 +192,7 @@ void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t
     drawQuad(x1, y1, x2, y2, -hw, hh, truncated(w) - hw, hh - truncated(h), flipX, flipY);
   }
   glColor4f(1, 1, 1, 1);
-  glPopMatrix();
+  if (turned) glPopMatrix();
 }
 
 bool KGraphic::GrabScreen() {

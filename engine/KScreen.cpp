@@ -67,6 +67,10 @@ int pictureHeight = 0;
 Letterbox placement;
 FramebufferCalls fb;
 GLuint frameBuffer = 0;
+// The off-screen picture is used only while the window is not exactly its
+// size; otherwise the game draws straight into the window's back buffer,
+// which spares a copy per flip.
+bool scaling = false;
 GLuint colourBuffer = 0;
 FramePacer pacer(kFramePeriod, KClock::GetMilliseconds);
 
@@ -141,8 +145,9 @@ bool createFrameBuffer() {
   fb.genFramebuffers(1, &frameBuffer);
   fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
   fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
-  if (fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
-  fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  const bool complete = fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  fb.bindFramebuffer(GL_FRAMEBUFFER, 0);  // updatePlacement chooses where the game draws
+  if (complete) return true;
   fb.deleteFramebuffers(1, &frameBuffer);
   fb.deleteRenderbuffers(1, &colourBuffer);
   frameBuffer = colourBuffer = 0;
@@ -166,6 +171,9 @@ void updatePlacement() {
     // Drawn straight into the window, unscaled, at its bottom-left corner.
     placement = {0, drawableHeight - pictureHeight, pictureWidth, pictureHeight};
   }
+  const bool scale = frameBuffer && (drawableWidth != pictureWidth || drawableHeight != pictureHeight);
+  if (context && scale != scaling) fb.bindFramebuffer(GL_FRAMEBUFFER, scale ? frameBuffer : 0);
+  scaling = scale;
   // The mouse speaks window coordinates, which differ on high-density screens.
   double sx = drawableWidth > 0 ? double(windowWidth) / drawableWidth : 1.0;
   double sy = drawableHeight > 0 ? double(windowHeight) / drawableHeight : 1.0;
@@ -175,15 +183,17 @@ void updatePlacement() {
 
 void present() {
   if (!window || !context) return;
-  if (frameBuffer) {
+  if (scaling) {
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     GLfloat clearColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     fb.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     const Letterbox& p = placement;
+    if (p.width != drawableWidth || p.height != drawableHeight) {
+      glClearColor(0, 0, 0, 1);  // the bars
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
     const int bottom = drawableHeight - p.y - p.height;
     const bool wholeScale = p.width % pictureWidth == 0 && p.width / pictureWidth * pictureHeight == p.height;
     fb.blitFramebuffer(0, 0, pictureWidth, pictureHeight, p.x, bottom, p.x + p.width, bottom + p.height,
@@ -191,7 +201,7 @@ void present() {
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
   }
   SDL_GL_SwapWindow(window);
-  if (frameBuffer) fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  if (scaling) fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
 }
 
 // Returns false for the quit event, which the wait of an inactive window
@@ -217,8 +227,8 @@ void handleEvent(const SDL_Event& e, bool inWait) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       // While the game waits in the background nobody flips; show the last
-      // frame again.
-      if (inWait) present();
+      // frame again (only the off-screen picture still holds it).
+      if (inWait && scaling) present();
       break;
     default:
       break;

@@ -51,6 +51,7 @@ void BM_BusyMatchFrame(benchmark::State& state) {
   atlas.LoadPicture((folder.path() + "/atlas.tga").c_str(), true, false, true);
   KClock::SetSource(fastClock);
   int frame = 0;
+  const double cpuBefore = cpuSeconds();
   for (auto _ : state) {
     KGraphic::ResetView();
     background.Blit(0, 0, 640, 480, 0, 0, false, false);
@@ -68,6 +69,8 @@ void BM_BusyMatchFrame(benchmark::State& state) {
     glFinish();
     ++frame;
   }
+  // The rasterizer's own threads count too.
+  state.counters["process_cpu_ms"] = 1000 * (cpuSeconds() - cpuBefore) / std::max(frame, 1);
   KClock::SetSource(nullptr);
 }
 BENCHMARK(BM_BusyMatchFrame)->Unit(benchmark::kMillisecond);

@@ -25,8 +25,11 @@ TEST_F(ScaledWindowTest, BiggerWindowScalesThePictureAndTheMouse) {
   // The picture sits at (0, 20)-(1280, 980), twice as big.
   KGraphic picture;
   ASSERT_TRUE(load(picture, "p.tga", makeTga(640, 480, 24, patternAt)));
-  picture.Blit(0, 0, 640, 480, 0, 0, false, false);
-  KScreen::Flip(false);
+  // The window's buffers follow its new size from the next frame on.
+  for (int frame = 0; frame < 2; ++frame) {
+    picture.Blit(0, 0, 640, 480, 0, 0, false, false);
+    KScreen::Flip(false);
+  }
   {
     WindowPixels shown;
     EXPECT_EQ(shown.at(640, 5), kBlack) << "top bar";
