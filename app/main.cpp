@@ -40,6 +40,8 @@ int main(int, char**) {
   InitBaseFolder();
   if (!runStartupDialog()) return 0;
 
+  // Through the program's one screen object, which these calls also keep
+  // linked in with the other program-wide objects.
   screen.CreateGameWindow(640, 480, 16, windowed != 0, "Vessa");
   screen.SetTitle("Vessa");
   KControls::Init(screen.GetWindowHandle());
