@@ -1,4 +1,16 @@
 #include "match/RunMatch.h"
 
-// Stand-in until the match itself is built: the menu comes straight back.
-void runMatch(int, int) {}
+#include "app/Statics.h"
+#include "match/GameMatchScreen.h"
+#include "match/MatchFlow.h"
+
+void runMatch(int mode, int gameType) {
+  GameMatchScreen matchScreen(leftBoard, rightBoard);
+  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  MatchConfig config;
+  config.mode = mode;
+  config.ruleSet = ruleSetForGameType(gameType);
+  flow.setUpMatch(config);
+  flow.playMatch();
+  matchScreen.tearDown();
+}
