@@ -63,7 +63,8 @@ case "$mode" in
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$root/build-asan" -LE benchmark
     ;;
   tsan)
-    build "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSA_TSAN=ON
+    cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSA_TSAN=ON
+    cmake --build "$root/build-tsan" -j "$jobs" --target vessa_data audio_module_tests
     run_tests "$root/build-tsan" -L threads
     ;;
   *)
