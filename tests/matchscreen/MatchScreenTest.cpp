@@ -1,0 +1,248 @@
+// The game's match screen in a real window: HUD layout, the drawn frames of
+// linked drops, the pause, the rematch question with scripted mouse clicks,
+// Escape held through the start, and a picture of a running match in each
+// game type compared with a reference picture (tolerant of small rasterizer
+// differences).
+#include <gtest/gtest.h>
+
+#include <SDL_opengl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/Prefs.h"
+#include "app/Statics.h"
+#include "board/BoardDrawing.h"
+#include "engine/KControls.h"
+#include "engine/KGraphic.h"
+#include "engine/KRandom.h"
+#include "engine/KScriptedInput.h"
+#include "engine/KSystem.h"
+#include "match/GameMatchScreen.h"
+#include "match/MatchFlow.h"
+#include "match/MatchHud.h"
+#include "match/MatchPictures.h"
+#include "match/WinStars.h"
+#include "tests/matchscreen/Thumbnail.h"
+
+namespace {
+
+bool windowOpen = false;
+
+class WindowEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { windowOpen = screen.CreateGameWindow(640, 480, 16, true, "Vessa match screen test"); }
+};
+
+class RecordingErrors : public KErrorSink {
+ public:
+  std::vector<std::string> captions;
+  void Report(const char* caption, const char*) override { captions.emplace_back(caption); }
+};
+
+// Time runs 20 ms a read, so frames are never held back.
+uint32_t fastClock() {
+  static uint32_t now = 0;
+  return now += 20;
+}
+
+uint32_t fixedSeed(const Board& board) { return 4321u + 100u * static_cast<uint32_t>(roundIndex) + board.side(); }
+
+// P as a script of answers, one per read; then up.
+class PauseInput : public KScriptedInput {
+ public:
+  std::deque<bool> pKey;
+  int pReads = 0;
+  bool IsKeyDown(int id) override {
+    if (id != kKeyP) return KScriptedInput::IsKeyDown(id);
+    ++pReads;
+    if (pKey.empty()) return false;
+    const bool down = pKey.front();
+    pKey.pop_front();
+    return down;
+  }
+};
+
+// The game's screen, counting and keeping a thumbnail of one frame.
+class WatchedScreen : public GameMatchScreen {
+ public:
+  using GameMatchScreen::GameMatchScreen;
+  int matchFrames = 0;
+  int captureAt = -1;
+  Thumbnail captured;
+  void drawMatchFrame(const MatchFrameView& view) override {
+    GameMatchScreen::drawMatchFrame(view);
+    if (++matchFrames == captureAt) captured = captureThumbnail();
+  }
+};
+
+class MatchScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!windowOpen) GTEST_SKIP() << "no display";
+    SetErrorSink(&errors);
+    KControls::SetBackend(&input);
+    KClock::SetSource(fastClock);
+    prefs = Prefs();
+    prefs.scenery = 0;
+    winStars = WinStars();
+    rematchPhase[0] = rematchPhase[1] = 0.0f;
+    Board::setRoundSeedSource(fixedSeed);
+    KRandom::Seed(7);
+  }
+  void TearDown() override {
+    releaseMatchPictures();
+    Board::setRoundSeedSource(nullptr);
+    KClock::SetSource(nullptr);
+    KControls::SetBackend(nullptr);
+    SetErrorSink(nullptr);
+  }
+
+  RecordingErrors errors;
+  PauseInput input;
+};
+
+TEST(MatchHudLayout, NumbersSitWhereThePanelExpects) {
+  struct Case {
+    std::vector<PlacedDigit> placed;
+    std::vector<PlacedDigit> expected;
+  };
+  const Case cases[] = {
+      {levelNumberLayout(7), {{7, 311}}},
+      {levelNumberLayout(10), {{1, 303}, {0, 318}}},
+      {levelNumberLayout(11), {{1, 305}, {1, 320}}},
+      {numberLayout(0, 242), {{0, 242}}},
+      {numberLayout(0, 600), {{0, 600}}},
+      // Each earlier digit one advance of its right-hand neighbour further left.
+      {numberLayout(123, 600), {{3, 600}, {2, 582}, {1, 566}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.placed.size(), c.expected.size());
+    for (size_t i = 0; i < c.placed.size(); ++i) {
+      EXPECT_EQ(c.placed[i].digit, c.expected[i].digit);
+      EXPECT_EQ(c.placed[i].x, c.expected[i].x);
+    }
+  }
+}
+
+TEST(BoardDrawingFrames, LinkedDropsAndCountdownAlpha) {
+  struct Case {
+    uint8_t kind;
+    int32_t colour, frame, link, drawn;
+  };
+  const Case cases[] = {
+      {4, 3, 68, 11, 79}, {4, 3, 68, 12, 99}, {4, 3, 68, 13, 101}, {4, 3, 68, 14, 102},
+      {4, 3, 68, 15, 103}, {4, 4, 80, 12, 92}, {4, 0, 20, 7, 27},   {1, 2, 191, 0, 191},
+  };
+  for (const Case& c : cases) {
+    Cell cell;
+    cell.kind = c.kind;
+    cell.colour = c.colour;
+    cell.frame = c.frame;
+    cell.linkFrame = c.link;
+    EXPECT_EQ(drawnFrame(cell), c.drawn) << "colour " << c.colour << " link " << c.link;
+  }
+  EXPECT_FLOAT_EQ(countdownAlpha(0), 0.2f);
+  EXPECT_FLOAT_EQ(countdownAlpha(26), 1.0f);
+  EXPECT_NEAR(countdownAlpha(51), 0.2308f, 1e-4f);
+}
+
+TEST_F(MatchScreenTest, PauseBeginsOnReleaseAndEndsOnTheNextPressReleased) {
+  WatchedScreen matchScreen(leftBoard, rightBoard);
+  matchScreen.loadPanelPicture();
+  // Not held: one look at P.
+  matchScreen.pauseIfAsked();
+  EXPECT_EQ(input.pReads, 1);
+  // Held 3 reads, up 4 reads, pressed 2 reads, then released.
+  input.pReads = 0;
+  input.pKey = {true, true, true, false, false, false, false, true, true};
+  matchScreen.pauseIfAsked();
+  EXPECT_TRUE(input.pKey.empty());
+  EXPECT_EQ(input.pReads, 10);
+}
+
+struct RematchCase {
+  const char* name;
+  int mouseX, mouseY;
+  bool click;
+  RematchAnswer answer;
+  int frames;
+};
+
+TEST_F(MatchScreenTest, RematchQuestionAnswers) {
+  const RematchCase cases[] = {
+      {"rematch", 288, 274, true, RematchAnswer::rematch, 1},
+      {"end", 367, 273, true, RematchAnswer::end, 1},
+      {"click elsewhere", 100, 100, true, RematchAnswer::end, 1},
+      {"time-out", 100, 100, false, RematchAnswer::end, 5000},
+  };
+  WatchedScreen matchScreen(leftBoard, rightBoard);
+  matchScreen.loadPanelPicture();
+  matchScreen.loadTileAndAtlas();
+  for (const RematchCase& c : cases) {
+    input.mouseX = c.mouseX;
+    input.mouseY = c.mouseY;
+    input.mouseButton = c.click;
+    EXPECT_EQ(matchScreen.askRematch(), c.answer) << c.name;
+    EXPECT_EQ(matchScreen.rematchFrames(), c.frames) << c.name;
+  }
+  EXPECT_TRUE(errors.captions.empty());
+}
+
+TEST_F(MatchScreenTest, EscapeHeldThroughTheStartEndsBeforeTheFirstFrame) {
+  WatchedScreen matchScreen(leftBoard, rightBoard);
+  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  input.press(kKeyEscape);
+  MatchConfig config;
+  flow.setUpMatch(config);
+  flow.playMatch();
+  matchScreen.tearDown();
+  EXPECT_EQ(flow.countdownFrames(), MatchFlow::kCountdownFrames);
+  EXPECT_EQ(matchScreen.matchFrames, 0);
+  EXPECT_TRUE(errors.captions.empty());
+}
+
+// A match of two computer players in each game type, pictured on its 1500th
+// frame. VESSA_WRITE_MATCH_REFERENCES=<folder> writes the pictures instead.
+class MatchPictureTest : public MatchScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MatchPictureTest, RunningMatchLooksLikeItsReference) {
+  const int gameType = GetParam();
+  WatchedScreen matchScreen(leftBoard, rightBoard);
+  matchScreen.captureAt = 1500;
+  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  MatchConfig config;
+  config.mode = vsComputer;
+  config.ruleSet = ruleSetForGameType(gameType);
+  config.computerOnBothSides = true;
+  flow.setUpMatch(config);
+  while (matchScreen.matchFrames < matchScreen.captureAt && matchOver == 0) flow.matchFrame();
+  ASSERT_EQ(matchScreen.matchFrames, 1500);
+  matchScreen.tearDown();
+  EXPECT_TRUE(errors.captions.empty());
+
+  const std::string name = "gametype" + std::to_string(gameType) + ".ppm";
+  if (const char* folder = std::getenv("VESSA_WRITE_MATCH_REFERENCES")) {
+    ASSERT_TRUE(writeThumbnail(matchScreen.captured, std::string(folder) + "/" + name));
+    return;
+  }
+  Thumbnail reference;
+  ASSERT_TRUE(readThumbnail(std::string(VESSA_MATCH_REFERENCES) + "/" + name, reference)) << name;
+  const ThumbnailDifference d = compareThumbnails(matchScreen.captured, reference);
+  EXPECT_LT(d.meanDifference, 2.0) << name;
+  EXPECT_LT(d.blocksOff, 20) << name << ": blocks differing by more than " << kBlockTolerance;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTypes, MatchPictureTest, ::testing::Values(0, 1, 2));
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Plays a one-player match in the real game from outside with xdotool: "Play"
+# in the start-up dialog, past the driver page, "One player" and the set-up
+# screen's play button, then the left Board is steered with held and turned
+# keys until the computer has won a round; Escape ends the match and Quit the
+# program. Screenshots of the match are kept in the folder given second.
+set -euo pipefail
+exe=$1
+shots=${2:-$(dirname "$exe")/match_play_shots}
+work=$(mktemp -d)
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+mkdir -p "$shots" "$work/data"
+rm -f "$shots"/*.png
+cp "$exe" "$work/vessa"
+[ -d "$(dirname "$exe")/data" ] && cp -r "$(dirname "$exe")/data/." "$work/data/"
+rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/prefs.raw"
+
+fail() { echo "match play: $*"; exit 1; }
+shot() { import -window "$game" "$shots/$1.png" 2>/dev/null || echo "no screenshot $1"; }
+find_dialog() {
+  local w
+  for _ in $(seq 150); do
+    w=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
+    [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.1
+  done
+}
+find_game() {
+  local w
+  for _ in $(seq 150); do
+    w=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1; exit}')
+    [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.1
+  done
+}
+click() {
+  xdotool mousemove --window "$game" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.1
+}
+
+"$work/vessa" & pid=$!
+dialog=$(find_dialog)
+[ -n "$dialog" ] || fail "dialog did not open"
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+game=$(find_game)
+[ -n "$game" ] || fail "game window did not open"
+sleep 1.5
+# The driver page's continue button (software OpenGL under Xvfb).
+click 400 420
+sleep 1.5
+shot 1-menu
+# One player, then the set-up screen's play button.
+click 320 170
+sleep 1.5
+shot 2-setup
+click 320 450
+# Fades, loading label, countdown: about 7 seconds.
+sleep 5
+shot 3-countdown
+sleep 4
+shot 4-playing
+
+# CPU use of the running match at the paced frame rate: 10 seconds of the
+# process's user and system time, with the computer playing and no keys.
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+t0=$(ticks); sleep 10; t1=$(ticks)
+hz=$(getconf CLK_TCK)
+echo "match play: CPU use $(( (t1 - t0) * 100 / (hz * 10) ))% of one core over 10 s"
+shot 5-ten-seconds
+
+# The computer's first win star, at (270, 394) beside its face.
+star() { convert "$1" -crop 30x28+268+392 +repage "$2"; }
+star "$shots/5-ten-seconds.png" "$work/star-before.png"
+xdotool windowfocus "$game" 2>/dev/null || true
+# Slide, turn and drop, mostly dropping, until the computer has won a round.
+keys=(Left Down Up Down Right Down space Down)
+won=0
+for i in $(seq 300); do
+  k=${keys[$((i % ${#keys[@]}))]}
+  xdotool keydown "$k"; sleep 0.12; xdotool keyup "$k"; sleep 0.05
+  if (( i % 6 == 0 )); then
+    kill -0 $pid 2>/dev/null || fail "game ended during the match"
+    shot now
+    star "$shots/now.png" "$work/star-now.png"
+    diff=$(compare -metric AE -fuzz 25% "$work/star-before.png" "$work/star-now.png" null: 2>&1 || true)
+    if [ "${diff%%.*}" -gt 150 ] 2>/dev/null; then won=1; break; fi
+  fi
+done
+rm -f "$shots/now.png"
+[ $won = 1 ] || fail "the computer did not win a round"
+shot 6-computer-won-a-round
+sleep 3
+shot 7-next-round
+
+# Escape ends the match: fade out, the menu comes back; Quit ends the game.
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+sleep 3
+shot 8-menu-again
+click 302 290
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "game still running after quit"
+rc=0; wait $pid || rc=$?
+pid=
+[ $rc -eq 0 ] || fail "exit code $rc"
+echo "match play: ok (screenshots in $shots)"
