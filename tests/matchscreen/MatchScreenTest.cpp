@@ -212,9 +212,13 @@ class MatchPictureTest : public MatchScreenTest, public ::testing::WithParamInte
 
 TEST_P(MatchPictureTest, RunningMatchLooksLikeItsReference) {
   const int gameType = GetParam();
-  WatchedScreen matchScreen(leftBoard, rightBoard);
+  // Fresh Boards: the picture must not depend on the matches played before.
+  PieceQueue queue;
+  Board left(queue, 0);
+  Board right(queue, 1);
+  WatchedScreen matchScreen(left, right);
   matchScreen.captureAt = 1500;
-  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  MatchFlow flow(left, right, queue, matchScreen);
   MatchConfig config;
   config.mode = vsComputer;
   config.ruleSet = ruleSetForGameType(gameType);
