@@ -1,8 +1,10 @@
 #include "match/GameMatchScreen.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <thread>
 
 #include "app/MenuSounds.h"
 #include "app/Music.h"
@@ -224,7 +226,11 @@ void GameMatchScreen::pauseMatch() {
   drawPauseLabel(*panelPicture, 40);
   drawPauseLabel(*panelPicture, 400);
   KScreen::Flip(true);
-  while (!KControls::IsKeyDown(kKeyP)) KScreen::PumpMessage();
+  // Nothing advances while paused: wait for P without keeping a core busy.
+  while (!KControls::IsKeyDown(kKeyP)) {
+    KScreen::PumpMessage();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   KControls::WaitKeyUp(kKeyP);
 }
 

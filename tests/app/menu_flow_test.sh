@@ -5,58 +5,12 @@
 # leaves and its exit code, and keeps a screenshot of each screen in the
 # folder given as second argument.
 set -euo pipefail
-exe=$1
-shots=${2:-$(dirname "$exe")/menu_flow_shots}
-work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-pid=
-mkdir -p "$shots" "$work/data"
-rm -f "$shots"/*.png
-cp "$exe" "$work/vessa"
-# The generated pictures, sounds and music, when the build has made them.
-[ -d "$(dirname "$exe")/data" ] && cp -r "$(dirname "$exe")/data/." "$work/data/"
-rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/prefs.raw"
-
 fail() { echo "menu flow: $*"; exit 1; }
+. "$(dirname "$0")/../game_driver.sh" "$1" "${2:-$(dirname "$1")/menu_flow_shots}"
 shot() { import -window "$1" "$shots/$2.png" 2>/dev/null || echo "no screenshot $2"; }
-# Waits for the dialog's window.
-find_dialog() {
-  local w
-  for _ in $(seq 150); do
-    w=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.1
-  done
-}
-# Waits for the 640 x 480 game window titled "Vessa".
-find_game() {
-  local w
-  for _ in $(seq 150); do
-    w=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1; exit}')
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.1
-  done
-}
-# The game reads the button state once a frame: hold it for a few frames.
-click() {
-  xdotool mousemove --window "$game" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.1
-}
+on_dialog() { shot "$1" 1-dialog; }
 
-"$work/vessa" & pid=$!
-dialog=$(find_dialog)
-[ -n "$dialog" ] || fail "dialog did not open"
-sleep 0.5
-xdotool windowfocus --sync "$dialog"
-shot "$dialog" 1-dialog
-xdotool key Return
-
-game=$(find_game)
-[ -n "$game" ] || fail "game window did not open"
+start_game
 sleep 1.5
 shot "$game" 2-first-screen
 # Without hardware OpenGL the driver page waits for a click: its own
@@ -91,11 +45,7 @@ sleep 1.5
 # Quit ends the menu on the press.
 click 302 290
 
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "game still running after quit"
-rc=0; wait $pid || rc=$?
-pid=
-[ $rc -eq 0 ] || fail "exit code $rc"
+expect_clean_exit
 
 byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' \n'; }
 [ "$(byte "$work/data/fullscreen.stt" 0)" = 1 ] || fail "fullscreen.stt is not 1"

@@ -5,52 +5,11 @@
 # keys until the computer has won a round; Escape ends the match and Quit the
 # program. Screenshots of the match are kept in the folder given second.
 set -euo pipefail
-exe=$1
-shots=${2:-$(dirname "$exe")/match_play_shots}
-work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-pid=
-mkdir -p "$shots" "$work/data"
-rm -f "$shots"/*.png
-cp "$exe" "$work/vessa"
-[ -d "$(dirname "$exe")/data" ] && cp -r "$(dirname "$exe")/data/." "$work/data/"
-rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/prefs.raw"
-
 fail() { echo "match play: $*"; exit 1; }
+. "$(dirname "$0")/../game_driver.sh" "$1" "${2:-$(dirname "$1")/match_play_shots}"
 shot() { import -window "$game" "$shots/$1.png" 2>/dev/null || echo "no screenshot $1"; }
-find_dialog() {
-  local w
-  for _ in $(seq 150); do
-    w=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.1
-  done
-}
-find_game() {
-  local w
-  for _ in $(seq 150); do
-    w=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1; exit}')
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.1
-  done
-}
-click() {
-  xdotool mousemove --window "$game" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.1
-}
 
-"$work/vessa" & pid=$!
-dialog=$(find_dialog)
-[ -n "$dialog" ] || fail "dialog did not open"
-sleep 0.5
-xdotool windowfocus --sync "$dialog"
-xdotool key Return
-game=$(find_game)
-[ -n "$game" ] || fail "game window did not open"
+start_game
 sleep 1.5
 # The driver page's continue button (software OpenGL under Xvfb).
 click 400 420
@@ -104,9 +63,5 @@ xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
 sleep 3
 shot 8-menu-again
 click 302 290
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "game still running after quit"
-rc=0; wait $pid || rc=$?
-pid=
-[ $rc -eq 0 ] || fail "exit code $rc"
+expect_clean_exit
 echo "match play: ok (screenshots in $shots)"
