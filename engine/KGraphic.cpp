@@ -12,6 +12,7 @@
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
 #include "engine/PictureBuffer.h"
+#include "engine/PixelView.h"
 #include "engine/TgaReader.h"
 
 namespace {
@@ -30,6 +31,76 @@ bool textureFiltering = false;
 bool hasContext() { return SDL_GL_GetCurrentContext() != nullptr; }
 
 int truncated(float v) { return static_cast<int>(v); }
+
+bool isWhole(float v) { return v == std::floor(v); }
+
+// True while the view is the plain one of SetView with whole-pixel offsets
+// (no turn, no zoom) over a viewport of the screen's size.
+bool pixelView = false;
+bool exactDrawsAllowed = true;
+
+// A draw whose texels land exactly on pixel centres looks the same with
+// smoothing as without, and the software rasterizer fills it several times
+// faster unsmoothed. A sampler object overrides the picture's own filter for
+// such draws; it stays bound between them so runs of sprites still batch.
+class ExactSampler {
+ public:
+  void Use(bool exact) {
+    if (!ready()) return;
+    if (exact == bound_) return;
+    bind_(0, exact ? name_ : 0);
+    bound_ = exact;
+  }
+
+ private:
+  bool ready() {
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (current == context_) return name_ != 0;
+    context_ = current;
+    name_ = 0;
+    bound_ = false;
+    if (!current || !SDL_GL_ExtensionSupported("GL_ARB_sampler_objects")) return false;
+    auto gen = reinterpret_cast<PFNGLGENSAMPLERSPROC>(SDL_GL_GetProcAddress("glGenSamplers"));
+    auto parameter = reinterpret_cast<PFNGLSAMPLERPARAMETERIPROC>(SDL_GL_GetProcAddress("glSamplerParameteri"));
+    bind_ = reinterpret_cast<PFNGLBINDSAMPLERPROC>(SDL_GL_GetProcAddress("glBindSampler"));
+    if (!gen || !parameter || !bind_) return false;
+    GLuint name = 0;
+    gen(1, &name);
+    parameter(name, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    parameter(name, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    parameter(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    parameter(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    name_ = name;
+    return name_ != 0;
+  }
+
+  SDL_GLContext context_ = nullptr;
+  PFNGLBINDSAMPLERPROC bind_ = nullptr;
+  GLuint name_ = 0;
+  bool bound_ = false;
+};
+
+ExactSampler exactSampler;
+
+// Whole source pixels drawn at their own size in the pixel view.
+bool isPixelExact(float x1, float y1, float x2, float y2, int left, int top, int right, int bottom,
+                  float textureWidth, float textureHeight) {
+  if (!pixelView || !exactDrawsAllowed) return false;
+  if (!isWhole(x1) || !isWhole(y1) || !isWhole(x2) || !isWhole(y2)) return false;
+  if (right - left != x2 - x1 || top - bottom != y2 - y1) return false;
+  // Inside the texture, where its wrap mode plays no part.
+  const auto inside = [](float v, float size) { return v >= 0 && v <= size; };
+  return inside(x1, textureWidth) && inside(x2, textureWidth) && inside(y1, textureHeight) &&
+         inside(y2, textureHeight);
+}
+
+// With opaque white the texture's colour passes unchanged, and replacing
+// instead of multiplying lets the rasterizer copy the texels straight.
+bool colourIsOpaqueWhite() {
+  GLfloat c[4];
+  glGetFloatv(GL_CURRENT_COLOR, c);
+  return c[0] == 1 && c[1] == 1 && c[2] == 1 && c[3] == 1;
+}
 
 }  // namespace
 
@@ -139,6 +210,7 @@ void KGraphic::drawQuad(float x1, float y1, float x2, float y2, int left, int to
   const int vx[4] = {left, left, right, right};
   const int vy[4] = {top, bottom, bottom, top};
   bindForDrawing();
+  exactSampler.Use(isPixelExact(x1, y1, x2, y2, left, top, right, bottom, textureWidth_, textureHeight_));
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
     texCoord(sx[i], sy[i]);
@@ -150,7 +222,11 @@ void KGraphic::drawQuad(float x1, float y1, float x2, float y2, int left, int to
 void KGraphic::Blit(float x1, float y1, float x2, float y2, int16_t x, int16_t y, bool flipX, bool flipY) {
   glDisable(GL_BLEND);
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
+  const bool copy =
+      isPixelExact(x1, y1, x2, y2, x, top, x + w, top - h, textureWidth_, textureHeight_) && colourIsOpaqueWhite();
+  if (copy) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   drawQuad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
+  if (copy) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 void KGraphic::BlitAlpha(float x1, float y1, float x2, float y2, int16_t x, int16_t y, bool flipX, bool flipY) {
@@ -175,7 +251,9 @@ void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t
   // Only a turned or zoomed sprite needs its own matrix; the others leave
   // the current one as it is without saving it (saving costs a flush).
   const bool turned = angle != 0 || zoom != 1;
+  const bool wasPixelView = pixelView;
   if (turned) {
+    pixelView = false;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslatef(x + w / 2, top - h / 2, 0);
@@ -193,6 +271,7 @@ void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t
   }
   glColor4f(1, 1, 1, 1);
   if (turned) glPopMatrix();
+  pixelView = wasPixelView;
 }
 
 bool KGraphic::GrabScreen() {
@@ -236,10 +315,15 @@ bool KGraphic::GrabScreen() {
   return true;
 }
 
+void ForgetPixelView() { pixelView = false; }
+
+void SetPixelExactDrawsForTesting(bool allowed) { exactDrawsAllowed = allowed; }
+
 void KGraphic::SetScreenSize(int16_t width, int16_t height, int16_t depth) {
   screenWidth = width;
   screenHeight = height;
   screenDepth = depth;
+  pixelView = false;
   SetTextureFiltering(false);
   if (!hasContext()) return;
   glEnable(GL_TEXTURE_2D);
@@ -276,6 +360,10 @@ void KGraphic::SetView(float x, float y, float angle, float zoom, bool clear) {
   glScalef(zoom, zoom, 1);
   glTranslatef(-halfWidth, -halfHeight, 0);
   glTranslatef(x, y, 0);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  pixelView = angle == 0 && zoom == 1 && isWhole(x) && isWhole(y) && viewport[0] == 0 && viewport[1] == 0 &&
+              viewport[2] == screenWidth && viewport[3] == screenHeight;
   glDisable(GL_DEPTH_TEST);
   if (clear) glClear(GL_COLOR_BUFFER_BIT);
 }

@@ -12,6 +12,7 @@
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
 #include "engine/KSystem.h"
+#include "engine/PixelView.h"
 #include "engine/ScreenDetails.h"
 #include "engine/TgaReader.h"
 #include "engine/WindowManager.h"
@@ -265,6 +266,7 @@ void setupPerspective(int width, int height) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  ForgetPixelView();
 }
 
 }  // namespace

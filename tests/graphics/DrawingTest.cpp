@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/PixelView.h"
 #include "tests/graphics/DisplayFixture.h"
 
 class DrawingTest : public DisplayTest {
@@ -194,4 +195,60 @@ TEST_F(DrawingTest, ViewOffsetMovesUpAndClears) {
   litPixels(Frame(), left, top, right, bottom);
   EXPECT_EQ(left, 640 - 104);
   EXPECT_EQ(top, 480 - 104);
+}
+
+// Whole-pixel draws of smoothed pictures take a faster unsmoothed path; every
+// frame must stay exactly what the smoothed path shows.
+TEST_F(DrawingTest, WholePixelDrawsLookTheSameOnTheFastPath) {
+  auto noise = [](int x, int y) {
+    const uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+    return Rgba{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), uint8_t((h >> 24) | (x % 7 ? 0 : 255))};
+  };
+  struct Case {
+    const char* what;
+    std::function<void(KGraphic&)> draw;
+  } cases[] = {
+      {"blit", [](KGraphic& p) { p.Blit(0, 0, 100, 90, 17, 23, false, false); }},
+      {"blit mirrored", [](KGraphic& p) { p.Blit(5, 7, 60, 50, 300, 200, true, true); }},
+      {"blit tinted", [](KGraphic& p) {
+         KGraphic::SetColor(0.5f, 1, 0.25f, 1);
+         p.Blit(0, 0, 100, 90, 17, 23, false, false);
+         KGraphic::SetColor(1, 1, 1, 1);
+       }},
+      {"blended", [](KGraphic& p) { p.BlitAlpha(3, 4, 83, 74, 400, 100, false, false); }},
+      {"blended mirrored", [](KGraphic& p) { p.BlitAlpha(3, 4, 83, 74, 400, 100, true, false); }},
+      {"half-pixel source", [](KGraphic& p) { p.BlitAlpha(0.5f, 0, 40.5f, 30, 10, 10, false, false); }},
+      {"ex at rest", [](KGraphic& p) { p.BlitEx(10, 10, 50, 48, 250, 300, 0, 1, 0.6f, false, true); }},
+      {"ex zoomed", [](KGraphic& p) { p.BlitEx(10, 10, 50, 48, 250, 300, 0, 1.3f, 1, false, false); }},
+      {"stretch unscaled", [](KGraphic& p) { p.StretchAlpha(0, 0, 64, 32, 500, 400, 564, 432); }},
+      {"stretch scaled", [](KGraphic& p) { p.StretchAlpha(0, 0, 64, 32, 500, 400, 597, 449); }},
+      {"view moved", [](KGraphic& p) {
+         KGraphic::SetView(3, -2, 0, 1, false);
+         p.BlitAlpha(0, 0, 100, 90, 50, 60, false, false);
+         KGraphic::ResetView();
+       }},
+      {"view half moved", [](KGraphic& p) {
+         KGraphic::SetView(0.5f, 0, 0, 1, false);
+         p.BlitAlpha(0, 0, 100, 90, 50, 60, false, false);
+         KGraphic::ResetView();
+       }},
+  };
+  for (int rectangle : {0, 1}) {
+    SetTextureRectangleForTesting(rectangle);
+    KGraphic back, sprite;
+    ASSERT_TRUE(load(back, "back.tga", makeTga(640, 480, 24, patternAt)));
+    ASSERT_TRUE(load(sprite, "noise.tga", makeTga(100, 90, 32, noise)));
+    for (const Case& c : cases) {
+      Frame frames[2];
+      for (bool fast : {false, true}) {
+        SetPixelExactDrawsForTesting(fast);
+        KGraphic::ResetView();
+        back.Blit(0, 0, 640, 480, 0, 0, false, false);
+        c.draw(sprite);
+        frames[fast] = Frame();
+      }
+      SetPixelExactDrawsForTesting(true);
+      EXPECT_TRUE(frames[0] == frames[1]) << c.what << ", rectangle " << rectangle;
+    }
+  }
 }
