@@ -88,6 +88,7 @@ class Board {
   void clearGroupsWithBothKinds(Board& other);
   void clearGroups(Board& other);
   void removeBlackAt(int32_t column, int32_t row);
+  void removeBlacksAround(int32_t column, int32_t row);
   void chainSound();
 
   // --- Attacks, strikes, water, end of round ---

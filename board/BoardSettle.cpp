@@ -111,6 +111,14 @@ void Board::removeBlackAt(int32_t column, int32_t row) {
   }
 }
 
+// A clearing drop takes the black drops beside it: right, left, below, above.
+void Board::removeBlacksAround(int32_t column, int32_t row) {
+  removeBlackAt(column + 1, row);
+  removeBlackAt(column - 1, row);
+  removeBlackAt(column, row + 1);
+  removeBlackAt(column, row - 1);
+}
+
 void Board::clearPairs(Board& other) {
   if (busy()) return;
   for (Cell& c : grid) c.marked = c.visited = false;
@@ -136,10 +144,7 @@ void Board::clearPairs(Board& other) {
     for (int column = 0; column < kColumns; ++column) {
       Cell& cell = grid[cellIndex(column, row)];
       if (!cell.marked) continue;
-      removeBlackAt(column + 1, row);
-      removeBlackAt(column - 1, row);
-      removeBlackAt(column, row + 1);
-      removeBlackAt(column, row - 1);
+      removeBlacksAround(column, row);
       cell.kind = 0;
       ++count;
     }
@@ -233,10 +238,7 @@ void Board::clearGroups(Board& other) {
     for (int column = 0; column < kColumns; ++column) {
       Cell& cell = grid[cellIndex(column, row)];
       if (!cell.visited) continue;
-      removeBlackAt(column + 1, row);
-      removeBlackAt(column - 1, row);
-      removeBlackAt(column, row + 1);
-      removeBlackAt(column, row - 1);
+      removeBlacksAround(column, row);
       startBurst(column, row, cell.frame);
       cell.kind = 0;
       ++count;
