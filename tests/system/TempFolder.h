@@ -24,7 +24,7 @@ class TempFolder {
 
   void write(const std::string& name, const std::vector<unsigned char>& bytes) const {
     FILE* f = std::fopen((path_ + "/" + name).c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
 
