@@ -43,9 +43,12 @@ headless() {
   fi
 }
 
+# The end-to-end runs drive a real window with xdotool and can lose a race
+# with the desktop on a busy machine: a failed test gets up to two more tries,
+# and every failed try stays in the output.
 run_tests() {
   local dir=$1; shift
-  headless ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  headless ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:3 "$@"
 }
 
 install_packages

@@ -38,8 +38,9 @@ shot 5-ten-seconds
 star() { convert "$1" -crop 30x28+268+392 +repage "$2"; }
 star "$shots/5-ten-seconds.png" "$work/star-before.png"
 xdotool windowfocus "$game" 2>/dev/null || true
-# Slide, turn and drop, mostly dropping, until the computer has won a round.
-keys=(Left Down Up Down Right Down space Down)
+# Slide left, turn and drop: the pairs pile up against the left wall, the
+# well tops out fast and the computer wins a round.
+keys=(Left Down Down space Down Down Control_R Down)
 won=0
 for i in $(seq 300); do
   k=${keys[$((i % ${#keys[@]}))]}
@@ -59,8 +60,10 @@ sleep 3
 shot 7-next-round
 
 # Escape ends the match: fade out, the menu comes back; Quit ends the game.
-xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-sleep 3
+# The round's closing animation and the next countdown (about 5 s together)
+# do not read Escape, so it is held until the first match frame after them.
+xdotool keydown Escape; sleep 6; xdotool keyup Escape
+sleep 2
 shot 8-menu-again
 click 302 290
 expect_clean_exit
