@@ -12,13 +12,8 @@ Image makeMenuBackground() {
   Image image(kScreenSize.width, kScreenSize.height);
   Ctx cr(image);
   const double w = image.width(), h = image.height();
-  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-  addStop(sky, 0, hex(0x1a78a8));
-  addStop(sky, 0.45, hex(0x0c3f6e));
-  addStop(sky, 1, hex(0x050f2a));
-  cairo_set_source(cr, sky);
+  setVerticalGradient(cr, 0, h, {{0, hex(0x1a78a8)}, {0.45, hex(0x0c3f6e)}, {1, hex(0x050f2a)}});
   cairo_paint(cr);
-  cairo_pattern_destroy(sky);
 
   // Light shafts from the surface.
   Rng rng(77);
@@ -29,12 +24,9 @@ Image makeMenuBackground() {
     cairo_line_to(cr, x + spread + slant + 80, h);
     cairo_line_to(cr, x + slant, h);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    addStop(g, 0, hex(0xbff4ff), rng.uniform(0.08, 0.16));
-    addStop(g, 0.8, hex(0xbff4ff), 0.0);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, 0, h,
+                        {{0, hex(0xbff4ff), rng.uniform(0.08, 0.16)}, {0.8, hex(0xbff4ff), 0.0}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
   }
   // Rippled surface glow at the top.
   for (int x = 0; x < w; x += 2) {
@@ -95,12 +87,8 @@ Image makeMenuBackground() {
   for (int x = 0; x <= w; x += 4) cairo_line_to(cr, x, h - 26 - 10 * std::sin(x * 0.012) - 5 * std::sin(x * 0.05));
   cairo_line_to(cr, w, h);
   cairo_close_path(cr);
-  cairo_pattern_t* bed = cairo_pattern_create_linear(0, h - 45, 0, h);
-  addStop(bed, 0, hex(0x2a3a5a));
-  addStop(bed, 1, hex(0x0a1020));
-  cairo_set_source(cr, bed);
+  setVerticalGradient(cr, h - 45, h, {{0, hex(0x2a3a5a)}, {1, hex(0x0a1020)}});
   cairo_fill(cr);
-  cairo_pattern_destroy(bed);
 
   // Vignette.
   cairo_pattern_t* vignette = cairo_pattern_create_radial(w / 2, h / 2, h * 0.35, w / 2, h / 2, w * 0.62);
@@ -111,12 +99,8 @@ Image makeMenuBackground() {
   cairo_pattern_destroy(vignette);
   // Glass panel behind the menu items.
   roundedRect(cr, 14, 140, 612, 306, 18);
-  cairo_pattern_t* glass = cairo_pattern_create_linear(0, 140, 0, 446);
-  addStop(glass, 0, hex(0x0a2a48), 0.55);
-  addStop(glass, 1, hex(0x040c1c), 0.7);
-  cairo_set_source(cr, glass);
+  setVerticalGradient(cr, 140, 446, {{0, hex(0x0a2a48), 0.55}, {1, hex(0x040c1c), 0.7}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(glass);
   setColour(cr, hex(0xffd36a), 0.7);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);

@@ -108,13 +108,9 @@ void drawArrow(cairo_t* cr, const Rect& r, bool right) {
   setColour(cr, {0, 0, 0}, 0.35);
   cairo_fill(cr);
   cairo_arc(cr, cx, cy, 17, 0, 2 * M_PI);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - 17, 0, cy + 17);
-  addStop(g, 0, hex(0x7ee8ff));
-  addStop(g, 0.5, hex(0x1c8fc0));
-  addStop(g, 1, hex(0x0a3a66));
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, cy - 17, cy + 17,
+                      {{0, hex(0x7ee8ff)}, {0.5, hex(0x1c8fc0)}, {1, hex(0x0a3a66)}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   setColour(cr, hex(0xffe08a));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
@@ -142,13 +138,9 @@ void roundButton(cairo_t* cr, double cx, double cy, double r, const char* sign) 
   setColour(cr, {0, 0, 0}, 0.35);
   cairo_fill(cr);
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-  addStop(g, 0, hex(0xffe58a));
-  addStop(g, 0.5, hex(0xf0a020));
-  addStop(g, 1, hex(0x8a4a00));
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, cy - r, cy + r,
+                      {{0, hex(0xffe58a)}, {0.5, hex(0xf0a020)}, {1, hex(0x8a4a00)}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   setColour(cr, hex(0x3a1a00));
   cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
@@ -190,13 +182,9 @@ void drawLevelBar(cairo_t* cr) {
   cairo_fill(cr);
   cairo_pattern_destroy(g);
   cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
-  cairo_pattern_t* shade = cairo_pattern_create_linear(0, r.y1, 0, r.y2);
-  addStop(shade, 0, {1, 1, 1}, 0.45);
-  addStop(shade, 0.45, {1, 1, 1}, 0.0);
-  addStop(shade, 1, {0, 0, 0}, 0.35);
-  cairo_set_source(cr, shade);
+  setVerticalGradient(cr, r.y1, r.y2,
+                      {{0, {1, 1, 1}, 0.45}, {0.45, {1, 1, 1}, 0.0}, {1, {0, 0, 0}, 0.35}});
   cairo_fill(cr);
-  cairo_pattern_destroy(shade);
   for (int i = 1; i <= 14; ++i) {
     cairo_rectangle(cr, r.x1 + i * 9 - 1, r.y1, 1, r.height());
     setColour(cr, {0, 0, 0}, 0.35);
@@ -256,12 +244,8 @@ void drawThumbnails(cairo_t* cr) {
 // A small well with drops, the backdrop of each game-type picture.
 void miniWell(cairo_t* cr, const Rect& r) {
   roundedRect(cr, r.x1 + 1, r.y1 + 1, r.width() - 2, r.height() - 2, 8);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, r.y1, 0, r.y2);
-  addStop(g, 0, hex(0x10385a), 0.95);
-  addStop(g, 1, hex(0x04121e), 0.95);
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0x10385a), 0.95}, {1, hex(0x04121e), 0.95}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   setColour(cr, hex(0xffd36a));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
@@ -362,13 +346,9 @@ void drawGameTypePictures(cairo_t* cr) {
     cairo_line_to(cr, r.x2, r.y2);
     cairo_line_to(cr, r.x1, r.y2);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, r.y1 + 58, 0, r.y2);
-    addStop(g, 0, hex(0xbff4ff), 0.9);
-    addStop(g, 0.2, hex(0x38a8ff), 0.8);
-    addStop(g, 1, hex(0x0a3a8a), 0.9);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, r.y1 + 58, r.y2,
+                        {{0, hex(0xbff4ff), 0.9}, {0.2, hex(0x38a8ff), 0.8}, {1, hex(0x0a3a8a), 0.9}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     text(cr, {r.x1 + 3, r.y2 - 20, r.x2 - 3, r.y2 - 3, ""}, "Flood your rival", caption);
   }
 }

@@ -10,13 +10,8 @@ namespace gfx {
 namespace {
 
 void deepWater(cairo_t* cr, double w, double h, uint32_t seed) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-  addStop(g, 0, hex(0x1a78a8));
-  addStop(g, 0.5, hex(0x0c3f6e));
-  addStop(g, 1, hex(0x050f2a));
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, 0, h, {{0, hex(0x1a78a8)}, {0.5, hex(0x0c3f6e)}, {1, hex(0x050f2a)}});
   cairo_paint(cr);
-  cairo_pattern_destroy(g);
   Rng rng(seed);
   for (int i = 0; i < static_cast<int>(w * h / 3000); ++i) {
     double x = rng.uniform(0, w), y = rng.uniform(0, h), r = rng.uniform(1, 5);
@@ -104,12 +99,8 @@ Image makeIcon(int size) {
   double s = size / 64.0;
   cairo_scale(cr, s, s);
   roundedRect(cr, 2, 2, 60, 60, 14);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 2, 0, 62);
-  addStop(g, 0, hex(0xffe08a));
-  addStop(g, 1, hex(0xe07a1a));
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, 2, 62, {{0, hex(0xffe08a)}, {1, hex(0xe07a1a)}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   setColour(cr, hex(0x5a2a00));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);

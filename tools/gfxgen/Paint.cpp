@@ -24,6 +24,13 @@ void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
   cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, alpha);
 }
 
+void setVerticalGradient(cairo_t* cr, double y0, double y1, std::initializer_list<GradientStop> stops) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+  for (const GradientStop& s : stops) addStop(g, s.offset, s.colour, s.alpha);
+  cairo_set_source(cr, g);
+  cairo_pattern_destroy(g);  // the context keeps its own reference
+}
+
 Rng::Rng(uint32_t seed) : state_(seed * 2654435761u ^ 0x9e3779b9u) {
   if (state_ == 0) state_ = 0x9e3779b9u;
   // Small seeds start in a poor corner of the sequence: step past it.
@@ -107,24 +114,16 @@ void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, 
   setColour(cr, {0, 0, 0}, 0.35);
   cairo_fill(cr);
   roundedRect(cr, x + 0.5, y + 0.5, w - 2, h - 3, r);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  addStop(g, 0, lighten(base, 0.35));
-  addStop(g, 0.5, base);
-  addStop(g, 1, darken(base, 0.45));
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, y, y + h,
+                      {{0, lighten(base, 0.35)}, {0.5, base}, {1, darken(base, 0.45)}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   setColour(cr, rim);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
   // Highlight across the upper half.
   roundedRect(cr, x + r * 0.5, y + 2, w - r - 2, h * 0.38, h * 0.19);
-  cairo_pattern_t* hl = cairo_pattern_create_linear(0, y + 2, 0, y + 2 + h * 0.38);
-  addStop(hl, 0, {1, 1, 1}, 0.55);
-  addStop(hl, 1, {1, 1, 1}, 0.05);
-  cairo_set_source(cr, hl);
+  setVerticalGradient(cr, y + 2, y + 2 + h * 0.38, {{0, {1, 1, 1}, 0.55}, {1, {1, 1, 1}, 0.05}});
   cairo_fill(cr);
-  cairo_pattern_destroy(hl);
 }
 
 namespace {
@@ -207,25 +206,18 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
     cairo_set_line_width(cr, style.rimWidth * 2);
     cairo_stroke_preserve(cr);
   }
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, oy + iy, 0, oy + iy + inkH);
-  addStop(g, 0, style.top);
-  addStop(g, 0.55, mix(style.top, style.bottom, 0.7));
-  addStop(g, 1, style.bottom);
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, oy + iy, oy + iy + inkH,
+                      {{0, style.top}, {0.55, mix(style.top, style.bottom, 0.7)}, {1, style.bottom}});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   if (style.gloss > 0) {
     cairo_move_to(cr, ox, oy);
     pango_cairo_layout_path(cr, layout);
     cairo_clip(cr);
     double top = oy + iy, mid = oy + iy + inkH * 0.48;
     cairo_rectangle(cr, x, top - 2, w, mid - top + 2);
-    cairo_pattern_t* shine = cairo_pattern_create_linear(0, top, 0, mid);
-    addStop(shine, 0, {1, 1, 1}, style.gloss);
-    addStop(shine, 1, {1, 1, 1}, style.gloss * 0.3);
-    cairo_set_source(cr, shine);
+    setVerticalGradient(cr, top, mid,
+                        {{0, {1, 1, 1}, style.gloss}, {1, {1, 1, 1}, style.gloss * 0.3}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shine);
   }
   cairo_restore(cr);
   g_object_unref(layout);

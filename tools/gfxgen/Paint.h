@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace gfx {
@@ -19,6 +20,14 @@ Rgb lighten(Rgb c, double t);
 Rgb darken(Rgb c, double t);
 void setColour(cairo_t* cr, Rgb c, double alpha = 1.0);
 void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
+
+struct GradientStop {
+  double offset;
+  Rgb colour;
+  double alpha = 1.0;
+};
+// Makes a top-to-bottom gradient from y0 to y1 the source of the next fill.
+void setVerticalGradient(cairo_t* cr, double y0, double y1, std::initializer_list<GradientStop> stops);
 
 // Fixed-seed generator (xorshift32) so every build draws the same scatter.
 class Rng {

@@ -22,12 +22,9 @@ void label(cairo_t* cr, const Rect& r, const std::string& text, const TextStyle&
 void drawBackdrop(cairo_t* cr, const SceneLook& look) {
   const Rect& r = panel::kBackdrop;
   cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, r.y1, 0, r.y2);
-  addStop(g, 0, lighten(look.glass, 0.25), 0.95);
-  addStop(g, 1, darken(look.glass, 0.5), 1.0);
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, r.y1, r.y2,
+                      {{0, lighten(look.glass, 0.25), 0.95}, {1, darken(look.glass, 0.5), 1.0}});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   // Diagonal sheen bands, so the rolling curtain shows its motion.
   cairo_save(cr);
   cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
@@ -57,15 +54,9 @@ void drawWaterStrip(cairo_t* cr, const SceneLook& look) {
     double x = r.x1 + 2 * k;
     double shade = 0.06 * std::sin(k * 0.45) + 0.04 * std::sin(k * 1.7);
     cairo_rectangle(cr, x, r.y1, 2, r.height());
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, r.y1, 0, r.y2);
-    addStop(g, 0, {1, 1, 1}, 1.0);
-    addStop(g, 0.03, lighten(look.water, 0.6 + shade), 1.0);
-    addStop(g, 0.08, lighten(look.water, 0.2 + shade), 0.95);
-    addStop(g, 0.5, mix(look.water, hex(0x0a3a8a), 0.35 - shade), 0.9);
-    addStop(g, 1, mix(look.water, hex(0x061a50), 0.7), 0.95);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, r.y1, r.y2,
+                        {{0, {1, 1, 1}, 1.0}, {0.03, lighten(look.water, 0.6 + shade), 1.0}, {0.08, lighten(look.water, 0.2 + shade), 0.95}, {0.5, mix(look.water, hex(0x0a3a8a), 0.35 - shade), 0.9}, {1, mix(look.water, hex(0x061a50), 0.7), 0.95}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
   }
 }
 

@@ -89,12 +89,8 @@ void leaf(cairo_t* cr, double x, double y, double len, double angle, Rgb c) {
   cairo_move_to(cr, 0, 0);
   cairo_curve_to(cr, len * 0.3, -len * 0.32, len * 0.75, -len * 0.3, len, 0);
   cairo_curve_to(cr, len * 0.75, len * 0.3, len * 0.3, len * 0.32, 0, 0);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, -len * 0.3, 0, len * 0.3);
-  addStop(g, 0, lighten(c, 0.25));
-  addStop(g, 1, darken(c, 0.3));
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, -len * 0.3, len * 0.3, {{0, lighten(c, 0.25)}, {1, darken(c, 0.3)}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   setColour(cr, darken(c, 0.55), 0.8);
   cairo_set_line_width(cr, 0.8);
   cairo_stroke(cr);
@@ -233,13 +229,9 @@ void drawFaceFrame(cairo_t* cr, int scene) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   roundedRect(cr, 0.5, 0.5, 104, 94, 10);
   roundedRect(cr, 5.5, 5.5, 94, 84, 6);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 95);
-  addStop(g, 0, lighten(look.frame, 0.45));
-  addStop(g, 0.5, look.frame);
-  addStop(g, 1, darken(look.frame, 0.45));
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, 0, 95,
+                      {{0, lighten(look.frame, 0.45)}, {0.5, look.frame}, {1, darken(look.frame, 0.45)}});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   roundedRect(cr, 0.5, 0.5, 104, 94, 10);
   setColour(cr, darken(look.frame, 0.7));
@@ -267,14 +259,9 @@ namespace {
 
 void materialPlate(cairo_t* cr, double x, double y, double w, double h, double r, const SceneLook& look) {
   roundedRect(cr, x, y, w, h, r);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  addStop(g, 0, lighten(look.frame, 0.3));
-  addStop(g, 0.15, look.frame);
-  addStop(g, 0.85, darken(look.frame, 0.25));
-  addStop(g, 1, darken(look.frame, 0.55));
-  cairo_set_source(cr, g);
+  setVerticalGradient(cr, y, y + h,
+                      {{0, lighten(look.frame, 0.3)}, {0.15, look.frame}, {0.85, darken(look.frame, 0.25)}, {1, darken(look.frame, 0.55)}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   setColour(cr, darken(look.frame, 0.75));
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
@@ -321,12 +308,8 @@ void drawOverlay(cairo_t* cr, int scene) {
   // Glass of the two wells: dark, translucent, with faint column lines.
   for (int bx : {20, 380}) {
     cairo_rectangle(cr, bx, 20, 240, 421);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 20, 0, 441);
-    addStop(g, 0, look.glass, 0.8);
-    addStop(g, 1, darken(look.glass, 0.4), 0.88);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, 20, 441, {{0, look.glass, 0.8}, {1, darken(look.glass, 0.4), 0.88}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     for (int c = 1; c < 6; ++c) {
       cairo_rectangle(cr, bx + c * 40 - 1, 23, 1, 418);
       setColour(cr, lighten(look.glass, 0.6), 0.07);
@@ -334,12 +317,8 @@ void drawOverlay(cairo_t* cr, int scene) {
     }
     // Soft light on the glass at the top.
     cairo_rectangle(cr, bx, 20, 240, 60);
-    cairo_pattern_t* s = cairo_pattern_create_linear(0, 20, 0, 80);
-    addStop(s, 0, {1, 1, 1}, 0.10);
-    addStop(s, 1, {1, 1, 1}, 0.0);
-    cairo_set_source(cr, s);
+    setVerticalGradient(cr, 20, 80, {{0, {1, 1, 1}, 0.10}, {1, {1, 1, 1}, 0.0}});
     cairo_fill(cr);
-    cairo_pattern_destroy(s);
   }
   // Frames round the wells: a thick border with the glass cut out.
   for (int bx : {20, 380}) {
