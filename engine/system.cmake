@@ -2,6 +2,7 @@
 target_sources(vessa_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KRandom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserFolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KSdlInput.cpp
 )
