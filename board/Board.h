@@ -72,6 +72,7 @@ class Board {
   void placeSecondHalf();
   void placePivotFromSecond();
   void fall();
+  void stopLandedPairAtWall();
   bool pairBlocked() const;
   bool canFall();
   void snapPair();

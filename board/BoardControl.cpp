@@ -199,6 +199,7 @@ void Board::fall() {
       pair.x0 = pair.slideTargetX;
     }
     placeSecondHalf();
+    if (lockTimer < kLockDelay) stopLandedPairAtWall();
   }
   pair.y0 += std::min(static_cast<float>(pair.fallBoost) * pair.fallSpeed, kMaxFall);
   placeSecondHalf();
@@ -234,6 +235,24 @@ void Board::fall() {
     lockHalf(pair.halves[1], trunc(pair.x1), trunc(pair.y1));
     pair.halves[0].kind = 0;
   }
+  placeSecondHalf();
+}
+
+// A pair that lands mid-slide snaps to a column and slides on for the
+// slide's remaining frames. Carried past a wall it would lock one half
+// outside the columns, or both halves into one cell: the slide ends at the
+// wall instead.
+void Board::stopLandedPairAtWall() {
+  const float lowest = std::min(pair.x0, pair.x1);
+  const float highest = std::max(pair.x0, pair.x1);
+  float shift = 0.0f;
+  if (lowest < 0.0f) shift = -lowest;
+  else if (highest > kRightmostX) shift = kRightmostX - highest;
+  if (shift == 0.0f) return;
+  pair.x0 += shift;
+  pair.slideTargetX = pair.x0;
+  pair.slideLeft = 0.0f;
+  pair.slideVelocity = 0.0f;
   placeSecondHalf();
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "engine/KSystem.h"
 
@@ -21,6 +22,7 @@ struct Decoder {
   PictureBuffer picture;
   bool created = false;
   bool outOfMemory = false;
+  bool endedEarly = false;
 };
 
 [[noreturn]] void onFatalError(j_common_ptr info) {
@@ -28,10 +30,15 @@ struct Decoder {
   std::longjmp(decoder->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {}  // warnings about damaged data stay quiet
+// Warnings stay quiet, but a file that ends early is remembered: the decoder
+// would fill the missing rows with grey and call the picture whole.
+void onMessage(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    static_cast<Decoder*>(info->client_data)->endedEarly = true;
+}
 
 // Only trivially destructible locals between setjmp and the jumps.
-bool decode(Decoder* d, const uint8_t* data, size_t size, size_t maxPixels) {
+bool decode(Decoder* d, const uint8_t* data, size_t size, int maxSide) {
   d->info.err = jpeg_std_error(&d->errors);
   d->errors.error_exit = onFatalError;
   d->errors.emit_message = onMessage;
@@ -48,7 +55,8 @@ bool decode(Decoder* d, const uint8_t* data, size_t size, size_t maxPixels) {
   jpeg_calc_output_dimensions(&d->info);
   const size_t width = d->info.output_width;
   const size_t height = d->info.output_height;
-  if (width == 0 || height == 0 || width > 65535 || height > 65535 || width * height > maxPixels) return false;
+  const size_t limit = static_cast<size_t>(maxSide);
+  if (width == 0 || height == 0 || width > limit || height > limit) return false;
   if (!d->picture.Allocate(width * height * 3 + kPictureHeaderSize)) {
     d->outOfMemory = true;
     return false;
@@ -68,7 +76,7 @@ bool decode(Decoder* d, const uint8_t* data, size_t size, size_t maxPixels) {
     jpeg_read_scanlines(&d->info, &row, 1);
   }
   jpeg_finish_decompress(&d->info);
-  return true;
+  return !d->endedEarly;
 }
 
 PictureBuffer refuse(const char* caption, const char* text, bool report) {
@@ -83,11 +91,11 @@ struct FileCloser {
 }  // namespace
 
 PictureBuffer ReadJpegFromMemory(const uint8_t* data, size_t size, const char* path, bool report,
-                                 size_t maxPixels) {
+                                 int maxSide) {
   if (size == 0) return refuse("file is corrupt", path, report);
   std::unique_ptr<Decoder> decoder(new (std::nothrow) Decoder());
   if (!decoder) return refuse("out of memory", path, report);
-  bool decoded = decode(decoder.get(), data, size, maxPixels);
+  bool decoded = decode(decoder.get(), data, size, maxSide);
   if (decoder->created) jpeg_destroy_decompress(&decoder->info);
   if (decoder->outOfMemory) return refuse("out of memory (tmpBitmapBits)", "error", report);
   if (!decoded) return refuse("File is corrupted", path, report);
@@ -100,6 +108,7 @@ PictureBuffer ReadJpeg(const char* path, bool report) {
   long size = -1;
   if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
   if (size <= 0) return refuse("file is corrupt", path, report);
+  if (size > kMaxPictureFileBytes) return refuse("File is corrupted", path, report);
   std::rewind(file.get());
   PictureBuffer block;
   if (!block.Allocate(static_cast<size_t>(size))) return refuse("out of memory", path, report);

@@ -1,5 +1,8 @@
 // Decodes a JPEG file into a picture buffer of 24-bit bottom-up pixels.
-// A damaged file is refused with a box; it never ends the program.
+// A damaged file is refused with a box; it never ends the program. So are a
+// file that ends before its last row (it would show grey where data is
+// missing) and a picture with a side above `maxSide`, which is refused
+// before anything of its size is allocated.
 #pragma once
 
 #include <cstddef>
@@ -7,11 +10,7 @@
 
 #include "engine/PictureBuffer.h"
 
-// Bigger pictures than any driver takes as a texture are refused as corrupt
-// rather than decoded into gigabytes.
-constexpr size_t kMaxJpegPixels = size_t{16384} * 16384;
-
 // Empty on failure, after the box of that failure (unless report is false).
 PictureBuffer ReadJpeg(const char* path, bool report = true);
 PictureBuffer ReadJpegFromMemory(const uint8_t* data, size_t size, const char* path, bool report = true,
-                                 size_t maxPixels = kMaxJpegPixels);
+                                 int maxSide = kMaxPictureSide);

@@ -127,6 +127,12 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
   const int width = picture.Width();
   const int height = picture.Height();
   const TextureLayout layout = ChooseTextureLayout(width, height, KScreen::HasTextureRectangle());
+  GLint maxTextureSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
+  if (!TextureFits(layout, maxTextureSide)) {
+    ReportError("Non supported Format", path);
+    return false;
+  }
   const size_t texelBytes = size_t{4} * layout.width * layout.height;
   std::unique_ptr<uint8_t[]> texels(new (std::nothrow) uint8_t[texelBytes]());
   if (!texels) {
@@ -153,8 +159,16 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
   GLint internalFormat = GL_RGB;
   if (useAlpha) internalFormat = trueColour ? GL_RGBA8 : GL_RGBA;
   else if (trueColour) internalFormat = GL_RGB8;
+  for (int stale = 0; stale < 16 && glGetError() != GL_NO_ERROR; ++stale) {
+  }
   glTexImage2D(textureTarget_, 0, internalFormat, layout.width, layout.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texels.get());
+  if (glGetError() != GL_NO_ERROR) {
+    // The driver would draw it black: a failed load, said as such.
+    FreePicture();
+    ReportError(path, "the graphics driver refused the picture");
+    return false;
+  }
   SetTextureFiltering(textureFiltering);
   // Rectangle textures only clamp.
   const GLint wrap = layout.rectangle ? GL_CLAMP_TO_EDGE : GL_REPEAT;

@@ -192,8 +192,9 @@ KSample::~KSample() {
 
 bool KSample::LoadSample(const char* path, int32_t volume, bool loop) {
   Impl& s = *impl_;
-  s.moduleMode = false;
+  // The worker reads the mode: it changes only once the worker has stopped.
   s.StopWorker();
+  s.moduleMode = false;
   s.module.Unload();
   s.Empty();
   s.loop = loop;
@@ -237,8 +238,8 @@ bool KSample::GetBufferVolume(int32_t* volume) const {
 
 bool KSample::LoadModule(const char* path) {
   Impl& s = *impl_;
-  s.moduleMode = true;
   s.StopWorker();
+  s.moduleMode = true;
   s.module.Unload();
   s.Empty();
   // The module library is only set up while the device is open.

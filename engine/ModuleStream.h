@@ -18,7 +18,8 @@ class ModuleStream {
 
   // Tries the IT, XM, S3M and MOD readers in that order, whatever the
   // file's name, then starts a renderer at the beginning. False leaves the
-  // stream empty.
+  // stream empty. An IT file with a malformed pattern is refused
+  // unread (the IT reader would write a debug file next to the game).
   bool Load(const char* path);
   void Unload();
   bool IsLoaded() const { return module_ != nullptr; }

@@ -36,16 +36,20 @@ class VorbisStream {
 }  // namespace
 
 bool ReadOggFile(const char* path, PcmSound* out) {
-  // First pass: only the length.
+  // First pass: only the length, never past the longest sound we take.
   size_t total = 0;
   {
     VorbisStream stream(path);
     if (!stream.IsOpen()) return false;
+    const vorbis_info* info = ov_info(stream.File(), -1);
+    if (!info || info->channels < 1 || info->channels > 2 || !SoundRateAccepted(info->rate)) return false;
+    const size_t maxBytes = MaxSoundFrames(static_cast<int>(info->rate)) * 2 * info->channels;
     std::vector<char> scratch(kScratchBytes);
     for (;;) {
       const long got = stream.Read(scratch.data(), kScratchBytes);
       if (got <= 0) break;
       total += static_cast<size_t>(got);
+      if (total > maxBytes) return false;
     }
   }
   if (total == 0) return false;
@@ -54,7 +58,7 @@ bool ReadOggFile(const char* path, PcmSound* out) {
   VorbisStream stream(path);
   if (!stream.IsOpen()) return false;
   const vorbis_info* info = ov_info(stream.File(), -1);
-  if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) return false;
+  if (!info || info->channels < 1 || info->channels > 2 || !SoundRateAccepted(info->rate)) return false;
   std::vector<char> pcm(total);
   size_t filled = 0;
   while (filled < total) {

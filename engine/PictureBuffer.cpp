@@ -18,6 +18,7 @@ bool CheckPicture(const PictureBuffer& picture, const char* path, bool report) {
   if (picture.size < kPictureHeaderSize) return refuse("Out of data to read");
   if (picture.BitsPerPixel() < 24) return refuse("Non supported Format");
   if (picture.Width() == 0 || picture.Height() == 0) return refuse("Non supported Format");
+  if (picture.Width() > kMaxPictureSide || picture.Height() > kMaxPictureSide) return refuse("Non supported Format");
   size_t pixelBytes = static_cast<size_t>(picture.Width()) * picture.Height() * (picture.BitsPerPixel() / 8);
   if (picture.size - kPictureHeaderSize < pixelBytes) return refuse("Out of data to read");
   return true;
@@ -41,6 +42,10 @@ TextureLayout ChooseTextureLayout(int width, int height, bool hasTextureRectangl
   }
   if (layout.width == side && layout.width == layout.height) layout = {false, side, side};
   return layout;
+}
+
+bool TextureFits(const TextureLayout& layout, int maxTextureSide) {
+  return layout.width <= maxTextureSide && layout.height <= maxTextureSide;
 }
 
 void BuildTexels(const PictureBuffer& picture, const TextureLayout& layout, uint8_t* texels) {

@@ -21,10 +21,19 @@ struct PictureBuffer {
 };
 
 constexpr size_t kPictureHeaderSize = 18;
+// The longest side of any picture the game loads: more than any of its own
+// files needs, and small enough that a hostile header cannot make a loader
+// allocate or decode for long. The driver's own limit may be smaller.
+constexpr int kMaxPictureSide = 4096;
+// No picture file of that size needs more bytes than this (a 32-bit TGA of
+// 4096 x 4096 with room for its header and footer); a larger file is refused
+// before it is read.
+constexpr long kMaxPictureFileBytes = 80L << 20;
 
 // Refuses, with a box naming the path, a picture that cannot become a
-// texture: fewer than 24 bits per pixel ("Non supported Format"), no width or
-// height, or fewer pixel bytes than its header promises. Nothing is read
+// texture: fewer than 24 bits per pixel, no width or height, a side above
+// kMaxPictureSide ("Non supported Format"), or fewer pixel bytes than its
+// header promises ("Out of data to read"). Nothing is read
 // past the end of the buffer.
 bool CheckPicture(const PictureBuffer& picture, const char* path, bool report = true);
 
@@ -39,6 +48,8 @@ int TextureSide(int width, int height);
 // A square power of two on the 2D target, unless the driver takes rectangle
 // textures and the picture is not already a square power of two.
 TextureLayout ChooseTextureLayout(int width, int height, bool hasTextureRectangle);
+// Whether the driver takes a texture of that layout.
+bool TextureFits(const TextureLayout& layout, int maxTextureSide);
 
 // Copies the checked picture upright into the top-left corner of a zeroed
 // texel buffer of layout.width x layout.height RGBA texels. 24-bit pixels

@@ -27,6 +27,7 @@ PictureBuffer ReadWholeFile(const char* path, bool report) {
   long size = -1;
   if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
   if (size <= 0) return refuse("file is 0 byte", path, report);
+  if (size > kMaxPictureFileBytes) return refuse("Non supported Format", path, report);
   std::rewind(file.get());
   char first[4];
   if (std::fread(first, 1, 4, file.get()) == 4 && std::memcmp(first, kMarker, 4) == 0) {

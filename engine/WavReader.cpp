@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -10,9 +11,6 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr size_t kPcmRecordSize = 16;
 constexpr size_t kExtensibleRecordSize = 40;
-// The rates a sound buffer accepts.
-constexpr uint32_t kMinRate = 100;
-constexpr uint32_t kMaxRate = 200000;
 
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t ReadU32(const uint8_t* p) {
@@ -53,7 +51,7 @@ bool ReadWav(const uint8_t* bytes, size_t size, PcmSound* out) {
   const uint32_t rate = ReadU32(bytes + format + 4);
   const uint16_t bits = ReadU16(bytes + format + 14);
   if (channels < 1 || channels > 2 || (bits != 8 && bits != 16)) return false;
-  if (rate < kMinRate || rate > kMaxRate) return false;
+  if (!SoundRateAccepted(rate)) return false;
   if (size - dataTag < 8) return false;
 
   // The size the file claims, cut to the bytes it really holds.
@@ -62,7 +60,7 @@ bool ReadWav(const uint8_t* bytes, size_t size, PcmSound* out) {
   if (pcmSize > size - start) pcmSize = size - start;
   const size_t frameBytes = channels * (bits / 8);
   const size_t frames = pcmSize / frameBytes;
-  if (frames == 0) return false;
+  if (frames == 0 || frames > MaxSoundFrames(static_cast<int>(rate))) return false;
 
   out->channels = channels;
   out->rate = static_cast<int>(rate);
@@ -85,8 +83,9 @@ bool ReadWavFile(const char* path, PcmSound* out) {
   if (!file) return false;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
-  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+  if (size <= 0 || size > kMaxSoundFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
+  if (!bytes) return false;
   if (std::fread(bytes.get(), 1, size, file.get()) != static_cast<size_t>(size)) return false;
   return ReadWav(bytes.get(), static_cast<size_t>(size), out);
 }

@@ -1,5 +1,7 @@
 // The mixer's block (12 voices into 1024 frames, the size of one device
-// callback) and one music refill (4096 frames of an 8-channel module).
+// callback), one music refill (4096 frames of an 8-channel module), and
+// loading effects whose headers are hostile (they should cost no more than
+// a header).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/KSample.h"
 #include "engine/Mixer.h"
 #include "engine/ModuleStream.h"
 #include "engine/SoundDevice.h"
@@ -61,6 +64,32 @@ void ModuleRefill(benchmark::State& state) {
   sound_device::Release();
 }
 BENCHMARK(ModuleRefill)->Unit(benchmark::kMillisecond);
+
+// 300 KB of sound that claims 100 Hz, 4 GHz, or a 4 GB body; and the game's
+// own kind of effect for comparison.
+void LoadEffect(benchmark::State& state) {
+  SetSoundBackendForTesting(SoundBackend::kManual);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Bytes body(300000, 0x80);
+  const Case cases[] = {{"100 Hz", MakeWav(1, 100, 8, body)},
+                        {"4 GHz", MakeWav(1, -1, 8, body)},
+                        {"claims 4 GB", MakeWav(1, 22050, 8, body, 0xfffffff0L)},
+                        {"22 kHz, 300 KB", MakeWav(1, 22050, 8, body)}};
+  const Case& c = cases[state.range(0)];
+  state.SetLabel(c.name);
+  const std::string path = "/tmp/vessa-bench-" + std::to_string(getpid()) + ".wav";
+  WriteBytes(path, c.bytes);
+  {
+    KSample sample;
+    for (auto _ : state) benchmark::DoNotOptimize(sample.LoadSample(path.c_str(), 200, false));
+  }
+  std::remove(path.c_str());
+  SetSoundBackendForTesting(SoundBackend::kSystem);
+}
+BENCHMARK(LoadEffect)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

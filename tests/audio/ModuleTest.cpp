@@ -2,12 +2,16 @@
 // order changes while playing, stop and replay, and the music master.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "engine/KSample.h"
+#include "engine/ModuleStream.h"
 #include "engine/SoundVolume.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/SoundFiles.h"
@@ -142,6 +146,48 @@ TEST_F(ModuleTest, MissingModuleLeavesPlayAndStopDoingNothing) {
   EXPECT_EQ(MusicRefillsForTesting(0) + MusicRefillsForTesting(1), refills);
 }
 
+// An IT file of one pattern with one row: the packed events given, then the
+// end of the row.
+Bytes ItModule(const Bytes& packedRow) {
+  Bytes file(0xc0, 0);
+  std::copy_n("IMPM", 4, file.begin());
+  file[0x20] = 2;     // orders: pattern 0, end
+  file[0x26] = 1;     // one pattern
+  file[0x28] = 0x14;  // made by tracker version 2.14
+  file[0x29] = 0x02;
+  file[0x2a] = 0x14;  // compatible with 2.14
+  file[0x2b] = 0x02;
+  file[0x30] = 128;  // global volume, mixing volume, speed, tempo
+  file[0x31] = 48;
+  file[0x32] = 6;
+  file[0x33] = 125;
+  for (int channel = 0; channel < 64; ++channel) {
+    file[0x40 + channel] = 32;
+    file[0x80 + channel] = 64;
+  }
+  file.insert(file.end(), {0, 255});
+  const uint32_t patternAt = static_cast<uint32_t>(file.size() + 4);
+  for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(patternAt >> (8 * i)));
+  Bytes row = packedRow;
+  row.push_back(0);
+  file.insert(file.end(), {static_cast<uint8_t>(row.size()), 0, 1, 0, 0, 0, 0, 0});
+  file.insert(file.end(), row.begin(), row.end());
+  return file;
+}
+
+// The IT reader would append a debug file to the working directory for a
+// row with two events on one channel; such a module is refused unread.
+TEST_F(ModuleTest, MalformedItPatternIsRefusedWithoutLitteringTheFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.path());
+  ModuleStream stream;
+  EXPECT_TRUE(stream.Load(Write("good.it", ItModule({0x81, 0x01, 60, 0x82, 0x01, 62})).c_str()));
+  EXPECT_FALSE(stream.Load(Write("twice.it", ItModule({0x81, 0x01, 60, 0x81, 0x01, 62})).c_str()));
+  EXPECT_FALSE(stream.Load(Write("cut.it", ItModule({0x81, 0x0f, 60})).c_str())) << "event past the data";
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/dupentry.txt"));
+  std::filesystem::current_path(before);
+}
+
 TEST_F(ModuleTest, WorkerPicksUpTheMusicMasterOnItsOwn) {
   KSample music;
   ASSERT_TRUE(music.LoadModule(Write("vessa.xm", TuneModule()).c_str()));
@@ -213,6 +259,30 @@ TEST(ModuleOnDeviceTest, MainThreadAndWorkerShareTheMusicSafely) {
   EXPECT_TRUE(music.IsPlaying());
   music.StopModule();
   KSample::SetMasterVolumes(100, -1);
+}
+
+// A music object switched between a playing module and an effect: the
+// worker has stopped before anything it reads changes.
+TEST(ModuleOnDeviceTest, ReloadWhilePlayingKeepsTheWorkerApart) {
+  TempFolder folder;
+  const std::string xm = folder.path() + "/vessa.xm";
+  const std::string wav = folder.path() + "/fx.wav";
+  WriteBytes(xm, MakeXm(2, {NotePattern(2, 40)}, {0}));
+  WriteBytes(wav, MakeWav(1, 22050, 16, Pcm16(Sine(1, 22050, 300, 2000, 8000))));
+  KSample music;
+  if (!music.LoadModule(xm.c_str())) {
+    GTEST_SKIP() << "no sound device";
+  }
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(music.LoadModule(xm.c_str()));
+    music.PlayModule(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(music.LoadModule(xm.c_str())) << "a reload while playing";
+    music.PlayModule(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(music.LoadSample(wav.c_str(), 200, false));
+    music.Play();
+  }
 }
 
 // Effects played, reloaded and turned up and down on the main thread while

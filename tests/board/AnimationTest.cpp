@@ -205,8 +205,8 @@ std::string randomMatch(uint8_t ruleSet, uint32_t seed, int frames) {
       valid = valid && b->score >= 0;
       for (const Cell& c : b->grid) valid = valid && c.kind <= 5;
       // A pair that lands while sliding snaps to its column and slides on,
-      // so for a few frames it may be up to a column beyond the walls.
-      valid = valid && b->pair.x0 > -40.0f && b->pair.x0 < 240.0f;
+      // but never past a wall.
+      for (float x : {b->pair.x0, b->pair.x1}) valid = valid && (!b->pair.active() || (x >= 0.0f && x <= 200.0f));
     }
   }
   EXPECT_TRUE(valid);

@@ -87,6 +87,37 @@ TEST_F(ControlTest, SlidesStopAtWallsAndDrops) {
   EXPECT_EQ(left.pair.slideTargetX, 0.0f);
 }
 
+// Landing as a slide towards the wall starts: the pair snaps to the target
+// column and the slide would carry it on past the wall, where a half would
+// be lost or two halves share a cell; it stops at the wall instead.
+TEST_F(ControlTest, APairLandingMidSlideLocksBothHalvesInsideTheWell) {
+  const struct {
+    int column;
+    int16_t orientation;
+    int pivotColumn, secondColumn, secondRow;
+  } cases[] = {{1, 4, 0, 1, 10}, {2, 2, 1, 0, 10}, {1, 1, 0, 0, 9}};
+  for (const auto& c : cases) {
+    left.grid = Grid{};
+    left.spawn(right);
+    placePair(c.column, 10, c.orientation);
+    input.press(kKeyLeft);
+    input.press(kKeyDown);
+    int frames = 0;
+    while (left.pair.active() && frames < 50) {
+      left.control();
+      ++frames;
+      for (float x : {left.pair.x0, left.pair.x1}) EXPECT_GE(x, 0.0f) << c.orientation << " frame " << frames;
+    }
+    input.release(kKeyLeft);
+    input.release(kKeyDown);
+    int occupied = 0;
+    for (const Cell& cell : left.grid) occupied += cell.occupied();
+    EXPECT_EQ(occupied, 2) << "orientation " << c.orientation;
+    EXPECT_TRUE(left.grid[cellIndex(c.pivotColumn, 10)].occupied()) << c.orientation;
+    EXPECT_TRUE(left.grid[cellIndex(c.secondColumn, c.secondRow)].occupied()) << c.orientation;
+  }
+}
+
 TEST_F(ControlTest, TurnsCheckTheCornerAndNeverKickOffWalls) {
   struct Case {
     const char* rows;

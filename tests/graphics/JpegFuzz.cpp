@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QuietErrors quiet;
   // Keep each input small enough for the fuzzer's memory limit.
-  PictureBuffer picture = ReadJpegFromMemory(data, size, "fuzz.jpg", true, size_t{1024} * 1024);
+  PictureBuffer picture = ReadJpegFromMemory(data, size, "fuzz.jpg", true, 1024);
   if (!picture || !CheckPicture(picture, "fuzz.jpg")) return 0;
   const TextureLayout layout = ChooseTextureLayout(picture.Width(), picture.Height(), true);
   const size_t bytes = size_t{4} * layout.width * layout.height;

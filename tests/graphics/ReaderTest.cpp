@@ -5,6 +5,8 @@
 #include "engine/TgaReader.h"
 #include "tests/graphics/JpegFile.h"
 #include "tests/graphics/PictureFiles.h"
+#include "tests/system/PeakMemory.h"
+#include "tests/system/TempFolder.h"
 
 namespace {
 
@@ -41,17 +43,13 @@ TEST(ReaderTest, JpegBecomesBottomUpBlueGreenRed) {
   EXPECT_TRUE(errors.boxes.empty());
 }
 
-TEST(ReaderTest, DamagedJpegIsRefusedOrPaddedNeverFatal) {
+TEST(ReaderTest, DamagedJpegIsRefusedNeverFatal) {
   std::vector<uint8_t> jpeg =
       makeJpeg(128, 128, [](int x, int y) { return Rgba{uint8_t(x * 7 ^ y * 3), uint8_t(y * 5), uint8_t(x), 0}; });
   ErrorRecorder errors;
-  // Cut short: the decoder fills in the missing rows.
-  std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + jpeg.size() / 2);
-  PictureBuffer p = ReadJpegFromMemory(cut.data(), cut.size(), "cut.jpg");
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p.Width(), 128);
-  // No JPEG at all, or only its start.
-  for (size_t keep : {size_t{1}, size_t{2}, size_t{20}}) {
+  // No JPEG at all, only its start, or cut short (the decoder would paint
+  // the missing rows grey and call it whole).
+  for (size_t keep : {size_t{1}, size_t{2}, size_t{20}, jpeg.size() / 2, jpeg.size() - 3}) {
     errors.boxes.clear();
     EXPECT_FALSE(ReadJpegFromMemory(jpeg.data(), keep, "bad.jpg")) << keep;
     ASSERT_EQ(errors.boxes.size(), 1u);
@@ -67,8 +65,69 @@ TEST(ReaderTest, DamagedJpegIsRefusedOrPaddedNeverFatal) {
     }
   }
   errors.boxes.clear();
-  EXPECT_FALSE(ReadJpegFromMemory(huge.data(), huge.size(), "huge.jpg", true, size_t{1} << 20));
+  EXPECT_FALSE(ReadJpegFromMemory(huge.data(), huge.size(), "huge.jpg"));
   EXPECT_EQ(errors.boxes.size(), 1u);
+}
+
+// Headers that promise more than any picture the game draws: refused with a
+// box naming the file, before anything of that size is allocated.
+TEST(ReaderTest, DeclaredPictureSizesAreBounded) {
+  TempFolder folder;
+  auto tgaHeader = [](int width, int height, size_t bodyBytes) {
+    std::vector<uint8_t> file(kPictureHeaderSize + bodyBytes, 0x40);
+    std::fill_n(file.begin(), kPictureHeaderSize, 0);
+    file[2] = 2;
+    file[12] = width & 0xff;
+    file[13] = width >> 8;
+    file[14] = height & 0xff;
+    file[15] = height >> 8;
+    file[16] = 24;
+    return file;
+  };
+  auto jpegClaiming = [](int width, int height) {
+    std::vector<uint8_t> jpeg = makeJpeg(16, 16, patternAt);
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
+      if (jpeg[i] == 0xff && jpeg[i + 1] == 0xc0) {  // start of frame: height, width at +5
+        jpeg[i + 5] = height >> 8;
+        jpeg[i + 6] = height & 0xff;
+        jpeg[i + 7] = width >> 8;
+        jpeg[i + 8] = width & 0xff;
+        break;
+      }
+    }
+    return jpeg;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* caption;  // nullptr: loads
+  } cases[] = {
+      {"wide.tga", tgaHeader(20000, 3, 20000 * 3 * 3), "Non supported Format"},
+      {"line.tga", tgaHeader(65535, 1, 65535 * 3), "Non supported Format"},
+      {"widest.tga", tgaHeader(4096, 2, 4096 * 2 * 3), nullptr},
+      {"too-wide.tga", tgaHeader(4097, 2, 4097 * 2 * 3), "Non supported Format"},
+      {"short.tga", tgaHeader(4096, 4096, 1000), "Out of data to read"},
+      {"huge.jpg", jpegClaiming(16384, 16384), "File is corrupted"},
+      {"too-tall.jpg", jpegClaiming(16, 4097), "File is corrupted"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.path() + "/" + c.name;
+    folder.write(c.name, c.bytes);
+    auto load = [&] {
+      PictureBuffer p = std::string(c.name).find(".tga") != std::string::npos ? ReadWholeFile(path.c_str())
+                                                                                 : ReadJpeg(path.c_str());
+      return p && CheckPicture(p, path.c_str());
+    };
+    ErrorRecorder errors;
+    EXPECT_EQ(load(), c.caption == nullptr) << c.name;
+    if (c.caption) {
+      ASSERT_FALSE(errors.boxes.empty()) << c.name;
+      EXPECT_EQ(errors.boxes[0], (std::pair<std::string, std::string>(c.caption, path))) << c.name;
+    }
+    const PeakMemory peak = measurePeakMemory([&] { load(); });
+    EXPECT_TRUE(peak.ran) << c.name;
+    EXPECT_LT(peak.extraKiB, 160 * 1024) << c.name;
+  }
 }
 
 TEST(ReaderTest, PictureChecksNeverReadPastTheEnd) {
