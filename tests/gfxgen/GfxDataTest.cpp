@@ -4,8 +4,9 @@
 // show, and the generator writes the same bytes every time.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,32 @@ TEST(GfxData, MenuSpritesHoldEveryRectangle) {
   EXPECT_EQ(shownPixels(t, bar), bar.width() * bar.height());
 }
 
+// Button captions stay inside their plates: no caption-white in the rows of
+// the plate's rim. The difficulty plates, laid edge to edge by the game,
+// keep their outer columns clear so a gap shows between them.
+TEST(GfxData, CaptionsSitInsideTheirPlates) {
+  Texels t = load("crops.tga");
+  ASSERT_EQ(t.width, gfx::kCropsSize.width);
+  auto captionWhite = [&](int x, int y) {
+    const uint32_t c = t.colour(x, y);
+    return t.alpha(x, y) == 255 && std::min({c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff}) >= 215;
+  };
+  std::vector<Rect> plates{gfx::crops::kOnePlayer, gfx::crops::kTwoPlayers, gfx::crops::kOptions,
+                           gfx::crops::kQuit, gfx::crops::kBack};
+  for (const auto* list : {&gfx::crops::kGameTypeButtons, &gfx::crops::kDifficultyButtons})
+    plates.insert(plates.end(), list->begin(), list->end());
+  for (const Rect& r : plates) {
+    int spilled = 0;
+    for (int y = r.y1; y < r.y1 + 5; ++y)
+      for (int x = r.x1; x < r.x2; ++x) spilled += captionWhite(x, y);
+    EXPECT_EQ(spilled, 0) << r.name << ": caption reaches the plate's rim";
+  }
+  for (const Rect& r : gfx::crops::kDifficultyButtons) {
+    EXPECT_EQ(shownPixels(t, {r.x1, r.y1, r.x1 + 3, r.y2, ""}), 0) << r.name << " left edge";
+    EXPECT_EQ(shownPixels(t, {r.x2 - 3, r.y1, r.x2, r.y2, ""}), 0) << r.name << " right edge";
+  }
+}
+
 TEST(GfxData, PanelsHoldEveryRectangle) {
   for (int p = 1; p <= 3; ++p) {
     std::string name = "panel" + std::to_string(p) + ".tga";
@@ -136,6 +163,59 @@ TEST(GfxData, PanelsHoldEveryRectangle) {
         EXPECT_EQ(t.alpha(f.x1 + 50, f.y1 + 45), 0) << name << " " << f.name;
         EXPECT_GT(t.alpha(f.x1 + 2, f.y1 + 45), 0) << name << " " << f.name;
       }
+  }
+}
+
+double luminance(uint32_t rgb) {
+  return 0.299 * (rgb >> 16 & 0xff) + 0.587 * (rgb >> 8 & 0xff) + 0.114 * (rgb & 0xff);
+}
+
+// `over` laid on `under` with the texel's alpha times `alpha`.
+uint32_t blend(uint32_t under, const Texels& t, int x, int y, double alpha = 1.0) {
+  const double a = t.alpha(x, y) / 255.0 * alpha;
+  const uint32_t over = t.colour(x, y);
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) {
+    const double c = (over >> shift & 0xff) * a + (under >> shift & 0xff) * (1 - a);
+    out |= static_cast<uint32_t>(c + 0.5) << shift;
+  }
+  return out;
+}
+
+// At a round's end the results are drawn into the wells, then the curtain
+// (the backdrop at 40%) falls over them, then the scene's overlay. The
+// brightest pixels of each label must keep three quarters of their
+// brightness at every point of the curtain's fall.
+TEST(GfxData, RoundResultsReadThroughCurtainAndOverlay) {
+  struct Result {
+    Rect label;
+    int offset;  // from the well's left edge
+  };
+  const Result results[] = {{gfx::panel::kRoundWon, 70}, {gfx::panel::kRoundLost, 65}};
+  const Rect& curtain = gfx::panel::kBackdrop;
+  constexpr int kLabelY = 150, kWellTop = 20;
+  for (int p = 1; p <= 3; ++p) {
+    std::string name = "panel" + std::to_string(p) + ".tga";
+    Texels t = load(name);
+    ASSERT_EQ(t.width, gfx::kPanelSize.width) << name;
+    for (int overlayTop : {0, 480})
+      for (int well : {20, 380})
+        for (const Result& r : results)
+          for (bool curtainDown : {false, true}) {
+            double art = 0, shown = 0;
+            for (int y = r.label.y1; y < r.label.y2; ++y)
+              for (int x = r.label.x1; x < r.label.x2; ++x) {
+                if (t.alpha(x, y) != 255) continue;
+                const int sx = well + r.offset + x - r.label.x1, sy = kLabelY + y - r.label.y1;
+                uint32_t screen = t.colour(x, y);
+                art = std::max(art, luminance(screen));
+                if (curtainDown) screen = blend(screen, t, curtain.x1 + sx - well, curtain.y1 + sy - kWellTop, 0.4);
+                screen = blend(screen, t, sx, overlayTop + sy);
+                shown = std::max(shown, luminance(screen));
+              }
+            EXPECT_GE(shown, art * 0.75) << name << " overlay " << overlayTop << " well " << well << " "
+                                         << r.label.name << (curtainDown ? " under the curtain" : "");
+          }
   }
 }
 
