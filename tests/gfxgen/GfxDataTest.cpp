@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -240,6 +241,99 @@ TEST(GfxData, AtlasHoldsEveryFrameTheBoardsShow) {
     EXPECT_EQ(shownPixels(t, {whole.x1, whole.y1, whole.x2, whole.y1 + 1, ""}), 0) << "frame " << f;
   }
   expectDrawn(t, {gfx::atlas::kMatchCursor}, "atlas");
+}
+
+// Drops, strikes and effects stand free in their cells: nothing solid on the
+// cell's border, where the game's cut would show it flat. Linked blocks,
+// marks and the bolt striking from above reach the border on purpose.
+TEST(GfxData, FreeStandingFramesStayInsideTheirCells) {
+  using namespace gfx::atlas;
+  Texels t = load("megaplanche.tga");
+  ASSERT_EQ(t.width, gfx::kAtlasSize.width);
+  std::vector<int> frames{kBlackStill, kStruck};
+  for (int c = 0; c < 5; ++c) {
+    for (int i = 0; i < 4; ++i) frames.insert(frames.end(), {kKind1First[c] + i, kKind5First[c] + i});
+    for (int i = 0; i < 6; ++i) frames.push_back(kKind3First[c] + i);
+    frames.push_back(kKind2Frame[c]);
+  }
+  for (int f = kThunderFirst; f <= kUnderLast; ++f) frames.push_back(f);
+  for (int f : frames) {
+    if (f == kMarkKind3) continue;
+    const int x0 = frameX(f) + 2, y0 = frameY(f) + 1;  // the 40 x 38 cell
+    const bool strikeFromAbove = f >= kThunderFirst + 9 && f <= kThunderFirst + 13;
+    int solid = 0;
+    for (int x = x0; x < x0 + 40; ++x) solid = std::max({solid, int(t.alpha(x, y0 + 37)), strikeFromAbove ? 0 : int(t.alpha(x, y0))});
+    for (int y = y0; y < y0 + 38; ++y) solid = std::max({solid, int(t.alpha(x0, y)), int(t.alpha(x0 + 39, y))});
+    EXPECT_LE(solid, 128) << "frame " << f << " is cut by its cell";
+  }
+}
+
+// Under red-green and blue-yellow colour blindness the five colours of
+// each kind must still differ by their symbols: the pixels standing out in
+// brightness from the drop's body differ between every two colours.
+TEST(GfxData, SymbolsTellColoursApartUnderColourBlindness) {
+  using namespace gfx::atlas;
+  Texels t = load("megaplanche.tga");
+  ASSERT_EQ(t.width, gfx::kAtlasSize.width);
+  using Matrix = std::array<std::array<double, 3>, 3>;
+  const Matrix deuteranopia{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
+                             {-0.011820, 0.042940, 0.968881}}};
+  const Matrix tritanopia{{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602},
+                           {0.004733, 0.691367, 0.303900}}};
+  auto linear = [](double v) { v /= 255; return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  auto simulatedLightness = [&](uint32_t rgb, const Matrix& m) {
+    const double in[3] = {linear(rgb >> 16 & 0xff), linear(rgb >> 8 & 0xff), linear(rgb & 0xff)};
+    double y = 0;
+    const double weight[3] = {0.2126, 0.7152, 0.0722};
+    for (int r = 0; r < 3; ++r)
+      y += weight[r] * std::clamp(m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2], 0.0, 1.0);
+    return 100 * std::cbrt(y);  // roughly perceptual
+  };
+  const uint32_t kWell = 0x102030;  // seen over a dark well
+  struct Kind {
+    const char* name;
+    int (*frame)(int colour);
+  };
+  const Kind kinds[] = {{"orb", [](int c) { return kKind1First[c]; }},
+                        {"gem", [](int c) { return kKind2Frame[c]; }},
+                        {"jelly", [](int c) { return kKind3First[c]; }},
+                        {"block", [](int c) { return kind4Frame(c, 0); }},
+                        {"bubble", [](int c) { return kKind5First[c]; }}};
+  for (const Matrix* m : {&deuteranopia, &tritanopia}) {
+    const char* vision = m == &deuteranopia ? "red-green" : "blue-yellow";
+    for (const Kind& k : kinds) {
+      std::vector<std::vector<bool>> masks;
+      for (int c = 0; c < 5; ++c) {
+        const int f = k.frame(c), x0 = frameX(f) + 2, y0 = frameY(f) + 1;
+        std::vector<double> lightness;
+        for (int y = y0; y < y0 + 38; ++y)
+          for (int x = x0; x < x0 + 40; ++x)
+            lightness.push_back(t.alpha(x, y) >= 128 ? simulatedLightness(blend(kWell, t, x, y), *m) : -1);
+        std::vector<double> body;
+        for (double l : lightness)
+          if (l >= 0) body.push_back(l);
+        ASSERT_FALSE(body.empty()) << k.name;
+        std::nth_element(body.begin(), body.begin() + body.size() / 2, body.end());
+        const double median = body[body.size() / 2];
+        std::vector<bool> mask;
+        int marked = 0;
+        for (double l : lightness) {
+          mask.push_back(l >= 0 && std::abs(l - median) > 25);
+          marked += mask.back();
+        }
+        EXPECT_GE(marked, 40) << vision << " " << k.name << " colour " << c << ": symbol hardly stands out";
+        masks.push_back(mask);
+      }
+      for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b) {
+          int differ = 0;
+          for (size_t i = 0; i < masks[a].size(); ++i) differ += masks[a][i] != masks[b][i];
+          // Two different symbols differ in about 35 to 100 pixels; the same
+          // symbol twice in a handful.
+          EXPECT_GE(differ, 25) << vision << " " << k.name << ": colours " << a << " and " << b << " look alike";
+        }
+    }
+  }
 }
 
 TEST(GfxData, ColourThreeLinkShapesStayOutOfColourFour) {

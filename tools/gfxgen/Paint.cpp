@@ -161,7 +161,8 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   double margin = style.pad + style.outlineWidth + style.rimWidth + (style.shadow > 0 ? 1.5 : 0);
   double scaleW = (w - 2 * margin) / inkW, scaleH = (h - 2 * margin) / inkH;
   double size = std::min(style.maxSize, probe * (style.squeeze ? scaleH : std::min(scaleW, scaleH)));
-  double narrow = style.squeeze ? std::min(1.0, scaleW * probe / size) : 1.0;
+  double narrow = 1.0;
+  if (style.squeeze) narrow = style.widen ? scaleW * probe / size : std::min(1.0, scaleW * probe / size);
 
   layout = makeLayout(cr, text, style.font, size);
   pango_layout_get_extents(layout, &ink, &logical);
@@ -178,8 +179,8 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
-  if (narrow < 1.0) {
-    // Narrow about the box's centre line.
+  if (narrow != 1.0) {
+    // Narrow (or widen) about the box's centre line.
     cairo_translate(cr, x + w / 2, 0);
     cairo_scale(cr, narrow, 1);
     cairo_translate(cr, -(x + w / 2), 0);

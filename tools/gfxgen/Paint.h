@@ -69,6 +69,7 @@ struct TextStyle {
   Rgb rim{1, 0.9, 0.6};
   double gloss = 0;           // shine over the upper half of the letters
   bool squeeze = false;       // keep the height and narrow the letters to fit the width
+  bool widen = false;         // with squeeze: also widen narrow letters to fill the width
   bool baseline = false;      // centre the line box, not the ink, so words share a baseline
 };
 void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,

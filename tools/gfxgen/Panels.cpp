@@ -119,16 +119,24 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   label(cr, panel::kScoreRight, "SCORE", small);
   label(cr, panel::kTopLabel, "NEXT", small);
   label(cr, panel::kLevelLabel, "LEVEL", small, 0, 1);
-  TextStyle vs = iceLabel();
-  vs.outlineWidth = 2.0;
-  vs.font = "Leckerli One";
-  label(cr, panel::kEmblem, "vs", vs);
+  // Capitals filling the small emblem: the script's lower case read as a smudge.
+  TextStyle vs = goldLabel();
+  vs.top = hex(0xffffff);
+  vs.bottom = hex(0xff5a3a);
+  vs.outline = hex(0x2a0606);
+  vs.outlineWidth = 1.8;
+  vs.shadow = 0;
+  vs.pad = 0;
+  vs.squeeze = true;
+  vs.widen = true;
+  label(cr, panel::kEmblem, "VS", vs);
 
   TextStyle digits = goldLabel();
   digits.outlineWidth = 2.0;
-  digits.shadow = 0.5;
+  digits.shadow = 0;  // a shadow's margin would leave gaps between the figures of a number
   digits.pad = 0.5;
-  digits.squeeze = true;  // one height for all ten; narrow columns get narrower figures
+  digits.squeeze = true;  // one height for all ten, each figure as wide as its column
+  digits.widen = true;
   digits.baseline = true;
   for (int d = 0; d < 10; ++d) label(cr, panel::bigDigit(d), std::to_string(d), digits, 0, 1);
   drawWinStar(cr);
