@@ -64,27 +64,26 @@ void drawTitle(cairo_t* cr) {
   title.top = hex(0xfffbe8);
   title.bottom = hex(0xffb21a);
   title.outline = hex(0x1a0c30);
+  // The menu bounces the two halves out of step: the whole word on the left,
+  // the drops on the right, so neither half is a piece of a word.
   {
     const Rect& r = crops::kTitleLeft;
     Clip clip(cr, r);
     title.align = 1;
-    drawText(cr, "Ves", r.x1 + 70, r.y1 - 4, r.width() - 72, r.height() + 4, title);
-    cairo_save(cr);
-    cairo_translate(cr, r.x1 + 22, r.y1 + 10);
-    cairo_scale(cr, 1.3, 1.3);
-    drawJelly(cr, 2, 0);
-    cairo_restore(cr);
+    drawText(cr, "Vessa", r.x1 + 6, r.y1 - 4, r.width() - 8, r.height() + 4, title);
   }
   {
     const Rect& r = crops::kTitleRight;
     Clip clip(cr, r);
-    title.align = 0;
-    drawText(cr, "sa", r.x1 - 3, r.y1 - 4, 150, r.height() + 4, title);
+    cairo_save(cr);
+    cairo_translate(cr, r.x1 + 22, r.y1 + 8);
+    cairo_scale(cr, 1.3, 1.3);
+    drawJelly(cr, 2, 0);
+    cairo_restore(cr);
     const int colours[] = {0, 3, 1};
     for (int i = 0; i < 3; ++i) {
       cairo_save(cr);
-      cairo_translate(cr, r.x1 + 140 + i * 44, r.y1 + 22 + (i % 2) * 6);
-      cairo_scale(cr, 1.0, 1.0);
+      cairo_translate(cr, r.x1 + 84 + i * 44, r.y1 + 22 + (i % 2) * 6);
       drawOrb(cr, colours[i], i == 1 ? 2 : 0);
       cairo_restore(cr);
     }
