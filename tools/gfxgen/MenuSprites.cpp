@@ -39,10 +39,11 @@ constexpr double kCaptionSize = 19;
 
 // A button plate with its caption; `inset` columns stay clear on either side
 // where the game places buttons edge to edge.
-void button(cairo_t* cr, const Rect& r, const std::string& s, Rgb base, Rgb rim, int inset = 0) {
+void button(cairo_t* cr, const Rect& r, const std::string& s, Rgb base, Rgb rim, int inset = 0,
+            double rimWidth = 1.5) {
   Clip clip(cr, r);
   const double x = r.x1 + 1 + inset, w = r.width() - 1 - 2 * inset;
-  glossyPlate(cr, x, r.y1 + 0.5, w, r.height() - 0.5, base, rim);
+  glossyPlate(cr, x, r.y1 + 0.5, w, r.height() - 0.5, base, rim, rimWidth);
   TextStyle style = whiteButton();
   style.pad = 0;
   style.outlineWidth = 1.8;
@@ -441,12 +442,17 @@ Image makeMenuSprites() {
   text(cr, crops::kCaptions[2], "Pick a scenery\nfor your duels", tip);
 
   const char* types[] = {"Classic", "Pairs", "Flood"};
-  for (int t = 0; t < 3; ++t) button(cr, crops::kGameTypeButtons[t], types[t], hex(0x7a34f0), rim);
   drawGameTypePictures(cr);
-  // The game lays the three difficulties a few pixels over each other.
-  button(cr, crops::kDifficultyButtons[0], "Easy", hex(0x1cb04a), rim, 4);
-  button(cr, crops::kDifficultyButtons[1], "Medium", hex(0xe88a0a), rim, 4);
-  button(cr, crops::kDifficultyButtons[2], "Hard", hex(0xe0202e), rim, 4);
+  // Choices the game shows at half strength when not chosen: a heavy light
+  // rim keeps them outlined and bright enough to invite a click. The game
+  // lays the three difficulties a few pixels over each other.
+  const Rgb choiceRim = hex(0xfff6d0);
+  const double choiceRimWidth = 2.4;
+  for (int t = 0; t < 3; ++t)
+    button(cr, crops::kGameTypeButtons[t], types[t], hex(0x7a34f0), choiceRim, 0, choiceRimWidth);
+  button(cr, crops::kDifficultyButtons[0], "Easy", hex(0x1cb04a), choiceRim, 4, choiceRimWidth);
+  button(cr, crops::kDifficultyButtons[1], "Medium", hex(0xe88a0a), choiceRim, 4, choiceRimWidth);
+  button(cr, crops::kDifficultyButtons[2], "Hard", hex(0xe0202e), choiceRim, 4, choiceRimWidth);
   for (int k = 0; k < 4; ++k) {
     const Rect& r = crops::kGroupButtons[k];
     Clip clip(cr, r);

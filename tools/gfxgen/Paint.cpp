@@ -107,7 +107,7 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
   cairo_close_path(cr);
 }
 
-void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim) {
+void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim, double rimWidth) {
   double r = h / 2;
   // Soft drop shadow under the plate.
   roundedRect(cr, x + 1, y + 2, w - 1, h - 2, r);
@@ -118,7 +118,7 @@ void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, 
                       {{0, lighten(base, 0.35)}, {0.5, base}, {1, darken(base, 0.45)}});
   cairo_fill_preserve(cr);
   setColour(cr, rim);
-  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_width(cr, rimWidth);
   cairo_stroke(cr);
   // Highlight across the upper half.
   roundedRect(cr, x + r * 0.5, y + 2, w - r - 2, h * 0.38, h * 0.19);

@@ -51,7 +51,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn);
 
 // A glossy pill-shaped plate with a rim, as used by buttons.
-void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim);
+void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim, double rimWidth = 1.5);
 
 // The game's lettering: text fitted into the box (w x h), centred, filled
 // with a vertical gradient, outlined and shadowed.
