@@ -446,7 +446,7 @@ Image makeMenuSprites() {
   // Choices the game shows at half strength when not chosen: a heavy light
   // rim keeps them outlined and bright enough to invite a click. The game
   // lays the three difficulties a few pixels over each other.
-  const Rgb choiceRim = hex(0xfff6d0);
+  const Rgb choiceRim = hex(0xffeab0);
   const double choiceRimWidth = 2.4;
   for (int t = 0; t < 3; ++t)
     button(cr, crops::kGameTypeButtons[t], types[t], hex(0x7a34f0), choiceRim, 0, choiceRimWidth);
