@@ -4,8 +4,10 @@
 // show, and the generator writes the same bytes every time.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -119,6 +121,32 @@ TEST(GfxData, MenuSpritesHoldEveryRectangle) {
   EXPECT_EQ(shownPixels(t, bar), bar.width() * bar.height());
 }
 
+// Button captions stay inside their plates: no caption-white in the rows of
+// the plate's rim. The difficulty plates, laid edge to edge by the game,
+// keep their outer columns clear so a gap shows between them.
+TEST(GfxData, CaptionsSitInsideTheirPlates) {
+  Texels t = load("crops.tga");
+  ASSERT_EQ(t.width, gfx::kCropsSize.width);
+  auto captionWhite = [&](int x, int y) {
+    const uint32_t c = t.colour(x, y);
+    return t.alpha(x, y) == 255 && std::min({c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff}) >= 215;
+  };
+  std::vector<Rect> plates{gfx::crops::kOnePlayer, gfx::crops::kTwoPlayers, gfx::crops::kOptions,
+                           gfx::crops::kQuit, gfx::crops::kBack};
+  for (const auto* list : {&gfx::crops::kGameTypeButtons, &gfx::crops::kDifficultyButtons})
+    plates.insert(plates.end(), list->begin(), list->end());
+  for (const Rect& r : plates) {
+    int spilled = 0;
+    for (int y = r.y1; y < r.y1 + 5; ++y)
+      for (int x = r.x1; x < r.x2; ++x) spilled += captionWhite(x, y);
+    EXPECT_EQ(spilled, 0) << r.name << ": caption reaches the plate's rim";
+  }
+  for (const Rect& r : gfx::crops::kDifficultyButtons) {
+    EXPECT_EQ(shownPixels(t, {r.x1, r.y1, r.x1 + 3, r.y2, ""}), 0) << r.name << " left edge";
+    EXPECT_EQ(shownPixels(t, {r.x2 - 3, r.y1, r.x2, r.y2, ""}), 0) << r.name << " right edge";
+  }
+}
+
 TEST(GfxData, PanelsHoldEveryRectangle) {
   for (int p = 1; p <= 3; ++p) {
     std::string name = "panel" + std::to_string(p) + ".tga";
@@ -136,6 +164,59 @@ TEST(GfxData, PanelsHoldEveryRectangle) {
         EXPECT_EQ(t.alpha(f.x1 + 50, f.y1 + 45), 0) << name << " " << f.name;
         EXPECT_GT(t.alpha(f.x1 + 2, f.y1 + 45), 0) << name << " " << f.name;
       }
+  }
+}
+
+double luminance(uint32_t rgb) {
+  return 0.299 * (rgb >> 16 & 0xff) + 0.587 * (rgb >> 8 & 0xff) + 0.114 * (rgb & 0xff);
+}
+
+// `over` laid on `under` with the texel's alpha times `alpha`.
+uint32_t blend(uint32_t under, const Texels& t, int x, int y, double alpha = 1.0) {
+  const double a = t.alpha(x, y) / 255.0 * alpha;
+  const uint32_t over = t.colour(x, y);
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) {
+    const double c = (over >> shift & 0xff) * a + (under >> shift & 0xff) * (1 - a);
+    out |= static_cast<uint32_t>(c + 0.5) << shift;
+  }
+  return out;
+}
+
+// At a round's end the results are drawn into the wells, then the curtain
+// (the backdrop at 40%) falls over them, then the scene's overlay. The
+// brightest pixels of each label must keep three quarters of their
+// brightness at every point of the curtain's fall.
+TEST(GfxData, RoundResultsReadThroughCurtainAndOverlay) {
+  struct Result {
+    Rect label;
+    int offset;  // from the well's left edge
+  };
+  const Result results[] = {{gfx::panel::kRoundWon, 70}, {gfx::panel::kRoundLost, 65}};
+  const Rect& curtain = gfx::panel::kBackdrop;
+  constexpr int kLabelY = 150, kWellTop = 20;
+  for (int p = 1; p <= 3; ++p) {
+    std::string name = "panel" + std::to_string(p) + ".tga";
+    Texels t = load(name);
+    ASSERT_EQ(t.width, gfx::kPanelSize.width) << name;
+    for (int overlayTop : {0, 480})
+      for (int well : {20, 380})
+        for (const Result& r : results)
+          for (bool curtainDown : {false, true}) {
+            double art = 0, shown = 0;
+            for (int y = r.label.y1; y < r.label.y2; ++y)
+              for (int x = r.label.x1; x < r.label.x2; ++x) {
+                if (t.alpha(x, y) != 255) continue;
+                const int sx = well + r.offset + x - r.label.x1, sy = kLabelY + y - r.label.y1;
+                uint32_t screen = t.colour(x, y);
+                art = std::max(art, luminance(screen));
+                if (curtainDown) screen = blend(screen, t, curtain.x1 + sx - well, curtain.y1 + sy - kWellTop, 0.4);
+                screen = blend(screen, t, sx, overlayTop + sy);
+                shown = std::max(shown, luminance(screen));
+              }
+            EXPECT_GE(shown, art * 0.75) << name << " overlay " << overlayTop << " well " << well << " "
+                                         << r.label.name << (curtainDown ? " under the curtain" : "");
+          }
   }
 }
 
@@ -160,6 +241,99 @@ TEST(GfxData, AtlasHoldsEveryFrameTheBoardsShow) {
     EXPECT_EQ(shownPixels(t, {whole.x1, whole.y1, whole.x2, whole.y1 + 1, ""}), 0) << "frame " << f;
   }
   expectDrawn(t, {gfx::atlas::kMatchCursor}, "atlas");
+}
+
+// Drops, strikes and effects stand free in their cells: nothing solid on the
+// cell's border, where the game's cut would show it flat. Linked blocks,
+// marks and the bolt striking from above reach the border on purpose.
+TEST(GfxData, FreeStandingFramesStayInsideTheirCells) {
+  using namespace gfx::atlas;
+  Texels t = load("megaplanche.tga");
+  ASSERT_EQ(t.width, gfx::kAtlasSize.width);
+  std::vector<int> frames{kBlackStill, kStruck};
+  for (int c = 0; c < 5; ++c) {
+    for (int i = 0; i < 4; ++i) frames.insert(frames.end(), {kKind1First[c] + i, kKind5First[c] + i});
+    for (int i = 0; i < 6; ++i) frames.push_back(kKind3First[c] + i);
+    frames.push_back(kKind2Frame[c]);
+  }
+  for (int f = kThunderFirst; f <= kUnderLast; ++f) frames.push_back(f);
+  for (int f : frames) {
+    if (f == kMarkKind3) continue;
+    const int x0 = frameX(f) + 2, y0 = frameY(f) + 1;  // the 40 x 38 cell
+    const bool strikeFromAbove = f >= kThunderFirst + 9 && f <= kThunderFirst + 13;
+    int solid = 0;
+    for (int x = x0; x < x0 + 40; ++x) solid = std::max({solid, int(t.alpha(x, y0 + 37)), strikeFromAbove ? 0 : int(t.alpha(x, y0))});
+    for (int y = y0; y < y0 + 38; ++y) solid = std::max({solid, int(t.alpha(x0, y)), int(t.alpha(x0 + 39, y))});
+    EXPECT_LE(solid, 128) << "frame " << f << " is cut by its cell";
+  }
+}
+
+// Under red-green and blue-yellow colour blindness the five colours of
+// each kind must still differ by their symbols: the pixels standing out in
+// brightness from the drop's body differ between every two colours.
+TEST(GfxData, SymbolsTellColoursApartUnderColourBlindness) {
+  using namespace gfx::atlas;
+  Texels t = load("megaplanche.tga");
+  ASSERT_EQ(t.width, gfx::kAtlasSize.width);
+  using Matrix = std::array<std::array<double, 3>, 3>;
+  const Matrix deuteranopia{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
+                             {-0.011820, 0.042940, 0.968881}}};
+  const Matrix tritanopia{{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602},
+                           {0.004733, 0.691367, 0.303900}}};
+  auto linear = [](double v) { v /= 255; return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  auto simulatedLightness = [&](uint32_t rgb, const Matrix& m) {
+    const double in[3] = {linear(rgb >> 16 & 0xff), linear(rgb >> 8 & 0xff), linear(rgb & 0xff)};
+    double y = 0;
+    const double weight[3] = {0.2126, 0.7152, 0.0722};
+    for (int r = 0; r < 3; ++r)
+      y += weight[r] * std::clamp(m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2], 0.0, 1.0);
+    return 100 * std::cbrt(y);  // roughly perceptual
+  };
+  const uint32_t kWell = 0x102030;  // seen over a dark well
+  struct Kind {
+    const char* name;
+    int (*frame)(int colour);
+  };
+  const Kind kinds[] = {{"orb", [](int c) { return kKind1First[c]; }},
+                        {"gem", [](int c) { return kKind2Frame[c]; }},
+                        {"jelly", [](int c) { return kKind3First[c]; }},
+                        {"block", [](int c) { return kind4Frame(c, 0); }},
+                        {"bubble", [](int c) { return kKind5First[c]; }}};
+  for (const Matrix* m : {&deuteranopia, &tritanopia}) {
+    const char* vision = m == &deuteranopia ? "red-green" : "blue-yellow";
+    for (const Kind& k : kinds) {
+      std::vector<std::vector<bool>> masks;
+      for (int c = 0; c < 5; ++c) {
+        const int f = k.frame(c), x0 = frameX(f) + 2, y0 = frameY(f) + 1;
+        std::vector<double> lightness;
+        for (int y = y0; y < y0 + 38; ++y)
+          for (int x = x0; x < x0 + 40; ++x)
+            lightness.push_back(t.alpha(x, y) >= 128 ? simulatedLightness(blend(kWell, t, x, y), *m) : -1);
+        std::vector<double> body;
+        for (double l : lightness)
+          if (l >= 0) body.push_back(l);
+        ASSERT_FALSE(body.empty()) << k.name;
+        std::nth_element(body.begin(), body.begin() + body.size() / 2, body.end());
+        const double median = body[body.size() / 2];
+        std::vector<bool> mask;
+        int marked = 0;
+        for (double l : lightness) {
+          mask.push_back(l >= 0 && std::abs(l - median) > 25);
+          marked += mask.back();
+        }
+        EXPECT_GE(marked, 40) << vision << " " << k.name << " colour " << c << ": symbol hardly stands out";
+        masks.push_back(mask);
+      }
+      for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b) {
+          int differ = 0;
+          for (size_t i = 0; i < masks[a].size(); ++i) differ += masks[a][i] != masks[b][i];
+          // Two different symbols differ in about 35 to 100 pixels; the same
+          // symbol twice in a handful.
+          EXPECT_GE(differ, 25) << vision << " " << k.name << ": colours " << a << " and " << b << " look alike";
+        }
+    }
+  }
 }
 
 TEST(GfxData, ColourThreeLinkShapesStayOutOfColourFour) {

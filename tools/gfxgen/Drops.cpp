@@ -55,11 +55,12 @@ void teardropPath(cairo_t* cr, double sx, double sy) {
   cairo_translate(cr, kCx, 36.5);
   cairo_scale(cr, sx, sy);
   cairo_new_sub_path(cr);
-  cairo_move_to(cr, 0, -34.5);
-  cairo_curve_to(cr, 6, -26, 17, -22, 17, -11);
+  // The tip stays a pixel inside the cell at the jelly's tallest stretch.
+  cairo_move_to(cr, 0, -33);
+  cairo_curve_to(cr, 6, -25, 17, -22, 17, -11);
   cairo_curve_to(cr, 17, -3, 10, 0, 0, 0);
   cairo_curve_to(cr, -10, 0, -17, -3, -17, -11);
-  cairo_curve_to(cr, -17, -22, -6, -26, 0, -34.5);
+  cairo_curve_to(cr, -17, -22, -6, -25, 0, -33);
   cairo_close_path(cr);
   cairo_restore(cr);
 }
@@ -183,7 +184,7 @@ void drawOrb(cairo_t* cr, int colour, int phase) {
   double pulse = phase == 2 ? 1.08 : 1.0;
   symbol(cr, colour, kCx, cy + 1, 8.4 * pulse, {1, 1, 1}, darken(base, 0.55), 2.4);
   highlight(cr, 13, 10, 7, 4, 0.75);
-  const double gx[] = {0, 10, 20, 30}, gy[] = {0, 9, 5, 10}, gs[] = {0, 5, 7, 4.5};
+  const double gx[] = {0, 10, 20, 30}, gy[] = {0, 9, 8, 10}, gs[] = {0, 5, 6.5, 4.5};
   if (phase > 0) glint(cr, gx[phase], gy[phase], gs[phase], 0.95);
 }
 
@@ -227,7 +228,7 @@ void drawGem(cairo_t* cr, int colour) {
   setColour(cr, darken(base, 0.62));
   cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
-  symbol(cr, colour, kCx, kCy - 0.5, 7.4, darken(base, 0.5), {1, 1, 1}, 1.8);
+  symbol(cr, colour, kCx, kCy - 0.5, 8.6, darken(base, 0.6), {1, 1, 1}, 2.4);
   glint(cr, x + 8, y + 5, 3.5, 0.9);
 }
 
@@ -241,8 +242,9 @@ void drawJelly(cairo_t* cr, int colour, int phase) {
   fillPattern(cr, ballShade(base, kCx, 22, 16));
   setColour(cr, darken(base, 0.6));
   cairo_set_line_width(cr, 1.3);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // a mitred tip would poke out of the cell
   cairo_stroke(cr);
-  double top = 36.5 - 34.5 * sy[phase];
+  double top = 36.5 - 33 * sy[phase];
   double symY = 36.5 - 14.5 * sy[phase];
   symbol(cr, colour, kCx, symY, 7.8, {1, 1, 1}, darken(base, 0.55), 2.4);
   highlight(cr, 13.5, top + 15 * sy[phase], 4.5, 6.5, 0.75);
@@ -311,8 +313,9 @@ void drawBlock(cairo_t* cr, int colour, int link) {
 
 void drawBubble(cairo_t* cr, int colour, int phase) {
   Rgb base = kBase[colour];
-  const double sx[] = {1.0, 1.09, 1.0, 0.92}, sy[] = {1.0, 0.92, 1.0, 1.08};
-  const double r = 16.5, cy = 18.5;
+  const double sx[] = {1.0, 1.09, 1.0, 0.94}, sy[] = {1.0, 0.92, 1.0, 1.05};
+  // A tall phase sits lower, so its top stays inside the cell.
+  const double r = 16.5, cy = std::max(18.5, 1.6 + r * sy[phase]);
   cairo_save(cr);
   cairo_translate(cr, kCx, cy);
   cairo_scale(cr, sx[phase], sy[phase]);
@@ -327,7 +330,7 @@ void drawBubble(cairo_t* cr, int colour, int phase) {
   setColour(cr, darken(base, 0.5));
   cairo_set_line_width(cr, 1.2);
   cairo_stroke(cr);
-  symbol(cr, colour, kCx, cy, 8.2, base, {1, 1, 1}, 3.0);
+  symbol(cr, colour, kCx, cy, 9.0, {1, 1, 1}, darken(base, 0.6), 2.6);
   // Curved shine of a soap bubble and a small second reflection.
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_arc(cr, kCx, cy, r - 3.5, M_PI * 1.05 + phase * 0.12, M_PI * 1.45 + phase * 0.12);
@@ -340,7 +343,7 @@ void drawBubble(cairo_t* cr, int colour, int phase) {
   // Little bubbles rising beside it mark the animation.
   if (phase > 0) {
     double by = 36 - phase * 9;
-    cairo_arc(cr, 35.5, by, 2.8, 0, 2 * M_PI);
+    cairo_arc(cr, 34.5, by, 2.8, 0, 2 * M_PI);
     setColour(cr, lighten(base, 0.6), 0.9);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
@@ -428,7 +431,9 @@ void bolt(cairo_t* cr, Rng& rng, double x0, double y0, double x1, double y1, dou
   cairo_move_to(cr, x0, y0);
   for (int i = 1; i < n; ++i) {
     double t = double(i) / n;
-    cairo_line_to(cr, x0 + (x1 - x0) * t + rng.uniform(-4.5, 4.5), y0 + (y1 - y0) * t + rng.uniform(-1.5, 1.5));
+    // Kept off the cell's sides, glow included.
+    double x = std::clamp(x0 + (x1 - x0) * t + rng.uniform(-4.5, 4.5), 1.5 + width * 1.3, 38.5 - width * 1.3);
+    cairo_line_to(cr, x, y0 + (y1 - y0) * t + rng.uniform(-1.5, 1.5));
   }
   cairo_line_to(cr, x1, y1);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -499,7 +504,7 @@ void drawCutDrop(cairo_t* cr, int step) {
   // The drop falls apart along the cut, black showing inside.
   for (int half = 0; half < 2; ++half) {
     cairo_save(cr);
-    double dx = half ? 1.5 : -1.5, dy = half ? 2.0 : -2.0;
+    double dx = half ? 1.5 : -1.5, dy = half ? 1.0 : 0.0;
     cairo_move_to(cr, -2, half ? 22 : 16);
     cairo_line_to(cr, 42, half ? 14 : 8);
     cairo_line_to(cr, 42, half ? 40 : -2);
@@ -521,13 +526,13 @@ void drawScissors(cairo_t* cr, int step) {
   // Opening of the blades and where the pivot sits, step by step: open,
   // closing, snip, opening again, leaving.
   const double open[] = {0.6, 0.34, 0.04, 0.32, 0.55};
-  const double px[] = {15, 16, 17, 18, 21};
+  const double px[] = {14.5, 15.2, 16, 16.8, 17.6};
   const double py[] = {21, 20, 19, 18, 15};
   const double alpha[] = {1, 1, 1, 1, 0.75};
   const double a = alpha[step];
   cairo_save(cr);
   cairo_translate(cr, px[step], py[step]);
-  cairo_scale(cr, 1.25, 1.25);
+  cairo_scale(cr, 1.02, 1.02);
   for (int blade = 0; blade < 2; ++blade) {
     double s = blade ? 1 : -1;
     cairo_save(cr);
@@ -560,7 +565,7 @@ void drawScissors(cairo_t* cr, int step) {
   cairo_fill(cr);
   cairo_restore(cr);
   if (step == 2) {
-    glint(cr, 36, 13, 5, 1.0);
+    glint(cr, 33, 13, 4.5, 1.0);
     glint(cr, 32, 24, 3, 0.8);
   }
 }

@@ -1,6 +1,7 @@
 // Player faces (105 x 95): the two humans and ten computer opponents that
 // grow more formidable one after another, from a friendly slime to the
 // dragon king.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -13,10 +14,13 @@ namespace gfx {
 namespace {
 
 enum class Head { Round, Wide, Square, Long };
-enum class Ears { None, Round, Pointy, Fin, Tufts, Antenna };
-enum class Eyes { Happy, Normal, Narrow, Glow };
+enum class Ears { None, Round, Pointy, Bear, Fin, Antenna };
+enum class Eyes { Happy, Normal, Narrow, Glow, Big };
 enum class Mouth { Smile, Grin, Fangs, Tusks, Beak, Roar };
 enum class Hat { None, Cap, Crown, Wizard, Horns, BigHorns };
+// What shows below the head, and the motif behind it: every rival has its own.
+enum class Bust { Shirt, Blob, Sweater, Wings, Plates, Armour, Robe, Cape };
+enum class Accent { Rays, Bubbles, Lilies, Stripes, Moon, Honey, Circuit, Waves, Spikes, Runes, Flames };
 
 struct FaceLook {
   Rgb back1, back2;
@@ -30,44 +34,60 @@ struct FaceLook {
   Rgb iris;
   Rgb hatColour;
   bool whiskers, scar, blush, belly;
+  Bust bust;
+  Rgb cloth;
+  Accent accent;
+  Rgb accentColour;
 };
 
 const FaceLook kLooks[kFaces] = {
     // you, you2
     {hex(0x7fe0ff), hex(0x1a6ab8), hex(0xf6c8a0), Head::Round, Ears::Round, Eyes::Happy, 0.0, Mouth::Smile,
-     Hat::Cap, hex(0x2a7ad8), hex(0x2a6ae0), false, false, true, false},
+     Hat::Cap, hex(0x2a7ad8), hex(0x2a6ae0), false, false, true, false, Bust::Shirt, hex(0x2a6ae0), Accent::Rays,
+     {1, 1, 1}},
     {hex(0xa8f07a), hex(0x2a8a3a), hex(0xe8b088), Head::Round, Ears::Round, Eyes::Happy, 0.0, Mouth::Grin,
-     Hat::Cap, hex(0x3a9a3a), hex(0xe03a3a), false, false, true, false},
-    // 1 slime
-    {hex(0xd8ffb0), hex(0x5ab84a), hex(0x7ee05a), Head::Wide, Ears::None, Eyes::Happy, 0.0, Mouth::Smile,
-     Hat::None, hex(0x1a5a2a), {}, false, false, true, true},
-    // 2 frog
-    {hex(0xb0f0ff), hex(0x3a9ac8), hex(0x4ab84a), Head::Wide, Ears::None, Eyes::Normal, 0.1, Mouth::Smile,
-     Hat::None, hex(0xb88a1a), {}, false, false, true, true},
-    // 3 cat
-    {hex(0xffe0b0), hex(0xd87a2a), hex(0xf0a040), Head::Round, Ears::Pointy, Eyes::Normal, 0.25, Mouth::Smile,
-     Hat::None, hex(0x5ac83a), {}, true, false, false, true},
-    // 4 owl
-    {hex(0xd0c0ff), hex(0x5a4ab8), hex(0x9a6a42), Head::Round, Ears::Tufts, Eyes::Normal, 0.4, Mouth::Beak,
-     Hat::None, hex(0xffa020), {}, false, false, false, true},
-    // 5 fox
-    {hex(0xffd0a0), hex(0xb8482a), hex(0xe8702a), Head::Long, Ears::Pointy, Eyes::Narrow, 0.5, Mouth::Grin,
-     Hat::None, hex(0xffc020), {}, true, false, false, true},
-    // 6 robot
-    {hex(0xa0ffe8), hex(0x2a5a6a), hex(0x9aa8b8), Head::Square, Ears::Antenna, Eyes::Glow, 0.55, Mouth::Grin,
-     Hat::None, hex(0xff3a3a), {}, false, false, false, false},
-    // 7 shark
-    {hex(0x60a8e8), hex(0x0a2a5a), hex(0x6a88a8), Head::Wide, Ears::Fin, Eyes::Narrow, 0.7, Mouth::Fangs,
-     Hat::None, hex(0x1a1a1a), {}, false, true, false, true},
-    // 8 ogre
-    {hex(0xc8d060), hex(0x4a3a1a), hex(0x7a9a3a), Head::Wide, Ears::Pointy, Eyes::Narrow, 0.85, Mouth::Tusks,
-     Hat::Horns, hex(0xffd020), hex(0xe8dcc0), false, true, false, false},
-    // 9 sorcerer
-    {hex(0xc060ff), hex(0x1a0638), hex(0x8a7ab8), Head::Long, Ears::Pointy, Eyes::Glow, 0.9, Mouth::Fangs,
-     Hat::Wizard, hex(0x40ffe0), hex(0x3a1a7a), false, false, false, false},
-    // 10 dragon king
-    {hex(0xffb020), hex(0x4a0404), hex(0xc8281a), Head::Long, Ears::Pointy, Eyes::Glow, 1.0, Mouth::Roar,
-     Hat::BigHorns, hex(0xffe040), hex(0xffd040), false, true, false, true},
+     Hat::Cap, hex(0x3a9a3a), hex(0xe03a3a), false, false, true, false, Bust::Shirt, hex(0xe03a3a), Accent::Rays,
+     {1, 1, 1}},
+    // 1 slime: a lime blob among bubbles
+    {hex(0xf4ffc8), hex(0x9ad850), hex(0x8ee04a), Head::Wide, Ears::None, Eyes::Happy, 0.0, Mouth::Smile,
+     Hat::None, hex(0x1a5a2a), {}, false, false, true, true, Bust::Blob, hex(0x8ee04a), Accent::Bubbles,
+     {1, 1, 1}},
+    // 2 frog: a teal tree frog on a sunny pond
+    {hex(0xfff4b0), hex(0xe8b030), hex(0x20b0a0), Head::Wide, Ears::None, Eyes::Big, 0.1, Mouth::Smile,
+     Hat::None, hex(0xd82a2a), {}, false, false, true, true, Bust::Shirt, hex(0x178a7e), Accent::Lilies,
+     hex(0x2a8a3a)},
+    // 3 cat: a ginger cat in a knitted jumper
+    {hex(0xffd8ec), hex(0xd8508a), hex(0xf0a040), Head::Round, Ears::Pointy, Eyes::Normal, 0.25, Mouth::Smile,
+     Hat::None, hex(0x5ac83a), {}, true, false, false, true, Bust::Sweater, hex(0x3a6ad8), Accent::Stripes,
+     {1, 1, 1}},
+    // 4 owl: a snowy owl under the moon
+    {hex(0x6a70d0), hex(0x101848), hex(0xe8e4f0), Head::Round, Ears::None, Eyes::Big, 0.4, Mouth::Beak,
+     Hat::None, hex(0xffb020), {}, false, false, false, true, Bust::Wings, hex(0xb8b4d0), Accent::Moon,
+     hex(0xfff4c0)},
+    // 5 bear: a brown bear in its honey cave
+    {hex(0xffd060), hex(0x9a4a08), hex(0x7a4a2a), Head::Wide, Ears::Bear, Eyes::Narrow, 0.5, Mouth::Grin,
+     Hat::None, hex(0x301808), {}, false, false, false, true, Bust::Shirt, hex(0x5a3418), Accent::Honey,
+     hex(0xffe080)},
+    // 6 robot: steel on a circuit board
+    {hex(0x60f0c0), hex(0x0a3a34), hex(0x9aa8b8), Head::Square, Ears::Antenna, Eyes::Glow, 0.55, Mouth::Grin,
+     Hat::None, hex(0xff3a3a), {}, false, false, false, false, Bust::Plates, hex(0x6a7888), Accent::Circuit,
+     hex(0x80ffd0)},
+    // 7 shark: deep water, rows of teeth
+    {hex(0x3a78c8), hex(0x020c2a), hex(0x6a88a8), Head::Wide, Ears::Fin, Eyes::Narrow, 0.7, Mouth::Fangs,
+     Hat::None, hex(0x1a1a1a), {}, false, false, false, true, Bust::Blob, hex(0x5a7898), Accent::Waves,
+     hex(0x80c8ff)},
+    // 8 ogre: horns, tusks and an old scar, in a cave of spikes
+    {hex(0xb8a070), hex(0x2a1c0c), hex(0x7a9a3a), Head::Wide, Ears::Round, Eyes::Narrow, 0.85, Mouth::Tusks,
+     Hat::Horns, hex(0xffd020), hex(0xe8dcc0), false, true, false, false, Bust::Armour, hex(0x6a5a4a),
+     Accent::Spikes, hex(0x120a04)},
+    // 9 sorcerer: glowing eyes under the hat, runes in the dark
+    {hex(0x9040e0), hex(0x0c0220), hex(0x8a7ab8), Head::Long, Ears::None, Eyes::Glow, 0.9, Mouth::Fangs,
+     Hat::Wizard, hex(0x40ffe0), hex(0x3a1a7a), false, false, false, false, Bust::Robe, hex(0x2a0c5a),
+     Accent::Runes, hex(0x40ffe0)},
+    // 10 dragon king: crowned, horned, in flames
+    {hex(0xffb020), hex(0x3a0202), hex(0xc8281a), Head::Long, Ears::None, Eyes::Glow, 1.0, Mouth::Roar,
+     Hat::BigHorns, hex(0xffe040), hex(0xffd040), false, false, false, true, Bust::Cape, hex(0x4a0a2a),
+     Accent::Flames, hex(0xff8a10)},
 };
 
 constexpr double kCx = 52.5, kCy = 56;
@@ -140,13 +160,13 @@ void drawEars(cairo_t* cr, const FaceLook& f) {
         setColour(cr, mix(f.skin, hex(0xffb0c0), 0.5), 0.8);
         cairo_fill(cr);
         break;
-      case Ears::Tufts:
-        cairo_move_to(cr, kCx + s * 10, kCy - 28);
-        cairo_curve_to(cr, kCx + s * 24, kCy - 40, kCx + s * 34, kCy - 46, kCx + s * 40, kCy - 44);
-        cairo_curve_to(cr, kCx + s * 36, kCy - 30, kCx + s * 32, kCy - 22, kCx + s * 28, kCy - 16);
-        cairo_close_path(cr);
-        shadeFill(cr, darken(f.skin, 0.2), kCx + s * 28, kCy - 30, 16);
+      case Ears::Bear:
+        cairo_arc(cr, kCx + s * 30, kCy - 22, 11, 0, 2 * M_PI);
+        shadeFill(cr, f.skin, kCx + s * 30, kCy - 22, 11);
         outline(cr, f.skin);
+        cairo_arc(cr, kCx + s * 30, kCy - 21, 6, 0, 2 * M_PI);
+        setColour(cr, lighten(f.skin, 0.35));
+        cairo_fill(cr);
         break;
       case Ears::Fin:
         if (s == 1) {
@@ -206,14 +226,24 @@ void drawEyes(cairo_t* cr, const FaceLook& f) {
   const double ex = f.head == Head::Wide ? 15 : 13;
   for (int s = -1; s <= 1; s += 2) {
     double x = kCx + s * ex, y = ey;
-    if (f.mouth == Mouth::Smile && f.head == Head::Wide && f.ears == Ears::None && f.belly && f.anger > 0) {
+    if (f.eyes == Eyes::Big && f.head == Head::Wide) {
       // Frog eyes sit on top of the head.
       y = kCy - 22;
       cairo_arc(cr, x, y, 12, 0, 2 * M_PI);
       shadeFill(cr, f.skin, x, y, 12);
       outline(cr, f.skin);
     }
-    double rx = f.eyes == Eyes::Happy ? 8.5 : 8, ry = f.eyes == Eyes::Happy ? 10 : 8.5;
+    if (f.mouth == Mouth::Beak) {
+      // The owl's pale facial discs.
+      cairo_arc(cr, x, y, 15, 0, 2 * M_PI);
+      setColour(cr, lighten(f.skin, 0.6));
+      cairo_fill_preserve(cr);
+      setColour(cr, darken(f.skin, 0.3), 0.7);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+    }
+    const bool big = f.eyes == Eyes::Big;
+    double rx = f.eyes == Eyes::Happy ? 8.5 : big ? 10.5 : 8, ry = f.eyes == Eyes::Happy ? 10 : big ? 10.5 : 8.5;
     cairo_save(cr);
     if (f.eyes == Eyes::Glow) {
       // Slanted down towards the nose: a glare.
@@ -246,10 +276,10 @@ void drawEyes(cairo_t* cr, const FaceLook& f) {
     outline(cr, f.skin, 1.6);
     // Iris and pupil, looking a little towards the centre.
     double ix = x - s * 1.5, iy = y + 1.5;
-    cairo_arc(cr, ix, iy, 5.2, 0, 2 * M_PI);
+    cairo_arc(cr, ix, iy, big ? 7.5 : 5.2, 0, 2 * M_PI);
     setColour(cr, f.iris);
     cairo_fill(cr);
-    cairo_arc(cr, ix, iy, 2.8, 0, 2 * M_PI);
+    cairo_arc(cr, ix, iy, big ? 4 : 2.8, 0, 2 * M_PI);
     setColour(cr, hex(0x101018));
     cairo_fill(cr);
     cairo_arc(cr, ix - 1.8, iy - 2, 1.6, 0, 2 * M_PI);
@@ -439,6 +469,276 @@ void drawHat(cairo_t* cr, const FaceLook& f) {
   }
 }
 
+void drawAccent(cairo_t* cr, const FaceLook& f, int level) {
+  Rng rng(300 + level);
+  const Rgb a = f.accentColour;
+  switch (f.accent) {
+    case Accent::Rays:
+      for (int i = 0; i < 14; ++i) {
+        double t = i * M_PI / 7 + rng.uniform(-0.1, 0.1);
+        cairo_move_to(cr, kCx, kCy);
+        cairo_line_to(cr, kCx + 90 * std::cos(t - 0.1), kCy + 90 * std::sin(t - 0.1));
+        cairo_line_to(cr, kCx + 90 * std::cos(t + 0.1), kCy + 90 * std::sin(t + 0.1));
+        cairo_close_path(cr);
+      }
+      setColour(cr, a, 0.05);
+      cairo_fill(cr);
+      break;
+    case Accent::Bubbles:
+      for (int i = 0; i < 16; ++i) {
+        double x = rng.uniform(2, 103), y = rng.uniform(2, 93), r = rng.uniform(2, 7);
+        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        setColour(cr, a, 0.5);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        cairo_arc(cr, x - r * 0.35, y - r * 0.35, r * 0.25, 0, 2 * M_PI);
+        setColour(cr, a, 0.7);
+        cairo_fill(cr);
+      }
+      break;
+    case Accent::Lilies:
+      for (auto [x, y, r] : {std::array<double, 3>{14, 20, 13}, {92, 30, 11}, {96, 78, 9}, {8, 70, 10}}) {
+        cairo_move_to(cr, x, y);
+        cairo_arc(cr, x, y, r, 0.35, 2 * M_PI - 0.1);
+        cairo_close_path(cr);
+        setColour(cr, a, 0.75);
+        cairo_fill_preserve(cr);
+        setColour(cr, darken(a, 0.4), 0.8);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+      }
+      for (double r : {18.0, 26.0}) {
+        cairo_arc(cr, 90, 10, r, 0, 2 * M_PI);
+        setColour(cr, {1, 1, 1}, 0.3);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+      }
+      break;
+    case Accent::Stripes:
+      for (int i = -6; i < 8; ++i) {
+        cairo_move_to(cr, i * 18, 0);
+        cairo_line_to(cr, i * 18 + 9, 0);
+        cairo_line_to(cr, i * 18 + 9 + 95, 95);
+        cairo_line_to(cr, i * 18 + 95, 95);
+        cairo_close_path(cr);
+      }
+      setColour(cr, a, 0.16);
+      cairo_fill(cr);
+      break;
+    case Accent::Moon:
+      cairo_arc(cr, 16, 16, 11, 0, 2 * M_PI);
+      cairo_arc_negative(cr, 21, 12, 9, 2 * M_PI, 0);
+      setColour(cr, a, 0.9);
+      cairo_fill(cr);
+      for (int i = 0; i < 9; ++i) {
+        starPath(cr, rng.uniform(30, 102), rng.uniform(3, 40), rng.uniform(1.2, 2.4), 0.6, 4, 0);
+        setColour(cr, a, rng.uniform(0.5, 0.9));
+        cairo_fill(cr);
+      }
+      break;
+    case Accent::Honey:
+      for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+          double x = col * 16 + (row % 2) * 8, y = row * 14;
+          for (int k = 0; k < 6; ++k) {
+            double t = k * M_PI / 3 + M_PI / 6;
+            double px = x + 8 * std::cos(t), py = y + 8 * std::sin(t);
+            k ? cairo_line_to(cr, px, py) : cairo_move_to(cr, px, py);
+          }
+          cairo_close_path(cr);
+        }
+      setColour(cr, a, 0.35);
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+      break;
+    case Accent::Circuit:
+      for (int i = 0; i < 10; ++i) {
+        double x = rng.below(12) * 9 + 2, y = rng.below(10) * 9 + 4;
+        cairo_move_to(cr, x, y);
+        double len = rng.uniform(10, 30);
+        bool across = rng.below(2);
+        double x2 = across ? x + len : x, y2 = across ? y : y + len;
+        cairo_line_to(cr, x2, y2);
+        cairo_line_to(cr, x2 + 8, y2 + (across ? 8 : 0) + (across ? 0 : 8));
+        setColour(cr, a, 0.45);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_arc(cr, x, y, 2, 0, 2 * M_PI);
+        setColour(cr, a, 0.7);
+        cairo_fill(cr);
+      }
+      break;
+    case Accent::Waves:
+      for (int band = 0; band < 6; ++band) {
+        double y0 = 8 + band * 16;
+        cairo_move_to(cr, 0, y0);
+        for (int x = 0; x <= 105; x += 3) cairo_line_to(cr, x, y0 + 3 * std::sin(x * 0.15 + band));
+        setColour(cr, a, 0.35);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+      }
+      break;
+    case Accent::Spikes:
+      for (int i = 0; i < 9; ++i) {
+        double x = i * 13 + rng.uniform(-3, 3), len = rng.uniform(12, 26);
+        cairo_move_to(cr, x - 6, 0);
+        cairo_line_to(cr, x + 6, 0);
+        cairo_line_to(cr, x + rng.uniform(-2, 2), len);
+        cairo_close_path(cr);
+      }
+      setColour(cr, a, 0.75);
+      cairo_fill(cr);
+      break;
+    case Accent::Runes:
+      cairo_arc(cr, kCx, kCy - 4, 47, 0, 2 * M_PI);
+      cairo_arc(cr, kCx, kCy - 4, 41, 0, 2 * M_PI);
+      setColour(cr, a, 0.4);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+      for (int i = 0; i < 12; ++i) {
+        double t = i * M_PI / 6, x = kCx + 44 * std::cos(t), y = kCy - 4 + 44 * std::sin(t);
+        cairo_move_to(cr, x - 2, y - 2);
+        cairo_line_to(cr, x + 2, y + 2);
+        cairo_move_to(cr, x + 2, y - 2);
+        cairo_line_to(cr, x, y);
+      }
+      setColour(cr, a, 0.8);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+      break;
+    case Accent::Flames:
+      for (int i = 0; i < 8; ++i) {
+        double x = i * 15 + rng.uniform(-3, 3), h = rng.uniform(30, 60);
+        cairo_move_to(cr, x - 9, 95);
+        cairo_curve_to(cr, x - 10, 95 - h * 0.5, x - 2, 95 - h * 0.7, x + 2, 95 - h);
+        cairo_curve_to(cr, x + 4, 95 - h * 0.6, x + 11, 95 - h * 0.5, x + 9, 95);
+        cairo_close_path(cr);
+      }
+      setVerticalGradient(cr, 35, 95, {{0, hex(0xffe040), 0.6}, {1, a, 0.9}});
+      cairo_fill(cr);
+      for (int i = 0; i < 18; ++i) {
+        cairo_arc(cr, rng.uniform(4, 100), rng.uniform(4, 90), rng.uniform(0.8, 2.2), 0, 2 * M_PI);
+        setColour(cr, hex(0xffc040), rng.uniform(0.4, 0.9));
+        cairo_fill(cr);
+      }
+      break;
+  }
+}
+
+// Shoulders from x - w to x + w at the bottom edge.
+void shoulders(cairo_t* cr, double w, double top) {
+  cairo_move_to(cr, kCx - w, 96);
+  cairo_curve_to(cr, kCx - w + 4, top + 4, kCx - 24, top, kCx, top);
+  cairo_curve_to(cr, kCx + 24, top, kCx + w - 4, top + 4, kCx + w, 96);
+  cairo_close_path(cr);
+}
+
+void drawBust(cairo_t* cr, const FaceLook& f) {
+  const Rgb c = f.cloth;
+  switch (f.bust) {
+    case Bust::Shirt:
+      shoulders(cr, 48, 74);
+      shadeFill(cr, c, kCx, 84, 40);
+      outline(cr, c);
+      break;
+    case Bust::Blob:
+      // No shoulders: the body spreads out under the head.
+      cairo_save(cr);
+      cairo_translate(cr, kCx, 96);
+      cairo_scale(cr, 52, 26);
+      cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+      cairo_restore(cr);
+      cairo_close_path(cr);
+      shadeFill(cr, c, kCx, 84, 44);
+      outline(cr, c);
+      break;
+    case Bust::Sweater:
+      shoulders(cr, 46, 76);
+      shadeFill(cr, c, kCx, 84, 40);
+      outline(cr, c);
+      for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, kCx - 44 + i, 86 + i * 4);
+        cairo_line_to(cr, kCx + 44 - i, 86 + i * 4);
+      }
+      setColour(cr, {1, 1, 1}, 0.5);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+      break;
+    case Bust::Wings:
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_move_to(cr, kCx + s * 14, 70);
+        cairo_curve_to(cr, kCx + s * 40, 62, kCx + s * 54, 76, kCx + s * 52, 96);
+        cairo_line_to(cr, kCx + s * 10, 96);
+        cairo_close_path(cr);
+        shadeFill(cr, c, kCx + s * 34, 82, 30);
+        outline(cr, c, 1.5);
+        for (int i = 0; i < 3; ++i) {
+          cairo_move_to(cr, kCx + s * (24 + i * 8), 78 + i * 2);
+          cairo_line_to(cr, kCx + s * (22 + i * 8), 94);
+        }
+        setColour(cr, darken(c, 0.4), 0.7);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+      }
+      break;
+    case Bust::Plates:
+      cairo_move_to(cr, kCx - 44, 96);
+      cairo_line_to(cr, kCx - 38, 76);
+      cairo_line_to(cr, kCx + 38, 76);
+      cairo_line_to(cr, kCx + 44, 96);
+      cairo_close_path(cr);
+      shadeFill(cr, c, kCx, 84, 40);
+      outline(cr, c);
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_arc(cr, kCx + s * 34, 84, 2, 0, 2 * M_PI);
+        setColour(cr, darken(c, 0.5));
+        cairo_fill(cr);
+      }
+      break;
+    case Bust::Armour:
+      shoulders(cr, 48, 76);
+      shadeFill(cr, c, kCx, 84, 40);
+      outline(cr, c);
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_arc(cr, kCx + s * 38, 86, 13, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        shadeFill(cr, hex(0x8a8a90), kCx + s * 38, 82, 13);
+        outline(cr, hex(0x8a8a90), 1.5);
+        for (int k = -1; k <= 1; ++k) {
+          double x = kCx + s * 38 + k * 7;
+          cairo_move_to(cr, x - 3, 76 + std::abs(k) * 3);
+          cairo_line_to(cr, x + k * 2, 64 + std::abs(k) * 4);
+          cairo_line_to(cr, x + 3, 76 + std::abs(k) * 3);
+          cairo_close_path(cr);
+        }
+        setColour(cr, hex(0xd8d4c8));
+        cairo_fill_preserve(cr);
+        outline(cr, hex(0xd8d4c8), 1);
+      }
+      break;
+    case Bust::Robe:
+    case Bust::Cape:
+      // A high collar flaring up behind the head, then the shoulders.
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_move_to(cr, kCx + s * 8, 84);
+        cairo_line_to(cr, kCx + s * 46, f.bust == Bust::Cape ? 34 : 44);
+        cairo_line_to(cr, kCx + s * 40, 80);
+        cairo_close_path(cr);
+        shadeFill(cr, lighten(c, 0.15), kCx + s * 30, 60, 30);
+        outline(cr, c, 1.5);
+      }
+      shoulders(cr, 50, 74);
+      shadeFill(cr, c, kCx, 84, 40);
+      outline(cr, c);
+      if (f.bust == Bust::Cape) {
+        cairo_arc(cr, kCx, 88, 5, 0, 2 * M_PI);
+        shadeFill(cr, hex(0xffc820), kCx, 88, 5);
+        outline(cr, hex(0xffc820), 1.2);
+      }
+      break;
+  }
+}
+
 void drawFace(cairo_t* cr, const FaceLook& f, int level) {
   // Backdrop: calm at the start, stormier for stronger rivals.
   cairo_pattern_t* bg = cairo_pattern_create_radial(kCx, kCy - 6, 6, kCx, kCy, 72);
@@ -447,32 +747,8 @@ void drawFace(cairo_t* cr, const FaceLook& f, int level) {
   cairo_set_source(cr, bg);
   cairo_paint(cr);
   cairo_pattern_destroy(bg);
-  Rng rng(300 + level);
-  for (int i = 0; i < 14; ++i) {
-    double a = i * M_PI / 7 + rng.uniform(-0.1, 0.1);
-    cairo_move_to(cr, kCx, kCy);
-    cairo_line_to(cr, kCx + 90 * std::cos(a - 0.1), kCy + 90 * std::sin(a - 0.1));
-    cairo_line_to(cr, kCx + 90 * std::cos(a + 0.1), kCy + 90 * std::sin(a + 0.1));
-    cairo_close_path(cr);
-  }
-  setColour(cr, {1, 1, 1}, 0.05 + level * 0.008);
-  cairo_fill(cr);
-  if (level >= 8) {
-    // Embers for the last rivals.
-    for (int i = 0; i < 18; ++i) {
-      cairo_arc(cr, rng.uniform(4, 100), rng.uniform(4, 90), rng.uniform(0.8, 2.2), 0, 2 * M_PI);
-      setColour(cr, hex(0xffc040), rng.uniform(0.4, 0.9));
-      cairo_fill(cr);
-    }
-  }
-  // Shoulders.
-  cairo_move_to(cr, kCx - 48, 96);
-  cairo_curve_to(cr, kCx - 44, 78, kCx - 24, 74, kCx, 74);
-  cairo_curve_to(cr, kCx + 24, 74, kCx + 44, 78, kCx + 48, 96);
-  cairo_close_path(cr);
-  Rgb body = f.hat == Hat::Cap ? f.hatColour : darken(f.skin, 0.25);
-  shadeFill(cr, body, kCx, 84, 40);
-  outline(cr, body);
+  drawAccent(cr, f, level);
+  drawBust(cr, f);
 
   if (f.hat == Hat::BigHorns) drawHat(cr, f);
   drawEars(cr, f);
@@ -528,6 +804,18 @@ void drawFace(cairo_t* cr, const FaceLook& f, int level) {
       }
     setColour(cr, hex(0x301808), 0.8);
     cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+  if (f.ears == Ears::Fin) {
+    // Gill slits.
+    for (int s = -1; s <= 1; s += 2)
+      for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, kCx + s * (30 + i * 3), kCy + 2);
+        cairo_curve_to(cr, kCx + s * (28 + i * 3), kCy + 8, kCx + s * (28 + i * 3), kCy + 12,
+                       kCx + s * (30 + i * 3), kCy + 16);
+      }
+    setColour(cr, darken(f.skin, 0.6), 0.8);
+    cairo_set_line_width(cr, 1.3);
     cairo_stroke(cr);
   }
   if (f.scar) {

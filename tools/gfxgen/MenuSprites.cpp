@@ -34,14 +34,23 @@ void text(cairo_t* cr, const Rect& r, const std::string& s, const TextStyle& sty
   drawText(cr, s, r.x1, r.y1, r.width(), r.height(), style);
 }
 
-void button(cairo_t* cr, const Rect& r, const std::string& s, Rgb base, Rgb rim) {
+// Every caption has the same size, a few rows clear of its plate's rim.
+constexpr double kCaptionSize = 19;
+
+// A button plate with its caption; `inset` columns stay clear on either side
+// where the game places buttons edge to edge.
+void button(cairo_t* cr, const Rect& r, const std::string& s, Rgb base, Rgb rim, int inset = 0,
+            double rimWidth = 1.5) {
   Clip clip(cr, r);
-  glossyPlate(cr, r.x1 + 1, r.y1 + 0.5, r.width() - 1, r.height() - 0.5, base, rim);
+  const double x = r.x1 + 1 + inset, w = r.width() - 1 - 2 * inset;
+  glossyPlate(cr, x, r.y1 + 0.5, w, r.height() - 0.5, base, rim, rimWidth);
   TextStyle style = whiteButton();
   style.pad = 0;
   style.outlineWidth = 1.8;
   style.shadow = 0;
-  drawText(cr, s, r.x1 + r.height() * 0.4, r.y1 + 0.5, r.width() - r.height() * 0.8, r.height() - 2, style);
+  style.maxSize = kCaptionSize;
+  style.baseline = true;
+  drawText(cr, s, x + r.height() * 0.4, r.y1 + 0.5, w - r.height() * 0.8, r.height() - 3, style);
 }
 
 void drawTitle(cairo_t* cr) {
@@ -56,27 +65,26 @@ void drawTitle(cairo_t* cr) {
   title.top = hex(0xfffbe8);
   title.bottom = hex(0xffb21a);
   title.outline = hex(0x1a0c30);
+  // The menu bounces the two halves out of step: the whole word on the left,
+  // the drops on the right, so neither half is a piece of a word.
   {
     const Rect& r = crops::kTitleLeft;
     Clip clip(cr, r);
     title.align = 1;
-    drawText(cr, "Ves", r.x1 + 70, r.y1 - 4, r.width() - 72, r.height() + 4, title);
-    cairo_save(cr);
-    cairo_translate(cr, r.x1 + 22, r.y1 + 10);
-    cairo_scale(cr, 1.3, 1.3);
-    drawJelly(cr, 2, 0);
-    cairo_restore(cr);
+    drawText(cr, "Vessa", r.x1 + 6, r.y1 - 4, r.width() - 8, r.height() + 4, title);
   }
   {
     const Rect& r = crops::kTitleRight;
     Clip clip(cr, r);
-    title.align = 0;
-    drawText(cr, "sa", r.x1 - 3, r.y1 - 4, 150, r.height() + 4, title);
+    cairo_save(cr);
+    cairo_translate(cr, r.x1 + 22, r.y1 + 8);
+    cairo_scale(cr, 1.3, 1.3);
+    drawJelly(cr, 2, 0);
+    cairo_restore(cr);
     const int colours[] = {0, 3, 1};
     for (int i = 0; i < 3; ++i) {
       cairo_save(cr);
-      cairo_translate(cr, r.x1 + 140 + i * 44, r.y1 + 22 + (i % 2) * 6);
-      cairo_scale(cr, 1.0, 1.0);
+      cairo_translate(cr, r.x1 + 84 + i * 44, r.y1 + 22 + (i % 2) * 6);
       drawOrb(cr, colours[i], i == 1 ? 2 : 0);
       cairo_restore(cr);
     }
@@ -284,9 +292,12 @@ void glintAt(cairo_t* cr, double x, double y, double size) {
 }
 
 void drawGameTypePictures(cairo_t* cr) {
+  // One size for the three captions, large enough to read at 70%.
   TextStyle caption = whiteButton();
-  caption.outlineWidth = 1.6;
+  caption.outlineWidth = 1.8;
   caption.shadow = 0.4;
+  caption.maxSize = 16;
+  caption.baseline = true;
   {
     // Classic: four of a colour touching clear; your clears rain black drops.
     const Rect& r = crops::kGameTypePictures[0];
@@ -315,7 +326,7 @@ void drawGameTypePictures(cairo_t* cr) {
     cairo_stroke(cr);
     for (auto [gx, gy, gs] : {std::array<double, 3>{6, 30, 5}, {58, 32, 4}, {60, 72, 5}, {8, 76, 3.5}})
       glintAt(cr, r.x1 + gx, r.y1 + gy, gs);
-    text(cr, {r.x1 + 3, r.y2 - 20, r.x2 - 3, r.y2 - 3, ""}, "Groups of one colour", caption);
+    text(cr, {r.x1 + 3, r.y2 - 25, r.x2 - 3, r.y2 - 1, ""}, "Same colour", caption);
   }
   {
     // Pairs: an orb next to a gem of its colour.
@@ -326,7 +337,7 @@ void drawGameTypePictures(cairo_t* cr) {
     plusSign(cr, r.x1 + 74, r.y1 + 35, "+");
     dropAt(cr, r.x1 + 94, r.y1 + 16, 1.0, [&] { drawGem(cr, 0); });
     burstRays(cr, r.x1 + 74, r.y1 + 35, 16);
-    text(cr, {r.x1 + 3, r.y2 - 40, r.x2 - 3, r.y2 - 3, ""}, "Orb + gem\nof one colour", caption);
+    text(cr, {r.x1 + 3, r.y2 - 25, r.x2 - 3, r.y2 - 1, ""}, "Orb + gem", caption);
   }
   {
     // Flood: blocks and bubbles together; clears raise the rival's water.
@@ -349,7 +360,7 @@ void drawGameTypePictures(cairo_t* cr) {
     setVerticalGradient(cr, r.y1 + 58, r.y2,
                         {{0, hex(0xbff4ff), 0.9}, {0.2, hex(0x38a8ff), 0.8}, {1, hex(0x0a3a8a), 0.9}});
     cairo_fill(cr);
-    text(cr, {r.x1 + 3, r.y2 - 20, r.x2 - 3, r.y2 - 3, ""}, "Flood your rival", caption);
+    text(cr, {r.x1 + 3, r.y2 - 25, r.x2 - 3, r.y2 - 1, ""}, "Flood your rival", caption);
   }
 }
 
@@ -357,9 +368,11 @@ void drawPlay(cairo_t* cr, const Rect& r, bool lit) {
   Clip clip(cr, r);
   Rgb base = lit ? hex(0x3adc5a) : hex(0x20a040);
   if (lit) {
-    roundedRect(cr, r.x1 + 1, r.y1 + 1, r.width() - 2, r.height() - 2, 26);
-    setColour(cr, hex(0xf8ffb0), 0.45);
-    cairo_fill(cr);
+    // A crisp light ring: a soft glow turns grey over the navy menu.
+    roundedRect(cr, r.x1 + 2.5, r.y1 + 2.5, r.width() - 5, r.height() - 6, 24);
+    setColour(cr, hex(0xfff8c0));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
   }
   glossyPlate(cr, r.x1 + 5, r.y1 + 5, r.width() - 10, r.height() - 10, base, lit ? hex(0xffffff) : hex(0xd8ffc8));
   TextStyle s = goldLabel();
@@ -399,7 +412,17 @@ Image makeMenuSprites() {
   TextStyle title = gold;
   title.top = hex(0xfff4d0);
   title.bottom = hex(0xffc040);
-  text(cr, crops::kSetupTitle, "GAME SETUP", title);
+  {
+    // A tab of its own: the title sits on the menu panel's frame line.
+    const Rect& r = crops::kSetupTitle;
+    roundedRect(cr, r.x1 + 20.5, r.y1 + 1.5, r.width() - 41, r.height() - 3, 8);
+    setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0x14406a)}, {1, hex(0x08203c)}});
+    cairo_fill_preserve(cr);
+    setColour(cr, hex(0xffd36a));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    text(cr, {r.x1 + 26, r.y1 + 2, r.x2 - 26, r.y2 - 2, ""}, "GAME SETUP", title);
+  }
   TextStyle left = gold;
   left.align = 1;
   text(cr, crops::kGroupCaption1, "Drops in a group", left);
@@ -419,11 +442,17 @@ Image makeMenuSprites() {
   text(cr, crops::kCaptions[2], "Pick a scenery\nfor your duels", tip);
 
   const char* types[] = {"Classic", "Pairs", "Flood"};
-  for (int t = 0; t < 3; ++t) button(cr, crops::kGameTypeButtons[t], types[t], hex(0x6a3ac8), rim);
   drawGameTypePictures(cr);
-  button(cr, crops::kDifficultyButtons[0], "Easy", hex(0x2aa44a), rim);
-  button(cr, crops::kDifficultyButtons[1], "Medium", hex(0xd08a1a), rim);
-  button(cr, crops::kDifficultyButtons[2], "Hard", hex(0xc8323a), rim);
+  // Choices the game shows at half strength when not chosen: a heavy light
+  // rim keeps them outlined and bright enough to invite a click. The game
+  // lays the three difficulties a few pixels over each other.
+  const Rgb choiceRim = hex(0xffeab0);
+  const double choiceRimWidth = 2.4;
+  for (int t = 0; t < 3; ++t)
+    button(cr, crops::kGameTypeButtons[t], types[t], hex(0x7a34f0), choiceRim, 0, choiceRimWidth);
+  button(cr, crops::kDifficultyButtons[0], "Easy", hex(0x1cb04a), choiceRim, 4, choiceRimWidth);
+  button(cr, crops::kDifficultyButtons[1], "Medium", hex(0xe88a0a), choiceRim, 4, choiceRimWidth);
+  button(cr, crops::kDifficultyButtons[2], "Hard", hex(0xe0202e), choiceRim, 4, choiceRimWidth);
   for (int k = 0; k < 4; ++k) {
     const Rect& r = crops::kGroupButtons[k];
     Clip clip(cr, r);

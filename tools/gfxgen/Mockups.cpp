@@ -38,11 +38,74 @@ void menuCommon(cairo_t* cr, const Image& bg, const Image& crops) {
   }
 }
 
+void tiles(cairo_t* cr, const Image& tile) {
+  for (int y = 0; y < 480; y += tile.height())
+    for (int x = 0; x < 640; x += tile.width()) blit(cr, tile, {0, 0, tile.width(), tile.height(), ""}, x, y);
+}
+
+// Water from the wave at `surface` down to the well's bottom, as the game
+// stretches the strips.
+void flood(cairo_t* cr, const Image& panelImage, int wellX, double surface) {
+  for (int i = 2; i <= 238; i += 2) {
+    double top = surface + 8 * std::sin(i * 0.04);
+    cairo_save(cr);
+    cairo_rectangle(cr, wellX + i, top, 2, 440 - top);
+    cairo_clip(cr);
+    cairo_translate(cr, wellX + i, top);
+    cairo_scale(cr, 1, (440 - top) / 159.0);
+    cairo_set_source_surface(cr, panelImage.surface(), -(641 + i - 2), -422);
+    cairo_paint_with_alpha(cr, 0.5);
+    cairo_restore(cr);
+  }
+}
+
+void hud(cairo_t* cr, const Image& panelImage, int scene) {
+  const int t = scene % 2 ? 480 : 0;
+  blit(cr, panelImage, panel::kScoreLeft, 19, 445);
+  blit(cr, panelImage, panel::kScoreRight, 380, 445);
+  blit(cr, panelImage, panel::kEmblem, 308, 300);
+  blit(cr, panelImage, panel::kTopLabel, 289, 37);
+  blit(cr, panelImage, panel::kLevelLabel, 279, 150);
+  Image you = makeFace(0), rival = makeFace(2 + scene * 2 % 10);
+  blit(cr, you, {0, 0, 105, 95, ""}, 269, 198);
+  blit(cr, rival, {0, 0, 105, 95, ""}, 269, 326);
+  blit(cr, panelImage, panel::faceFrameTop(t), 269, 198);
+  blit(cr, panelImage, panel::faceFrameBottom(t), 269, 326);
+  blit(cr, panelImage, panel::bigDigit(7), 320 - 9, 168);
+}
+
+// The closing frame: results under the falling curtain and the overlay; and
+// a countdown frame over low and high water.
+void closingAndCountdown(cairo_t* cr, const Image& panelImage, const Image& tile, int scene) {
+  const int t = scene % 2 ? 480 : 0;
+  const Rect overlay{0, t, 640, t + 480, ""};
+  tiles(cr, tile);
+  blit(cr, panelImage, panel::kRoundWon, 20 + 70, 150);
+  blit(cr, panelImage, panel::kRoundLost, 380 + 65, 150);
+  const Rect& b = panel::kBackdrop;
+  for (int wellX : {20, 380}) blit(cr, panelImage, {b.x1, b.y2 - 161, b.x2, b.y2, ""}, wellX, 20, 0.4);
+  blit(cr, panelImage, overlay, 0, 0);
+  hud(cr, panelImage, scene);
+  cairo_save(cr);
+  cairo_translate(cr, 640, 0);
+  cairo_rectangle(cr, 0, 0, 640, 480);
+  cairo_clip(cr);
+  tiles(cr, tile);
+  flood(cr, panelImage, 20, 412);
+  flood(cr, panelImage, 380, 200);
+  for (int wellX : {20, 380}) blit(cr, panelImage, {b.x1, b.y1 + 300, b.x2, b.y2, ""}, wellX, 20, 0.4);
+  blit(cr, panelImage, overlay, 0, 0);
+  blit(cr, panelImage, panel::kCountdown[3], 20 + 80, 150, 0.9);
+  blit(cr, panelImage, panel::kCountdown[0], 380 + 40, 150, 0.9);
+  hud(cr, panelImage, scene);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void writeMockups(const std::string& dir, const Image& atlasImage, const Image& crops, const Image& menuBg,
                   const Image& panelImage, int scene) {
-  Image sheet(1280, 960);
+  Image sheet(1280, 1440);
   Ctx cr(sheet);
   // Main menu.
   cairo_save(cr);
@@ -96,20 +159,10 @@ void writeMockups(const std::string& dir, const Image& atlasImage, const Image& 
   cairo_rectangle(cr, 0, 0, 640, 480);
   cairo_clip(cr);
   Image tile = makeTile(scene);
-  for (int y = 0; y < 480; y += tile.height())
-    for (int x = 0; x < 640; x += tile.width()) blit(cr, tile, {0, 0, tile.width(), tile.height(), ""}, x, y);
+  tiles(cr, tile);
   int t = scene % 2 ? 480 : 0;
   blit(cr, panelImage, {0, t, 640, t + 480, ""}, 0, 0);
-  blit(cr, panelImage, panel::kScoreLeft, 19, 445);
-  blit(cr, panelImage, panel::kScoreRight, 380, 445);
-  blit(cr, panelImage, panel::kEmblem, 308, 300);
-  blit(cr, panelImage, panel::kTopLabel, 289, 37);
-  blit(cr, panelImage, panel::kLevelLabel, 279, 150);
-  Image you = makeFace(0), rival = makeFace(2 + scene * 2 % 10);
-  blit(cr, you, {0, 0, 105, 95, ""}, 269, 198);
-  blit(cr, rival, {0, 0, 105, 95, ""}, 269, 326);
-  blit(cr, panelImage, panel::faceFrameTop(t), 269, 198);
-  blit(cr, panelImage, panel::faceFrameBottom(t), 269, 326);
+  hud(cr, panelImage, scene);
   // Left: groups with black drops; right: the water game.
   Rng rng(5);
   for (int col = 0; col < 6; ++col)
@@ -134,22 +187,11 @@ void writeMockups(const std::string& dir, const Image& atlasImage, const Image& 
       int f = bubble ? atlas::kKind5First[c] : atlas::kind4Frame(c, link);
       frame(cr, atlasImage, f, 380 + col * 40 - 1, 23 + (row + 7) * 38 - 60);
     }
-  for (int i = 2; i <= 238; i += 2) {
-    double surface = 330 + 8 * std::sin(i * 0.04);
-    cairo_save(cr);
-    cairo_rectangle(cr, 380 + i, surface, 2, 440 - surface);
-    cairo_clip(cr);
-    cairo_translate(cr, 380 + i, surface);
-    cairo_scale(cr, 1, (440 - surface) / 159.0);
-    cairo_set_source_surface(cr, panelImage.surface(), -(641 + i - 2), -422);
-    cairo_paint_with_alpha(cr, 0.5);
-    cairo_restore(cr);
-  }
+  flood(cr, panelImage, 380, 330);
   frame(cr, atlasImage, atlas::kKind3First[0], 270, 101);
   frame(cr, atlasImage, atlas::kKind3First[3], 270, 63);
   frame(cr, atlasImage, atlas::kind4Frame(1, 0), 330, 101);
   frame(cr, atlasImage, atlas::kKind5First[4], 330, 63);
-  blit(cr, panelImage, panel::bigDigit(7), 320 - 9, 168);
   int x = 242;
   for (int d : {0, 5, 2, 1}) {
     blit(cr, panelImage, panel::bigDigit(d), x, 445);
@@ -159,6 +201,10 @@ void writeMockups(const std::string& dir, const Image& atlasImage, const Image& 
   blit(cr, panelImage, panel::kWinStar, 270, 266);
   blit(cr, panelImage, panel::kChain2, 60, 150, 0.9);
   blit(cr, panelImage, panel::kCountdown[2], 460, 150, 0.8);
+  cairo_restore(cr);
+  cairo_save(cr);
+  cairo_translate(cr, 0, 960);
+  closingAndCountdown(cr, panelImage, tile, scene);
   cairo_restore(cr);
   writePng(sheet, dir + "/screens" + std::to_string(scene + 1) + ".png");
 }

@@ -1,5 +1,6 @@
 // The driver page, the start-up dialog's picture, the icon and the help page.
 #include <cmath>
+#include <vector>
 
 #include "tools/gfxgen/Drops.h"
 #include "tools/gfxgen/Pictures.h"
@@ -9,12 +10,17 @@ namespace gfx {
 
 namespace {
 
-void deepWater(cairo_t* cr, double w, double h, uint32_t seed) {
+// Deep water with rising bubbles; none drawn within 6 pixels of `clear`.
+void deepWater(cairo_t* cr, double w, double h, uint32_t seed, const std::vector<Rect>& clear = {}) {
   setVerticalGradient(cr, 0, h, {{0, hex(0x1a78a8)}, {0.5, hex(0x0c3f6e)}, {1, hex(0x050f2a)}});
   cairo_paint(cr);
   Rng rng(seed);
   for (int i = 0; i < static_cast<int>(w * h / 3000); ++i) {
     double x = rng.uniform(0, w), y = rng.uniform(0, h), r = rng.uniform(1, 5);
+    bool blocked = false;
+    for (const Rect& c : clear)
+      blocked |= x + r + 6 > c.x1 && x - r - 6 < c.x2 && y + r + 6 > c.y1 && y - r - 6 < c.y2;
+    if (blocked) continue;
     cairo_arc(cr, x, y, r, 0, 2 * M_PI);
     setColour(cr, hex(0xdff8ff), 0.15 + r * 0.03);
     cairo_set_line_width(cr, 1);
@@ -22,11 +28,12 @@ void deepWater(cairo_t* cr, double w, double h, uint32_t seed) {
   }
 }
 
-void pageButton(cairo_t* cr, double x, double y, double w, double h, const char* s, Rgb base) {
-  glossyPlate(cr, x, y, w, h, base, hex(0xffe08a));
+void pageButton(cairo_t* cr, const Rect& r, const char* s, Rgb base) {
+  glossyPlate(cr, r.x1, r.y1, r.width(), r.height(), base, hex(0xffe08a));
   TextStyle t = whiteButton();
   t.pad = 4;
-  drawText(cr, s, x + 8, y, w - 16, h - 2, t);
+  t.maxSize = 18;  // both captions one size
+  drawText(cr, s, r.x1 + 8, r.y1, r.width() - 16, r.height() - 2, t);
 }
 
 }  // namespace
@@ -34,7 +41,10 @@ void pageButton(cairo_t* cr, double x, double y, double w, double h, const char*
 Image makeDriverPage() {
   Image image(kScreenSize.width, kScreenSize.height);
   Ctx cr(image);
-  deepWater(cr, 640, 480, 11);
+  // The game answers clicks inside x 334..459 (play) and 504..638 (driver),
+  // y 362..479; the buttons sit well inside, clear of the screen's edge.
+  const Rect play{338, 392, 456, 442, "play now"}, driver{508, 392, 628, 442, "get a driver"};
+  deepWater(cr, 640, 480, 11, {play, driver});
   TextStyle title = goldLabel();
   title.font = "Leckerli One";
   title.outlineWidth = 4;
@@ -60,9 +70,8 @@ Image makeDriverPage() {
   TextStyle hint = body;
   hint.maxSize = 17;
   drawText(cr, "Click a button below.", 60, 290, 520, 36, hint);
-  // Continue inside x 334..459, get the driver inside x 504..638 (y 362..479).
-  pageButton(cr, 338, 392, 118, 50, "Play now", hex(0x2aa44a));
-  pageButton(cr, 508, 392, 126, 50, "Get a driver", hex(0x1a8cb8));
+  pageButton(cr, play, "Play now", hex(0x2aa44a));
+  pageButton(cr, driver, "Get a driver", hex(0x1a8cb8));
   for (int i = 0; i < 5; ++i) {
     cairo_save(cr);
     cairo_translate(cr, 40 + i * 52, 392);

@@ -107,7 +107,7 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
   cairo_close_path(cr);
 }
 
-void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim) {
+void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim, double rimWidth) {
   double r = h / 2;
   // Soft drop shadow under the plate.
   roundedRect(cr, x + 1, y + 2, w - 1, h - 2, r);
@@ -118,7 +118,7 @@ void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, 
                       {{0, lighten(base, 0.35)}, {0.5, base}, {1, darken(base, 0.45)}});
   cairo_fill_preserve(cr);
   setColour(cr, rim);
-  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_width(cr, rimWidth);
   cairo_stroke(cr);
   // Highlight across the upper half.
   roundedRect(cr, x + r * 0.5, y + 2, w - r - 2, h * 0.38, h * 0.19);
@@ -161,7 +161,8 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   double margin = style.pad + style.outlineWidth + style.rimWidth + (style.shadow > 0 ? 1.5 : 0);
   double scaleW = (w - 2 * margin) / inkW, scaleH = (h - 2 * margin) / inkH;
   double size = std::min(style.maxSize, probe * (style.squeeze ? scaleH : std::min(scaleW, scaleH)));
-  double narrow = style.squeeze ? std::min(1.0, scaleW * probe / size) : 1.0;
+  double narrow = 1.0;
+  if (style.squeeze) narrow = style.widen ? scaleW * probe / size : std::min(1.0, scaleW * probe / size);
 
   layout = makeLayout(cr, text, style.font, size);
   pango_layout_get_extents(layout, &ink, &logical);
@@ -178,8 +179,8 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
-  if (narrow < 1.0) {
-    // Narrow about the box's centre line.
+  if (narrow != 1.0) {
+    // Narrow (or widen) about the box's centre line.
     cairo_translate(cr, x + w / 2, 0);
     cairo_scale(cr, narrow, 1);
     cairo_translate(cr, -(x + w / 2), 0);

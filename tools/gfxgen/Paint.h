@@ -51,7 +51,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn);
 
 // A glossy pill-shaped plate with a rim, as used by buttons.
-void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim);
+void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim, double rimWidth = 1.5);
 
 // The game's lettering: text fitted into the box (w x h), centred, filled
 // with a vertical gradient, outlined and shadowed.
@@ -69,6 +69,7 @@ struct TextStyle {
   Rgb rim{1, 0.9, 0.6};
   double gloss = 0;           // shine over the upper half of the letters
   bool squeeze = false;       // keep the height and narrow the letters to fit the width
+  bool widen = false;         // with squeeze: also widen narrow letters to fill the width
   bool baseline = false;      // centre the line box, not the ink, so words share a baseline
 };
 void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,

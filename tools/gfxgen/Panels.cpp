@@ -19,11 +19,24 @@ void label(cairo_t* cr, const Rect& r, const std::string& text, const TextStyle&
   drawText(cr, text, r.x1, r.y1 + top, r.width(), r.height() - top - bottom, style);
 }
 
+// "Round" small over the big result word.
+void resultLabel(cairo_t* cr, const Rect& r, const std::string& word, const TextStyle& style, int top,
+                 int bottom) {
+  constexpr int kRoundRows = 24;
+  TextStyle small = style;
+  small.outlineWidth = 2.0;
+  small.pad = 1;
+  label(cr, {r.x1 + 24, r.y1 + top, r.x2 - 24, r.y1 + top + kRoundRows, ""}, "Round", small);
+  label(cr, r, word, style, top + kRoundRows - 4, bottom);
+}
+
 void drawBackdrop(cairo_t* cr, const SceneLook& look) {
   const Rect& r = panel::kBackdrop;
+  // A pale frosted veil: the game lays it at 40% over the round results, which
+  // must still read through it.
   cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
   setVerticalGradient(cr, r.y1, r.y2,
-                      {{0, lighten(look.glass, 0.25), 0.95}, {1, darken(look.glass, 0.5), 1.0}});
+                      {{0, lighten(look.glass, 0.7), 0.12}, {1, lighten(look.glass, 0.5), 0.2}});
   cairo_fill(cr);
   // Diagonal sheen bands, so the rolling curtain shows its motion.
   cairo_save(cr);
@@ -36,9 +49,13 @@ void drawBackdrop(cairo_t* cr, const SceneLook& look) {
     cairo_line_to(cr, r.x2, y - 48);
     cairo_line_to(cr, r.x1, y + 12);
     cairo_close_path(cr);
-    setColour(cr, lighten(look.glass, 0.7), 0.06);
+    setColour(cr, lighten(look.glass, 0.9), 0.22);
     cairo_fill(cr);
   }
+  // The lowest rows lead the curtain down the well: a bright hem.
+  cairo_rectangle(cr, r.x1, r.y2 - 6, r.width(), 6);
+  setVerticalGradient(cr, r.y2 - 6, r.y2, {{0, lighten(look.accent, 0.5), 0.2}, {1, lighten(look.accent, 0.3), 0.9}});
+  cairo_fill(cr);
   cairo_rectangle(cr, r.x1 + 0.5, r.y1 + 0.5, r.width() - 1, r.height() - 1);
   setColour(cr, look.accent, 0.6);
   cairo_set_line_width(cr, 1);
@@ -49,13 +66,18 @@ void drawBackdrop(cairo_t* cr, const SceneLook& look) {
 void drawWaterStrip(cairo_t* cr, const SceneLook& look) {
   const Rect& r = panel::kWaterStrip;
   // Each 2-pixel strip is stretched from the wave to the bottom of the
-  // well: foam on top, then clear water that darkens with depth.
+  // well, from 25 to 350 pixels: foam and a light band on top, then water
+  // that deepens only a little, so a low flood still reads as water.
   for (int k = 0; k < (r.width()) / 2; ++k) {
     double x = r.x1 + 2 * k;
     double shade = 0.06 * std::sin(k * 0.45) + 0.04 * std::sin(k * 1.7);
     cairo_rectangle(cr, x, r.y1, 2, r.height());
     setVerticalGradient(cr, r.y1, r.y2,
-                        {{0, {1, 1, 1}, 1.0}, {0.03, lighten(look.water, 0.6 + shade), 1.0}, {0.08, lighten(look.water, 0.2 + shade), 0.95}, {0.5, mix(look.water, hex(0x0a3a8a), 0.35 - shade), 0.9}, {1, mix(look.water, hex(0x061a50), 0.7), 0.95}});
+                        {{0, {1, 1, 1}, 1.0},
+                         {0.05, lighten(look.water, 0.65 + shade), 1.0},
+                         {0.12, lighten(look.water, 0.3 + shade), 1.0},
+                         {0.5, mix(look.water, hex(0x1a6ad0), 0.3 - shade), 1.0},
+                         {1, mix(look.water, hex(0x1450b0), 0.5), 1.0}});
     cairo_fill(cr);
   }
 }
@@ -97,32 +119,40 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   label(cr, panel::kScoreRight, "SCORE", small);
   label(cr, panel::kTopLabel, "NEXT", small);
   label(cr, panel::kLevelLabel, "LEVEL", small, 0, 1);
-  TextStyle vs = iceLabel();
-  vs.outlineWidth = 2.0;
-  vs.font = "Leckerli One";
-  label(cr, panel::kEmblem, "vs", vs);
+  // Capitals filling the small emblem: the script's lower case read as a smudge.
+  TextStyle vs = goldLabel();
+  vs.top = hex(0xffffff);
+  vs.bottom = hex(0xff5a3a);
+  vs.outline = hex(0x2a0606);
+  vs.outlineWidth = 1.8;
+  vs.shadow = 0;
+  vs.pad = 0;
+  vs.squeeze = true;
+  vs.widen = true;
+  label(cr, panel::kEmblem, "VS", vs);
 
   TextStyle digits = goldLabel();
   digits.outlineWidth = 2.0;
-  digits.shadow = 0.5;
+  digits.shadow = 0;  // a shadow's margin would leave gaps between the figures of a number
   digits.pad = 0.5;
-  digits.squeeze = true;  // one height for all ten; narrow columns get narrower figures
+  digits.squeeze = true;  // one height for all ten, each figure as wide as its column
+  digits.widen = true;
   digits.baseline = true;
   for (int d = 0; d < 10; ++d) label(cr, panel::bigDigit(d), std::to_string(d), digits, 0, 1);
   drawWinStar(cr);
 
-  // Results: the two labels share rows 510 and 511, which stay empty.
+  // Results, shown over the well of the side they describe: true of either
+  // player. The two labels share rows 510 and 511, which stay empty.
   TextStyle won = goldLabel();
   won.font = "Leckerli One";
   won.gloss = 0.4;
-  label(cr, panel::kRoundWon, "You\nwin!", won, 2);
-  TextStyle lost = goldLabel();
-  lost.font = "Leckerli One";
-  lost.gloss = 0.4;
-  lost.top = hex(0xd8e4ff);
-  lost.bottom = hex(0x5a78c8);
+  won.pad = 3;
+  TextStyle lost = won;
+  lost.top = hex(0xe8f0ff);
+  lost.bottom = hex(0x7a94e0);
   lost.outline = hex(0x0c1030);
-  label(cr, panel::kRoundLost, "Too\nbad...", lost, 0, 2);
+  resultLabel(cr, panel::kRoundWon, "won!", won, 2, 0);
+  resultLabel(cr, panel::kRoundLost, "lost", lost, 0, 2);
 
   TextStyle chain = goldLabel();
   chain.font = "Leckerli One";
@@ -142,9 +172,14 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   pause.gloss = 0.4;
   label(cr, panel::kPause, "Pause", pause);
 
+  // Warm figures with a heavy outline: they stand over cool, busy wells.
   TextStyle count = bigNumberStyle();
   count.font = "Leckerli One";
   count.gloss = 0.4;
+  count.top = hex(0xffffff);
+  count.bottom = hex(0xffb020);
+  count.outline = hex(0x1a0c30);
+  count.outlineWidth = 4.5;
   for (int n = 1; n <= 3; ++n) label(cr, panel::kCountdown[n], std::to_string(n), count);
   TextStyle go = goldLabel();
   go.font = "Leckerli One";

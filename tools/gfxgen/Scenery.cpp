@@ -20,7 +20,18 @@ const std::array<SceneLook, 6> kLooks{{
     {"Volcano", hex(0x3a2a2a), hex(0xff7a1a), hex(0x1a0604), hex(0x5fb0ff)},
 }};
 
+// Opacity of the wells' glass at its top and bottom.
+constexpr double kGlassAlpha[2] = {0.14, 0.2};
+// How much of a tile's own picture survives under the wells: the rest is the
+// scene's glass colour, so the scenery reads as seen through tinted glass.
+constexpr double kTileStrength = 0.34;
+
 using PixelFn = std::function<Rgb(double x, double y)>;
+
+uint32_t opaquePixel(Rgb c) {
+  auto b = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+  return 0xff000000u | (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+}
 
 void paintPixels(Image& image, const PixelFn& fn) {
   cairo_surface_flush(image.surface());
@@ -29,9 +40,7 @@ void paintPixels(Image& image, const PixelFn& fn) {
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
     for (int x = 0; x < image.width(); ++x) {
-      Rgb c = fn(x, y);
-      auto b = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-      row[x] = 0xff000000u | (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+      row[x] = opaquePixel(fn(x, y));
     }
   }
   cairo_surface_mark_dirty(image.surface());
@@ -67,6 +76,23 @@ CellHit periodicCellHit(double x, double y, int n, uint32_t seed) {
     }
   }
   return hit;
+}
+
+// Pulls every pixel of a finished tile towards the glass colour.
+void calmTile(Image& image, const SceneLook& look) {
+  cairo_surface_flush(image.surface());
+  unsigned char* data = cairo_image_surface_get_data(image.surface());
+  int stride = cairo_image_surface_get_stride(image.surface());
+  Rgb deep = look.glass;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < image.width(); ++x) {
+      uint32_t p = row[x];
+      Rgb c{((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0};
+      row[x] = opaquePixel(mix(deep, c, kTileStrength));
+    }
+  }
+  cairo_surface_mark_dirty(image.surface());
 }
 
 void periodicCells(double x, double y, int n, uint32_t seed, double& d1, double& d2) {
@@ -221,6 +247,7 @@ void paintTile(Image& image, int scene) {
       });
       break;
   }
+  calmTile(image, kLooks[scene]);
 }
 
 void drawFaceFrame(cairo_t* cr, int scene) {
@@ -305,10 +332,12 @@ void gem(cairo_t* cr, double x, double y, double r, Rgb c) {
 
 void drawOverlay(cairo_t* cr, int scene) {
   const SceneLook& look = sceneLook(scene);
-  // Glass of the two wells: dark, translucent, with faint column lines.
+  // Glass of the two wells: a light tint with faint column lines. The round
+  // results and the curtain are drawn under the overlay, so the glass must
+  // stay clear; the calm tiles give the wells their depth.
   for (int bx : {20, 380}) {
     cairo_rectangle(cr, bx, 20, 240, 421);
-    setVerticalGradient(cr, 20, 441, {{0, look.glass, 0.8}, {1, darken(look.glass, 0.4), 0.88}});
+    setVerticalGradient(cr, 20, 441, {{0, look.glass, kGlassAlpha[0]}, {1, darken(look.glass, 0.4), kGlassAlpha[1]}});
     cairo_fill(cr);
     for (int c = 1; c < 6; ++c) {
       cairo_rectangle(cr, bx + c * 40 - 1, 23, 1, 418);
