@@ -1,14 +1,8 @@
-#include "app/Prefs.h"
+#include "app/SettingsFiles.h"
 
 #include <cstdio>
 
 #include "engine/KSystem.h"
-
-Prefs prefs;
-int32_t menuGameType = 1;
-uint8_t windowed = 1;
-uint8_t useGamepad = 0;
-uint8_t gamepadEnabled = 0;
 
 namespace {
 
