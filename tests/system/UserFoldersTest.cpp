@@ -13,25 +13,17 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/SettingsFiles.h"
 #include "engine/KSystem.h"
 #include "engine/UserFolders.h"
+#include "tests/ErrorRecorder.h"
 #include "tests/system/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class ErrorRecorder : public KErrorSink {
- public:
-  ErrorRecorder() { SetErrorSink(this); }
-  ~ErrorRecorder() override { SetErrorSink(nullptr); }
-  void Report(const char* caption, const char* text) override { boxes.emplace_back(caption, text); }
-  std::vector<std::pair<std::string, std::string>> boxes;
-};
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
