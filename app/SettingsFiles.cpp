@@ -30,9 +30,8 @@ std::set<std::string> foldersReported;
 
 void storeFile(const std::string& path, const void* bytes, size_t size) {
   if (WriteFileAtomically(path, bytes, size)) return;
-  const std::string where = path.empty() ? "a settings folder: there is no home folder" : path;
-  const std::string text =
-      "Vessa could not save " + where + " (" + std::strerror(errno) + "). The previous settings are kept.";
+  const std::string why = path.empty() ? "no home folder to keep settings in" : path + ": " + std::strerror(errno);
+  const std::string text = "Vessa could not save its settings (" + why + "). The previous settings are kept.";
   if (!foldersReported.insert(path.substr(0, path.find_last_of('/') + 1)).second) {
     std::fprintf(stderr, "%s\n", text.c_str());
     return;
