@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,5 +209,6 @@ TEST_F(InstalledGame, AFileInPlaceOfTheFolderIsReportedOnce) {
   savePrefs();
   ASSERT_EQ(errors.boxes.size(), 1u);
   EXPECT_NE(errors.boxes[0].second.find(config() + "/fullscreen.stt"), std::string::npos) << errors.boxes[0].second;
-  EXPECT_EQ(readBytes(config()), (std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
+  const auto kept = readBytes(config());
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "not a folder");
 }
