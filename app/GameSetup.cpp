@@ -3,9 +3,9 @@
 #include "app/MainMenu.h"
 #include "app/MenuItem.h"
 #include "app/MenuSounds.h"
-#include "app/Prefs.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
+#include "settings/Prefs.h"
 
 GameSetupState gameSetup;
 

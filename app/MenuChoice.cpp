@@ -3,9 +3,9 @@
 #include "app/MainMenu.h"
 #include "app/MenuSounds.h"
 #include "app/OptionsScreen.h"
-#include "app/Prefs.h"
 #include "engine/KScreen.h"
 #include "match/RunMatch.h"
+#include "settings/Prefs.h"
 
 void dispatchMenuChoice(int code) {
   switch (code) {

@@ -3,10 +3,10 @@
 #include "app/MainMenu.h"
 #include "app/MenuItem.h"
 #include "app/MenuSounds.h"
-#include "app/Prefs.h"
 #include "engine/KControls.h"
 #include "engine/KSample.h"
 #include "engine/KScreen.h"
+#include "settings/Prefs.h"
 
 OptionsState options;
 

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app/Config.h"
-#include "app/Prefs.h"
+#include "app/SettingsFiles.h"
 #include "engine/KSystem.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "app/DriverPage.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
-#include "app/Prefs.h"
+#include "app/SettingsFiles.h"
 #include "app/StartupDialog.h"
 #include "app/Statics.h"
 #include "engine/KControls.h"

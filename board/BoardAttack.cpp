@@ -2,9 +2,9 @@
 // strikes, water; and the end-of-round clear-down of both Boards.
 #include <cmath>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "engine/KRandom.h"
+#include "settings/Prefs.h"
 
 namespace {
 

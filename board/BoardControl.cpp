@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "engine/KControls.h"
 #include "engine/KRandom.h"
+#include "settings/Prefs.h"
 
 namespace {
 

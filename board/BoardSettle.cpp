@@ -1,7 +1,7 @@
 // The Board's frame: gravity, the clearing rule of each game, chains,
 // scores, the top-row loss and dealing the next pair.
-#include "app/Prefs.h"
 #include "board/Board.h"
+#include "settings/Prefs.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "cpu/CpuSkill.h"
 
-#include "app/Prefs.h"
 #include "engine/KRandom.h"
+#include "settings/Prefs.h"
 
 namespace {
 

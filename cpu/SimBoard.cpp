@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Prefs.h"
 #include "cpu/Placement.h"
+#include "settings/Prefs.h"
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -17,6 +19,10 @@ namespace {
 // Built on first use: the Boards ask for data paths while the program's
 // statics are still being built, before this file's own statics may be.
 std::string& baseFolderText() {
+  static std::string text;
+  return text;
+}
+std::string& dataFolderText() {
   static std::string text;
   return text;
 }
@@ -44,11 +50,29 @@ std::string executableFolder() {
   }
 }
 
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+void findDataFolder() {
+  const std::string& base = baseFolderText();
+  const std::string beside = base + "/data";
+  // The installed data folder relative to the installed executables, as the
+  // build's install rules place them; never an absolute path of the build.
+  const std::string installed =
+      std::filesystem::path(base + "/" + VESSA_DATA_FROM_BINARY).lexically_normal().string();
+  dataFolderText() = !isFolder(beside) && isFolder(installed) ? installed : beside;
+}
+
 }  // namespace
 
 void InitBaseFolder() {
   std::string& baseFolder = baseFolderText();
-  if (baseFolder.empty()) baseFolder = executableFolder();
+  if (baseFolder.empty()) {
+    baseFolder = executableFolder();
+    findDataFolder();
+  }
   KClock::GetMilliseconds();
 }
 
@@ -57,16 +81,26 @@ const std::string& GetBaseFolder() {
   return baseFolderText();
 }
 
-void SetBaseFolderForTesting(const std::string& folder) { baseFolderText() = folder; }
+void SetBaseFolderForTesting(const std::string& folder) {
+  baseFolderText() = folder;
+  if (!folder.empty()) findDataFolder();
+}
+
+const std::string& GetDataFolder() {
+  GetBaseFolder();
+  return dataFolderText();
+}
+
+bool IsDataBesideGame() { return GetDataFolder() == GetBaseFolder() + "/data"; }
 
 const char* MakeFullPath(const char* name) {
   std::string& fullPath = fullPathText();
-  const std::string& baseFolder = GetBaseFolder();
   fullPath.clear();
   if (name[0] == '\\' || name[0] == ':' || name[0] == '/') ++name;
-  fullPath = baseFolder;
+  const bool data = std::strncmp(name, "data", 4) == 0 && (name[4] == '\\' || name[4] == '/');
+  fullPath = data ? GetDataFolder() : GetBaseFolder();
   fullPath += '/';
-  fullPath += name;
+  fullPath += data ? name + 5 : name;
   for (char& c : fullPath)
     if (c == '\\') c = '/';
   return fullPath.c_str();

@@ -14,10 +14,19 @@ const std::string& GetBaseFolder();
 // Tests point the base folder somewhere else.
 void SetBaseFolderForTesting(const std::string& folder);
 
-// Joins a data name such as "data\gfx\crops.tga" to the base folder. One
-// leading '\', ':' or '/' is dropped and the game's backslashes become '/'.
-// The result lives in one shared buffer that the next call overwrites; it is
-// never cut short, since a shortened path would name another file.
+// Where the game's data is read from: the data folder beside the executable
+// when there is one (the build tree, a portable copy), else the installed
+// data folder found from the executable's own place (for /usr/games/vessa,
+// /usr/share/games/vessa), else the data folder beside the executable.
+const std::string& GetDataFolder();
+// True when the data folder is the one beside the executable.
+bool IsDataBesideGame();
+
+// Joins a data name such as "data\gfx\crops.tga" to the data folder, any
+// other name to the base folder. One leading '\', ':' or '/' is dropped and
+// the game's backslashes become '/'. The result lives in one shared buffer
+// that the next call overwrites; it is never cut short, since a shortened
+// path would name another file.
 const char* MakeFullPath(const char* name);
 
 // Shows a modal OK box over the game window (caption first, text second) and

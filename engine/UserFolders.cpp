@@ -1,6 +1,7 @@
 #include "engine/UserFolders.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,18 +13,25 @@
 namespace {
 
 constexpr const char* kGameFolderName = "vessa";
+BeforeRenameHook beforeRenameHook = nullptr;
+
+// The player's home: $HOME, else the account's entry. Never a shared folder
+// such as /tmp, where another user could have put a folder of their own.
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  const passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
+}
 
 // $VARIABLE when it holds an absolute path (the XDG rule), else
-// $HOME/fallback.
+// <home>/fallback. Empty when there is no home either.
 std::string xdgFolder(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
   if (value && value[0] == '/') return std::string(value) + "/" + kGameFolderName;
-  const char* home = std::getenv("HOME");
-  std::string base = home && home[0] ? home : "/tmp";
-  return base + "/" + fallback + "/" + kGameFolderName;
+  const std::string home = homeFolder();
+  return home.empty() ? home : home + "/" + fallback + "/" + kGameFolderName;
 }
-
-bool baseFolderWritable() { return access(GetBaseFolder().c_str(), W_OK) == 0; }
 
 bool writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -46,33 +54,57 @@ std::string parentOf(const std::string& path) {
 
 }  // namespace
 
+bool KeepsFilesBesideGame() {
+  return IsDataBesideGame() && access(GetBaseFolder().c_str(), W_OK) == 0 &&
+         access(GetDataFolder().c_str(), W_OK) == 0;
+}
+
 std::string GetSettingsFolder() {
-  return baseFolderWritable() ? GetBaseFolder() : xdgFolder("XDG_CONFIG_HOME", ".config");
+  return KeepsFilesBesideGame() ? GetBaseFolder() : xdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string GetUserDataFolder() {
-  return baseFolderWritable() ? GetBaseFolder() : xdgFolder("XDG_DATA_HOME", ".local/share");
+  return KeepsFilesBesideGame() ? GetBaseFolder() : xdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
 bool MakeFolders(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   struct stat info;
-  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   const std::string parent = parentOf(path);
   if (parent != path && !MakeFolders(parent)) return false;
   return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  if (path.empty() || path.back() == '/') {
+    errno = EISDIR;
+    return false;
+  }
   const std::string folder = parentOf(path);
   if (!MakeFolders(folder)) return false;
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   bool ok = writeAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  int error = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   // mkstemp makes the file private; settings and replays are ordinary files.
-  ok = ok && chmod(temp.c_str(), 0644) == 0;
+  if (ok && chmod(temp.c_str(), 0644) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && beforeRenameHook) beforeRenameHook(temp.c_str());
   if (ok && rename(temp.c_str(), path.c_str()) == 0) {
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
@@ -81,6 +113,10 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
     }
     return true;
   }
+  if (ok) error = errno;
   unlink(temp.c_str());
+  errno = error;
   return false;
 }
+
+void SetBeforeRenameHookForTesting(BeforeRenameHook hook) { beforeRenameHook = hook; }

@@ -8,7 +8,6 @@
 
 #include "app/MenuSounds.h"
 #include "app/Music.h"
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "board/BoardDrawing.h"
 #include "engine/KControls.h"
@@ -19,6 +18,7 @@
 #include "match/MatchHud.h"
 #include "match/MatchPictures.h"
 #include "match/MatchValues.h"
+#include "settings/Prefs.h"
 
 float rematchPhase[2] = {0.0f, 0.0f};
 

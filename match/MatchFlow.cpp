@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "board/PieceQueue.h"
 #include "cpu/LevelTable.h"
@@ -10,6 +9,7 @@
 #include "engine/KRandom.h"
 #include "match/MatchValues.h"
 #include "match/WinStars.h"
+#include "settings/Prefs.h"
 
 namespace {
 constexpr int kLeft = 0;

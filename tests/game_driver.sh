@@ -45,10 +45,16 @@ click() {
   sleep 0.1
 }
 
+# Starts the game: the copy in $work unless the sourcing script defines
+# launch_game (which should exec the game, so that $pid is the game's).
+launch() {
+  if declare -F launch_game >/dev/null; then launch_game; else exec "$work/vessa"; fi
+}
+
 # Starts the game, presses "Play" in the dialog and waits for the game
 # window ($game).
 start_game() {
-  "$work/vessa" & pid=$!
+  launch & pid=$!
   local dialog
   dialog=$(find_dialog)
   [ -n "$dialog" ] || fail "dialog did not open"

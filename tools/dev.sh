@@ -4,6 +4,7 @@
 #   tools/dev.sh test    the same set-up, then the whole test suite, headless
 #   tools/dev.sh asan    the test suite under AddressSanitizer + UBSan
 #   tools/dev.sh tsan    the music tests under ThreadSanitizer
+#   tools/dev.sh package build/vessa_<version>_<arch>.deb, for apt-get install
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -70,8 +71,13 @@ case "$mode" in
     cmake --build "$root/build-tsan" -j "$jobs" --target vessa_data audio_module_tests
     run_tests "$root/build-tsan" -L threads
     ;;
+  package)
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$root/build" -j "$jobs" --target vessa vessa-sim vessa_man_pages
+    (cd "$root/build" && cpack)
+    ;;
   *)
-    echo "usage: tools/dev.sh play|test|asan|tsan" >&2
+    echo "usage: tools/dev.sh play|test|asan|tsan|package" >&2
     exit 2
     ;;
 esac

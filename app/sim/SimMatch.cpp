@@ -1,6 +1,5 @@
 #include "app/sim/SimMatch.h"
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "board/GridText.h"
 #include "board/PieceQueue.h"
@@ -9,6 +8,7 @@
 #include "match/MatchFlow.h"
 #include "match/MatchScreen.h"
 #include "match/MatchValues.h"
+#include "settings/Prefs.h"
 
 struct SimTable::Parts {
   PieceQueue queue;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Prefs.h"
 #include "app/sim/SimMatch.h"
+#include "settings/Prefs.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Prefs.h"
 #include "app/sim/Scenario.h"
 #include "app/sim/SimMatch.h"
 #include "app/sim/SimRun.h"
@@ -14,6 +13,7 @@
 #include "engine/KScriptedInput.h"
 #include "match/MatchFlow.h"
 #include "match/MatchValues.h"
+#include "settings/Prefs.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "app/SettingsFiles.h"
 #include "tests/app/MenuTestFixture.h"
 #include "tests/system/TempFolder.h"
 

@@ -11,11 +11,11 @@
 #include "app/MainMenu.h"
 #include "app/MenuItem.h"
 #include "app/OptionsScreen.h"
-#include "app/Prefs.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
+#include "settings/Prefs.h"
 
 class RecordingErrors : public KErrorSink {
  public:

@@ -2,12 +2,12 @@
 // left Board runs a chain and its attacks strike and drop on the right one.
 #include <benchmark/benchmark.h>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "board/GridText.h"
 #include "engine/KControls.h"
 #include "engine/KRandom.h"
 #include "engine/KScriptedInput.h"
+#include "settings/Prefs.h"
 
 namespace {
 

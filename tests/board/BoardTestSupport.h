@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "board/GridText.h"
 #include "engine/KControls.h"
 #include "engine/KRandom.h"
 #include "engine/KScriptedInput.h"
+#include "settings/Prefs.h"
 
 // A real sound device plays in real time, so whether a sound is still
 // playing would depend on the machine. The Board tests run without one: every

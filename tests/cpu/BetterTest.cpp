@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "app/Prefs.h"
 #include "cpu/Placement.h"
 #include "cpu/PlacementScore.h"
 #include "cpu/SimBoard.h"
+#include "settings/Prefs.h"
 #include "tests/cpu/SimGrid.h"
 
 namespace {

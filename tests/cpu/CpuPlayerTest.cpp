@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "board/GridText.h"
 #include "cpu/CpuPlayer.h"
 #include "cpu/LevelTable.h"
 #include "engine/KRandom.h"
+#include "settings/Prefs.h"
 
 namespace {
 

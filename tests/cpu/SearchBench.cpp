@@ -2,10 +2,10 @@
 // of a two-colour pair simulated and scored, on a half-full grid.
 #include <benchmark/benchmark.h>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "cpu/CpuPlayer.h"
 #include "engine/KRandom.h"
+#include "settings/Prefs.h"
 
 namespace {
 

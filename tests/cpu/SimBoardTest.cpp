@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Prefs.h"
 #include "cpu/Placement.h"
 #include "cpu/SimBoard.h"
+#include "settings/Prefs.h"
 #include "tests/cpu/SimGrid.h"
 
 namespace {

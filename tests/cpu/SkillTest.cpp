@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/Prefs.h"
 #include "cpu/CpuSkill.h"
 #include "cpu/LevelTable.h"
 #include "cpu/SkillProfile.h"
 #include "engine/KRandom.h"
+#include "settings/Prefs.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/KSystem.h"
+#include "tests/ErrorRecorder.h"
 
 struct Rgba {
   uint8_t r, g, b, a;
@@ -46,10 +47,3 @@ inline Rgba patternAt(int x, int y) {
           static_cast<uint8_t>((x >> 8) | ((y >> 8) << 2) | 0x80), 255};
 }
 
-class ErrorRecorder : public KErrorSink {
- public:
-  ErrorRecorder() { SetErrorSink(this); }
-  ~ErrorRecorder() override { SetErrorSink(nullptr); }
-  void Report(const char* caption, const char* text) override { boxes.emplace_back(caption, text); }
-  std::vector<std::pair<std::string, std::string>> boxes;
-};

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
 #include "board/PieceQueue.h"
 #include "cpu/SkillProfile.h"
@@ -15,6 +14,7 @@
 #include "match/MatchFlow.h"
 #include "match/MatchValues.h"
 #include "match/WinStars.h"
+#include "settings/Prefs.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 // fast so the flip never waits; the figure is the work of a frame.
 #include <benchmark/benchmark.h>
 
-#include "app/Prefs.h"
 #include "app/Statics.h"
 #include "engine/KGraphic.h"
 #include "engine/KRandom.h"
@@ -12,6 +11,7 @@
 #include "match/GameMatchScreen.h"
 #include "match/MatchFlow.h"
 #include "match/MatchPictures.h"
+#include "settings/Prefs.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Prefs.h"
 #include "app/Statics.h"
 #include "board/BoardDrawing.h"
 #include "engine/KControls.h"
@@ -27,6 +26,7 @@
 #include "match/MatchHud.h"
 #include "match/MatchPictures.h"
 #include "match/WinStars.h"
+#include "settings/Prefs.h"
 #include "tests/matchscreen/Thumbnail.h"
 
 namespace {

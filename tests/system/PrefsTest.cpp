@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Prefs.h"
+#include "app/SettingsFiles.h"
 #include "tests/system/TempFolder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // vessa-gfxgen: draws every picture of the game into the data folder.
-//   vessa-gfxgen --out DATA_DIR [--contact-sheet DIR]
+//   vessa-gfxgen --out DATA_DIR [--contact-sheet DIR] [--icons DIR]
 #include <pango/pangocairo.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/gfxgen/ContactSheet.h"
+#include "tools/gfxgen/Icons.h"
 #include "tools/gfxgen/Pictures.h"
 
 namespace {
@@ -40,13 +41,14 @@ bool check(bool ok, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, sheets;
+  std::string out, sheets, icons;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
     else if (std::strcmp(argv[i], "--contact-sheet") == 0) sheets = argv[i + 1];
+    else if (std::strcmp(argv[i], "--icons") == 0) icons = argv[i + 1];
   }
   if (out.empty()) {
-    std::fprintf(stderr, "usage: vessa-gfxgen --out DATA_DIR [--contact-sheet DIR]\n");
+    std::fprintf(stderr, "usage: vessa-gfxgen --out DATA_DIR [--contact-sheet DIR] [--icons DIR]\n");
     return 2;
   }
   if (!fontsPresent()) return 1;
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
   std::ofstream help(out + "/help/index.html", std::ios::binary);
   help << helpPage();
   ok &= check(static_cast<bool>(help), "help/index.html");
+
+  if (!icons.empty()) ok &= check(writeThemeIcons(icons), icons);
 
   if (!sheets.empty()) {
     std::vector<const Image*> panelPtrs;

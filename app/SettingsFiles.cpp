@@ -1,14 +1,13 @@
-#include "app/Prefs.h"
+#include "app/SettingsFiles.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
 
 #include "engine/KSystem.h"
-
-Prefs prefs;
-int32_t menuGameType = 1;
-uint8_t windowed = 1;
-uint8_t useGamepad = 0;
-uint8_t gamepadEnabled = 0;
+#include "engine/UserFolders.h"
 
 namespace {
 
@@ -16,20 +15,39 @@ int32_t* fields(Prefs& p) { return &p.sfxLevel; }
 const int32_t* fields(const Prefs& p) { return &p.sfxLevel; }
 static_assert(sizeof(Prefs) == kPrefsBytes, "Prefs must be seven packed int32 fields");
 
+// Beside the game a settings file keeps its old place (the one-byte files in
+// data/); per user, the three files share the settings folder. Empty when
+// there is no settings folder (no home).
+std::string settingsPath(const char* name, bool inDataFolder) {
+  if (KeepsFilesBesideGame()) return GetBaseFolder() + (inDataFolder ? "/data/" : "/") + name;
+  const std::string folder = GetSettingsFolder();
+  return folder.empty() ? folder : folder + "/" + name;
+}
+
+// A folder that refuses one settings file refuses the others too: one box
+// per folder tells the player, later failures only go to the terminal.
+std::set<std::string> foldersReported;
+
+void storeFile(const std::string& path, const void* bytes, size_t size) {
+  if (WriteFileAtomically(path, bytes, size)) return;
+  const std::string why = path.empty() ? "no home folder to keep settings in" : path + ": " + std::strerror(errno);
+  const std::string text = "Vessa could not save its settings (" + why + "). The previous settings are kept.";
+  if (!foldersReported.insert(path.substr(0, path.find_last_of('/') + 1)).second) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return;
+  }
+  ReportError("Settings not saved", text.c_str());
+}
+
 void loadByte(const char* name, uint8_t& value) {
-  FILE* f = std::fopen(MakeFullPath(name), "rb");
+  FILE* f = std::fopen(settingsPath(name, true).c_str(), "rb");
   if (!f) return;
   int c = std::fgetc(f);
   if (c != EOF) value = static_cast<uint8_t>(c);
   std::fclose(f);
 }
 
-void saveByte(const char* name, uint8_t value) {
-  FILE* f = std::fopen(MakeFullPath(name), "wb");
-  if (!f) return;
-  std::fputc(value, f);
-  std::fclose(f);
-}
+void saveByte(const char* name, uint8_t value) { storeFile(settingsPath(name, true), &value, 1); }
 
 int32_t pinned(int32_t v, int32_t low, int32_t high) { return v > high ? high : v < low ? low : v; }
 int32_t orZero(int32_t v, int32_t limit) { return v >= limit || v < 0 ? 0 : v; }
@@ -66,7 +84,7 @@ void clampPrefs(Prefs& p) {
 }
 
 void loadPrefs() {
-  FILE* f = std::fopen(MakeFullPath("prefs.raw"), "rb");
+  FILE* f = std::fopen(settingsPath("prefs.raw", false).c_str(), "rb");
   if (!f) return;
   uint8_t bytes[kPrefsBytes];
   size_t got = std::fread(bytes, 1, sizeof bytes, f);
@@ -82,13 +100,10 @@ void savePrefs() {
   prefs.gameType = menuGameType;
   uint8_t bytes[kPrefsBytes];
   prefsToBytes(prefs, bytes);
-  FILE* f = std::fopen(MakeFullPath("prefs.raw"), "wb");
-  if (!f) return;
-  std::fwrite(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
+  storeFile(settingsPath("prefs.raw", false), bytes, sizeof bytes);
 }
 
-void loadWindowedSetting() { loadByte("data\\fullscreen.stt", windowed); }
-void saveWindowedSetting() { saveByte("data\\fullscreen.stt", windowed); }
-void loadGamepadSetting() { loadByte("data\\gamepad.stt", useGamepad); }
-void saveGamepadSetting() { saveByte("data\\gamepad.stt", useGamepad); }
+void loadWindowedSetting() { loadByte("fullscreen.stt", windowed); }
+void saveWindowedSetting() { saveByte("fullscreen.stt", windowed); }
+void loadGamepadSetting() { loadByte("gamepad.stt", useGamepad); }
+void saveGamepadSetting() { saveByte("gamepad.stt", useGamepad); }

@@ -1,5 +1,7 @@
-// The player's settings: the two one-byte files chosen in the start-up
-// dialog, and the seven preferences of prefs.raw set in the menus.
+// The player's settings as the game reads them: the two one-byte choices of
+// the start-up dialog and the seven preferences set in the menus. The Board
+// rules, the computer player and the match read them; app/SettingsFiles.h
+// loads and stores them.
 #pragma once
 
 #include <cstdint>
@@ -14,30 +16,13 @@ struct Prefs {
   int32_t difficulty = 0;        // 0..2
 };
 
-constexpr int kPrefsFields = 7;
-constexpr int kPrefsBytes = kPrefsFields * 4;
-
 extern Prefs prefs;
 // The menu's working copy of the game type, written back into prefs on save.
 extern int32_t menuGameType;
 
-// 1 = windowed, 0 = full screen ("data\fullscreen.stt").
+// 1 = windowed, 0 = full screen.
 extern uint8_t windowed;
-// 1 = joysticks are used ("data\gamepad.stt").
+// 1 = joysticks are used.
 extern uint8_t useGamepad;
 // Set from useGamepad after the dialog; read by the Boards' controls.
 extern uint8_t gamepadEnabled;
-
-void loadPrefs();
-void savePrefs();
-void loadWindowedSetting();
-void saveWindowedSetting();
-void loadGamepadSetting();
-void saveGamepadSetting();
-
-// The prefs.raw layout: seven little-endian int32, field by field, so the
-// file reads the same on every machine.
-void prefsToBytes(const Prefs& p, uint8_t out[kPrefsBytes]);
-// Takes over only the whole fields among the first `size` bytes.
-void prefsFromBytes(const uint8_t* bytes, int size, Prefs& p);
-void clampPrefs(Prefs& p);

@@ -1,0 +1,24 @@
+// The settings files: the dialog's two one-byte files and the 28-byte
+// prefs.raw of the menus' preferences.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/Prefs.h"
+
+constexpr int kPrefsFields = 7;
+constexpr int kPrefsBytes = kPrefsFields * 4;
+
+void loadPrefs();
+void savePrefs();
+void loadWindowedSetting();
+void saveWindowedSetting();
+void loadGamepadSetting();
+void saveGamepadSetting();
+
+// The prefs.raw layout: seven little-endian int32, field by field, so the
+// file reads the same on every machine.
+void prefsToBytes(const Prefs& p, uint8_t out[kPrefsBytes]);
+// Takes over only the whole fields among the first `size` bytes.
+void prefsFromBytes(const uint8_t* bytes, int size, Prefs& p);
+void clampPrefs(Prefs& p);

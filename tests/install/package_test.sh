@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The Debian package end to end: builds the .deb from this build tree,
+# installs it with apt-get, and plays the installed game as an ordinary user
+# on its own Xvfb, starting it with the desktop entry's command: the dialog's
+# Quit, then music one step up in the options screen, then again to find the
+# setting kept. The settings must land in that user's ~/.config/vessa/ and
+# nothing under /usr; after apt-get remove nothing of the package is left.
+# It changes the machine, so it runs in CI (CI=true) or when asked for with
+# VESSA_PACKAGE_TEST=1, and is skipped otherwise.
+set -euo pipefail
+build=$1
+shots=${2:-$build/tests/install/package_shots}
+user=vessa-player
+fail() {
+  echo "package: $*"
+  [ -s "${work:-}/game.log" ] && cat "$work/game.log"
+  [ -s "${work:-}/xvfb.log" ] && tail -5 "$work/xvfb.log"
+  exit 1
+}
+
+if [ "${CI:-}" != true ] && [ "${VESSA_PACKAGE_TEST:-}" != 1 ]; then
+  echo "package: skipped; it installs the game system-wide (CI=true or VESSA_PACKAGE_TEST=1 runs it)"
+  exit 77
+fi
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo -n "$@"; fi; }
+as_root true 2>/dev/null || { echo "package: skipped; needs root or sudo without a password"; exit 77; }
+if dpkg-query -W -f='${Status}' vessa 2>/dev/null | grep -q 'install ok installed'; then
+  fail "a vessa package is installed already; remove it first"
+fi
+
+. "$(dirname "$0")/../game_driver.sh" "$build/vessa" "$shots"
+xvfb=
+installed=0
+cleanup() {
+  set +e
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ "$installed" = 1 ] && as_root apt-get remove -y -q -o DPkg::Lock::Timeout=300 vessa >/dev/null 2>&1
+  rm -rf "$work"
+}
+step() { echo "package: $* (${SECONDS} s)"; }
+trap cleanup EXIT
+
+# The package, from what this build holds.
+step "building the package"
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/package/vessa_*_"$(dpkg --print-architecture)".deb)
+info() { dpkg-deb -f "$deb" "$1"; }
+[ "$(info Package)" = vessa ] || fail "package name $(info Package)"
+[ "$(info Section)" = games ] || fail "section $(info Section)"
+case "$(info Depends)" in *libsdl2-2.0-0*libvorbisfile3*) ;; *) fail "Depends misses the libraries: $(info Depends)" ;; esac
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#; s#/$##' | grep -v '^$' > "$work/paths"
+! grep -q '^/usr/local' "$work/paths" || fail "the package puts files under /usr/local"
+# What of the package was not on the machine before: all of it must go again.
+while read -r path; do [ -e "$path" ] || echo "$path"; done < "$work/paths" > "$work/new-paths"
+
+step "installing $(basename "$deb")"
+installed=1
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 "$deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "apt-get install failed"; }
+
+# An ordinary user, with no settings yet.
+id -u "$user" >/dev/null 2>&1 || as_root useradd --create-home --shell /bin/bash "$user"
+home=$(getent passwd "$user" | cut -d: -f6)
+as_root rm -rf "$home/.config/vessa"
+config=$home/.config/vessa
+
+# A display of our own that the user may use.
+Xvfb -displayfd 5 -nolisten tcp -noreset -screen 0 1280x1024x24 +extension GLX 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+xhost "+si:localuser:$user" >/dev/null || fail "cannot let $user use the display"
+
+# The menu entry's command, found on the user's own PATH.
+command=$(sed -n 's/^Exec=//p' /usr/share/applications/vessa.desktop)
+user_path=/usr/local/bin:/usr/bin:/bin:/usr/games
+launch_game() {
+  exec setpriv --reuid="$user" --regid="$user" --init-groups \
+    env -i HOME="$home" USER="$user" LOGNAME="$user" PATH="$user_path" DISPLAY="$DISPLAY" \
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy $command 2>>"$work/game.log"
+}
+[ "$(setpriv --reuid="$user" --regid="$user" --init-groups env -i PATH="$user_path" sh -c "command -v $command")" = /usr/games/vessa ] ||
+  fail "'$command' is not the installed game on the user's PATH"
+
+byte() { od -An -tu1 "$1" | tr -d ' \n'; }
+fields() { od -An -t d4 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+shot() { import -window "$1" "$shots/$2.png" 2>/dev/null || echo "no screenshot $2"; }
+
+step "playing as $user"
+# 1. The dialog's Quit: the two one-byte files appear, with their defaults.
+launch & pid=$!
+dialog=$(find_dialog)
+[ -n "$dialog" ] || fail "dialog did not open"
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+shot "$dialog" 1-dialog
+xdotool key Tab Tab Tab space
+expect_clean_exit
+[ "$(byte "$config/fullscreen.stt")" = 1 ] || fail "Quit: fullscreen.stt is not 1"
+[ "$(byte "$config/gamepad.stt")" = 0 ] || fail "Quit: gamepad.stt is not 0"
+[ ! -e "$config/prefs.raw" ] || fail "Quit wrote prefs.raw"
+
+# 2. and 3. Play, the options screen, music one step up, back, quit: the
+# second run starts from what the first saved.
+raise_music() {
+  start_game
+  sleep 1.5
+  click 400 420   # past the driver page (software OpenGL)
+  sleep 1.5
+  click 300 250   # options
+  sleep 1.5
+  click 312 217   # music plus
+  sleep 0.3
+  shot "$game" "$1-options"
+  click 50 470    # back
+  sleep 1.5
+  click 302 290   # quit
+  expect_clean_exit
+}
+raise_music 2
+[ "$(fields "$config/prefs.raw")" = "7 10 2 4 0 1 0" ] || fail "first run: prefs.raw holds $(fields "$config/prefs.raw")"
+raise_music 3
+[ "$(fields "$config/prefs.raw")" = "7 11 2 4 0 1 0" ] || fail "second run: prefs.raw holds $(fields "$config/prefs.raw")"
+[ -z "$(find "$config" ! -user "$user")" ] || fail "files in $config not owned by $user"
+[ -z "$(find /usr -xdev -user "$user" 2>/dev/null)" ] || fail "the game wrote under /usr"
+
+# Removed, nothing of the package is left.
+step "removing the package"
+as_root apt-get remove -y -q -o DPkg::Lock::Timeout=300 vessa >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get remove failed"; }
+installed=0
+left=$(while read -r path; do [ -e "$path" ] && echo "$path"; done < "$work/new-paths" || true)
+[ -z "$left" ] || fail "left after removal: $left"
+left=$(find /usr -xdev -path /usr/local -prune -o -name '*vessa*' -print)
+[ -z "$left" ] || fail "left after removal: $left"
+echo "package: ok (screenshots in $shots)"
