@@ -12,7 +12,7 @@ namespace {
 constexpr int kStepsPerBar = 16;  // a row is a sixteenth note
 constexpr int kSpeed = 6;         // ticks per row; the tempo in BPM is then the beat rate
 constexpr int kChannels = 10;
-constexpr int kGlobalVolume = 32;  // of 64: headroom for ten channels
+constexpr int kGlobalVolume = 18;  // of 64: headroom for ten channels
 
 // Channel roles.
 constexpr int kKickCh = 0;
@@ -401,7 +401,7 @@ Tune matchTuneOne() {
   Tune t;
   t.name = "match 1 (F major)";
   t.bpm = 132;
-  t.firstOrder = 1;
+  t.firstOrder = kMatchTuneOrders[0];
   Section intro;
   intro.chords = {"F", "Dm", "Bb", "C"};
   intro.drums = Drums::Light;
@@ -470,7 +470,7 @@ Tune matchTuneTwo() {
   Tune t;
   t.name = "match 2 (G major)";
   t.bpm = 140;
-  t.firstOrder = 28;
+  t.firstOrder = kMatchTuneOrders[1];
   Section intro;
   intro.chords = {"Em", "C", "G", "D"};
   intro.drums = Drums::Groove;
@@ -547,7 +547,7 @@ Tune menuTune() {
   Tune t;
   t.name = "menu (C major)";
   t.bpm = 112;
-  t.firstOrder = 70;
+  t.firstOrder = kMenuTuneOrder;
   Section s1;
   s1.chords = {"C", "Am", "F", "G", "C", "Am", "Dm7", "G7"};
   s1.lead = "r/64 E5/4 G5/4 C6/8 B5/4 A5/4 E5/8 F5/4 A5/4 C6/4 A5/4 B5/12 r/4";
@@ -610,7 +610,7 @@ Tune rematchTune() {
   Tune t;
   t.name = "rematch (A minor)";
   t.bpm = 100;
-  t.firstOrder = 74;
+  t.firstOrder = kRematchTuneOrder;
   Section s1;
   s1.chords = {"Am", "F", "C", "G"};
   s1.lead = "E5/6 C5/2 A4/8 F5/6 E5/2 C5/8 G5/6 E5/2 C5/4 E5/4 D5/12 r/4";

@@ -9,6 +9,11 @@
 
 namespace audiogen {
 
+// The orders the game starts its tunes at.
+constexpr int kMatchTuneOrders[2] = {1, 28};
+constexpr int kMenuTuneOrder = 70;
+constexpr int kRematchTuneOrder = 74;
+
 struct TuneInfo {
   std::string name;
   int firstOrder = 0;
