@@ -184,7 +184,7 @@ void playEveryTune(audiotest::Player& player, const char* playerName) {
   for (const TuneRange& t : kTunes) {
     SCOPED_TRACE(std::string(playerName) + " from order " + std::to_string(t.start));
     ASSERT_TRUE(player.startAt(t.start));
-    double peak = 0, sum = 0, quietest = 1.0;
+    double peak = 0, sum = 0, side = 0, quietest = 1.0;
     long frames = 0;
     bool clipped = false;
     int lowest = 999, highest = -1;
@@ -195,6 +195,7 @@ void playEveryTune(audiotest::Player& player, const char* playerName) {
       highest = std::max(highest, b.order);
       peak = std::max(peak, b.peak);
       sum += b.sumSquares;
+      side += b.sideSquares;
       clipped = clipped || b.clipped;
       frames += b.frames;
       if (i % 20 == 19) quietest = std::min(quietest, b.peak);
@@ -203,14 +204,18 @@ void playEveryTune(audiotest::Player& player, const char* playerName) {
     EXPECT_LE(highest, t.last);
     EXPECT_FALSE(clipped);
     const double rms = std::sqrt(sum / (2.0 * frames));
+    // The instruments are spread across the field: the difference of the
+    // two sides carries a fair share of the sound.
+    const double width = 10.0 * std::log10(std::max(side, 1e-30) / (0.5 * std::max(sum, 1e-30)));
     if (t.silent) {
       EXPECT_EQ(peak, 0.0);
     } else {
       EXPECT_GT(rms, 0.02);
       EXPECT_GT(quietest, 0.0) << "a silent stretch";
+      EXPECT_GT(width, -20.0) << "side against the whole, dB";
     }
-    std::printf("%-7s from order %2d: orders %2d..%2d, peak %6.1f dBFS, rms %6.1f dBFS\n", playerName, t.start, lowest,
-                highest, db(peak), db(rms));
+    std::printf("%-7s from order %2d: orders %2d..%2d, peak %6.1f dBFS, rms %6.1f dBFS, side %6.1f dB\n", playerName,
+                t.start, lowest, highest, db(peak), db(rms), width);
   }
 }
 

@@ -254,7 +254,7 @@ std::vector<EffectSound> makeEffects() {
       {"combo2", [] { return combo(2); }, 1.8}, {"combo3", [] { return combo(3); }, 2.2},
       {"combo4", [] { return combo(4); }, 2.6}, {"blacks", blacks, 0.5},
       {"rotate", rotate, -2.0},                 {"scissors", scissors, -1.5},
-      {"thunder", thunder, -1.0},                {"scrollmenu", scrollMenu, -2.5},
+      {"thunder", thunder, -1.0},                {"scrollmenu", scrollMenu, -2.0},
       {"rollover", rollover, -1.5},             {"openglass", openGlass, -1.5},
       {"etoile", etoile, -2.5},
   };

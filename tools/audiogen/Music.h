@@ -20,10 +20,14 @@ struct TuneInfo {
   int lastOrder = 0;
   int loopOrder = 0;       // where the tune jumps back to after its last order
   double seconds = 0.0;    // from the first order to the jump back
+  int globalVolume = 0;    // 0..64, set at the start of each of its patterns
 };
 
 // Builds the module; `tunes` receives where each tune lives. Returns false
 // when a score does not fit its bars (a composing mistake).
 bool makeMusic(xm::Module& module, std::vector<TuneInfo>& tunes, std::string& error);
+
+// Changes the global volume the patterns of `tune` set.
+void setGlobalVolume(xm::Module& module, TuneInfo& tune, int volume);
 
 }  // namespace audiogen

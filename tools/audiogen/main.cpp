@@ -34,6 +34,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vessa-audiogen: %s\n", error.c_str());
     return 1;
   }
+  // Every tune is brought to the loudness the effects are levelled against.
+  if (!xm::writeXm(module, xmBytes)) {
+    std::fprintf(stderr, "vessa-audiogen: the module cannot be written\n");
+    return 1;
+  }
+  for (audiogen::TuneInfo& t : tunes) {
+    const double rms = audiogen::tuneRmsDb(xmBytes, t.firstOrder, t.seconds);
+    audiogen::setGlobalVolume(module, t,
+                              static_cast<int>(std::lround(t.globalVolume * std::pow(10.0, (audiogen::kMusicRmsDb - rms) / 20.0))));
+  }
   if (!xm::writeXm(module, xmBytes) || !xm::saveXm(module, folder + "/vessa.xm")) {
     std::fprintf(stderr, "vessa-audiogen: cannot write vessa.xm\n");
     return 1;
@@ -41,11 +51,11 @@ int main(int argc, char** argv) {
   // Each tune once through; the match music is the two match tunes together.
   const double musicGain = audiogen::musicGainDb();
   double matchPower = 0, menuHeard = 0;
-  std::printf("tune                 orders   loops to  length    rms at full volume  heard at default levels\n");
+  std::printf("tune                 orders   loops to  length  global volume  rms at full volume  heard at default levels\n");
   for (const audiogen::TuneInfo& t : tunes) {
     const double rms = audiogen::tuneRmsDb(xmBytes, t.firstOrder, t.seconds);
-    std::printf("%-20s %2d..%2d   %2d       %5.1f s   %6.1f dBFS         %6.1f dBFS\n", t.name.c_str(), t.firstOrder,
-                t.lastOrder, t.loopOrder, t.seconds, rms, rms + musicGain);
+    std::printf("%-20s %2d..%2d   %2d       %5.1f s  %2d             %6.1f dBFS         %6.1f dBFS\n", t.name.c_str(),
+                t.firstOrder, t.lastOrder, t.loopOrder, t.seconds, t.globalVolume, rms, rms + musicGain);
     if (t.firstOrder == audiogen::kMatchTuneOrders[0] || t.firstOrder == audiogen::kMatchTuneOrders[1])
       matchPower += 0.5 * std::pow(10.0, (rms + musicGain) / 10.0);
     if (t.firstOrder == audiogen::kMenuTuneOrder) menuHeard = rms + musicGain;
