@@ -19,14 +19,18 @@ std::vector<std::int16_t> toPcm(const Buffer& b, double peak) {
   return out;
 }
 
-// `pan` places the drum in the stereo field: 0 left, 128 centre, 255 right.
-xm::Sample oneShot(const char* name, const Buffer& b, double rate, int baseNote, std::uint8_t pan = 128) {
+// An instrument of one unlooped sample; `pan` places it in the stereo field
+// (0 left, 128 centre, 255 right).
+xm::Instrument oneShot(const char* name, const Buffer& b, double rate, int baseNote, std::uint8_t pan = 128) {
   xm::Sample s;
   s.name = name;
   s.data = toPcm(b, 0.95);
   s.panning = pan;
   s.tune(rate, baseNote);
-  return s;
+  xm::Instrument ins;
+  ins.name = name;
+  ins.samples.push_back(s);
+  return ins;
 }
 
 // A pitched tone built from harmonics. Each harmonic k starts at attack[k]
@@ -111,10 +115,7 @@ xm::Instrument kick() {
     const double click = noise.white() * decay(t, 0.002) * 0.3;
     b[i] = static_cast<float>(rise(t, 0.0005) * (body + click) * (t > 0.35 ? 1.0 - (t - 0.35) / 0.05 : 1.0));
   }
-  xm::Instrument ins;
-  ins.name = "kick";
-  ins.samples.push_back(oneShot("kick", b, kDrumRate, xm::note(4, 0)));
-  return ins;
+  return oneShot("kick", b, kDrumRate, xm::note(4, 0));
 }
 
 xm::Instrument snare() {
@@ -130,10 +131,7 @@ xm::Instrument snare() {
     const double rattle = (2.2 * band.run(n) + 0.9 * high.run(n)) * decay(t, 0.07);
     b[i] = static_cast<float>(rise(t, 0.0008) * (0.8 * tone + rattle) * (t > 0.24 ? 1.0 - (t - 0.24) / 0.04 : 1.0));
   }
-  xm::Instrument ins;
-  ins.name = "snare";
-  ins.samples.push_back(oneShot("snare", b, kDrumRate, xm::note(4, 0), 140));
-  return ins;
+  return oneShot("snare", b, kDrumRate, xm::note(4, 0), 140);
 }
 
 xm::Instrument hat(const char* name, double seconds, double tau, std::uint32_t seed, std::uint8_t pan) {
@@ -148,10 +146,7 @@ xm::Instrument hat(const char* name, double seconds, double tau, std::uint32_t s
     const double tail = t > seconds - 0.01 ? (seconds - t) / 0.01 : 1.0;
     b[i] = static_cast<float>(rise(t, 0.0005) * (high.run(n) + 1.5 * ring.run(n)) * decay(t, tau) * tail);
   }
-  xm::Instrument ins;
-  ins.name = name;
-  ins.samples.push_back(oneShot(name, b, kDrumRate, xm::note(4, 0), pan));
-  return ins;
+  return oneShot(name, b, kDrumRate, xm::note(4, 0), pan);
 }
 
 // Hand claps: three quick bursts of band-passed noise and a short room.
@@ -170,10 +165,7 @@ xm::Instrument clap() {
     const double tail = t > 0.26 ? (0.3 - t) / 0.04 : 1.0;
     b[i] = static_cast<float>(rise(t, 0.0005) * (2.0 * band.run(n) + 0.6 * air.run(n)) * env * tail);
   }
-  xm::Instrument ins;
-  ins.name = "clap";
-  ins.samples.push_back(oneShot("clap", b, kDrumRate, xm::note(4, 0), 150));
-  return ins;
+  return oneShot("clap", b, kDrumRate, xm::note(4, 0), 150);
 }
 
 // A shaker: soft, bright grains that swell and fall.
@@ -187,10 +179,7 @@ xm::Instrument shaker() {
     const double env = rise(t, 0.012) * decay(t, 0.025) * (t > 0.07 ? (0.09 - t) / 0.02 : 1.0);
     b[i] = static_cast<float>(band.run(noise.white()) * env);
   }
-  xm::Instrument ins;
-  ins.name = "shaker";
-  ins.samples.push_back(oneShot("shaker", b, kDrumRate, xm::note(4, 0), 70));
-  return ins;
+  return oneShot("shaker", b, kDrumRate, xm::note(4, 0), 70);
 }
 
 xm::Instrument bass() {
@@ -300,10 +289,7 @@ xm::Instrument bell() {
                      0.3 * std::sin(kTwoPi * f * 2.0 * t) * decay(t, 0.2);
     b[i] = static_cast<float>(rise(t, 0.001) * v * (t > 1.1 ? (1.2 - t) / 0.1 : 1.0));
   }
-  xm::Instrument ins;
-  ins.name = "bell";
-  ins.samples.push_back(oneShot("bell", b, rate, xm::note(6, 0)));
-  return ins;
+  return oneShot("bell", b, rate, xm::note(6, 0));
 }
 
 // A bright, slightly detuned saw lead that cuts through on small speakers.
