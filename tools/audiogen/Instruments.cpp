@@ -203,7 +203,7 @@ xm::Instrument keys() {
   t.baseMidi = 60;
   t.samplesPerCycle = 128;
   t.attack = {1.0, 0.7, 0.45, 0.35, 0.3, 0.2, 0.15, 0.1, 0.08, 0.06, 0.05, 0.04};
-  t.steady = {1.0, 0.35, 0.16, 0.1, 0.07, 0.05, 0.03, 0.02, 0, 0, 0, 0};
+  t.steady = {1.0, 0.5, 0.3, 0.22, 0.16, 0.12, 0.09, 0.07, 0.05, 0.04, 0.03, 0.02};
   t.glideSeconds = 0.12;
   t.attackCycles = 140;
   t.loopCycles = 128;
@@ -238,8 +238,8 @@ xm::Instrument lead() {
   t.baseMidi = 72;
   t.samplesPerCycle = 64;
   // A 30% pulse, a little brighter at the start of each note.
-  t.attack = spectrum(18, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / k * 1.1; });
-  t.steady = spectrum(18, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / k * std::exp(-k / 14.0); });
+  t.attack = spectrum(24, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / k * 1.1; });
+  t.steady = spectrum(24, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / k * std::exp(-k / 30.0); });
   t.glideSeconds = 0.06;
   t.attackCycles = 60;
   t.loopCycles = 128;
@@ -262,7 +262,7 @@ xm::Instrument flute() {
   t.baseMidi = 72;
   t.samplesPerCycle = 64;
   t.attack = {1.0, 0.3, 0.2, 0.08, 0.05, 0.02};
-  t.steady = {1.0, 0.3, 0.25, 0.12, 0.08, 0.05};
+  t.steady = {1.0, 0.45, 0.35, 0.2, 0.15, 0.1};
   t.glideSeconds = 0.08;
   t.attackCycles = 100;
   t.breath = 0.6;

@@ -353,7 +353,7 @@ private:
           if (chordChangesAt(row)) {
             int length = 4;
             while (row + length < p.rows() && !chordChangesAt(row + length)) length += 4;
-            chordHit(row, length, kPad, 22);
+            chordHit(row, length, kPad, 18);
           }
           break;
         case Comp::Stabs:
@@ -403,7 +403,7 @@ private:
           }
         }
       }
-      put(row, kCounterCh, best, v.counter, 30);
+      put(row, kCounterCh, best, v.counter, 24);
       previous = best;
     }
   }
@@ -521,6 +521,7 @@ Tune matchTuneOne() {
   a1again.arp = true;
   a1again.guide = false;
   a1again.counter = "C5/8 A4/8 E5/8 C5/8 D5/8 F5/8 E5/8 G5/8";
+  a1again.bells = true;
   Section b1again = b1;
   b1again.drums = Drums::Groove;
   b1again.comp = Comp::Stabs;
@@ -659,6 +660,7 @@ Tune menuTune() {
   s2.bass = Bass::Bounce;
   s2.comp = Comp::Stabs;
   s2.guide = true;
+  s2.bells = true;
   s2.level = 90;
   Section s3;
   s3.chords = {"F", "G", "Em", "Am", "Dm", "G", "C", "C7"};
