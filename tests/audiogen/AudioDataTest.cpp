@@ -13,7 +13,6 @@
 #include "tests/audiogen/ModulePlayers.h"
 #include "tools/audiogen/GameVolumes.h"
 #include "tools/audiogen/Loudness.h"
-#include "tools/audiogen/Music.h"
 #include "tools/audiogen/TuneLevel.h"
 
 namespace {
@@ -119,19 +118,16 @@ std::vector<std::uint8_t> moduleBytes() {
 // the menu tune), and the menu's slide under every chain sound.
 TEST(AudioData, EffectsSitNearTheMusicAtTheDefaultLevels) {
   const std::vector<std::uint8_t> bytes = moduleBytes();
-  const double musicGain = audiogen::musicGainDb();
-  const double matchHeard =
-      10.0 * std::log10(0.5 * std::pow(10.0, audiogen::tuneRmsDb(bytes, audiogen::kMatchTuneOrders[0], 90.0) / 10.0) +
-                        0.5 * std::pow(10.0, audiogen::tuneRmsDb(bytes, audiogen::kMatchTuneOrders[1], 90.0) / 10.0)) +
-      musicGain;
-  const double menuHeard = audiogen::tuneRmsDb(bytes, audiogen::kMenuTuneOrder, 90.0) + musicGain;
+  const double matchHeard = audiogen::backdropRmsDb(bytes, audiogen::Backdrop::Match) + audiogen::musicGainDb();
+  const double menuHeard = audiogen::backdropRmsDb(bytes, audiogen::Backdrop::Menu) + audiogen::musicGainDb();
   std::printf("music heard at %.1f dBFS in the match, %.1f dBFS in the menu\n", matchHeard, menuHeard);
   double quietestChain = 0, slide = -200;
   for (const audiogen::PlayedEffect& e : audiogen::kPlayedEffects) {
     SCOPED_TRACE(e.name);
     const Decoded d = decode(kAudio + "/" + e.name + ".ogg");
     ASSERT_TRUE(d.ok);
-    const double heard = audiogen::loudestWindowDb(d.samples, static_cast<int>(d.rate)) + audiogen::effectGainDb(e.volume);
+    const double heard =
+        audiogen::loudestWindowDb(d.samples, static_cast<int>(d.rate)) + audiogen::effectGainDb(e.volume);
     const double music = e.backdrop == audiogen::Backdrop::Menu ? menuHeard : matchHeard;
     std::printf("%-11s heard at %6.1f dBFS, %+5.1f dB over its music\n", e.name, heard, heard - music);
     EXPECT_NEAR(heard, music, 3.0);
@@ -144,7 +140,8 @@ TEST(AudioData, EffectsSitNearTheMusicAtTheDefaultLevels) {
 // A voice cut off mid-swing leaves a step that only the highest frequencies
 // carry and that is shorter than any attack: in the signal's curvature (its
 // second difference), a millisecond far stronger than the 4 ms on either
-// side.
+// side. Stretches 60 dB under the sound's strongest are the coder's dust in
+// the silence, not clicks anyone hears.
 TEST(AudioData, EffectsHaveNoClicks) {
   for (const audiogen::PlayedEffect& e : audiogen::kPlayedEffects) {
     SCOPED_TRACE(e.name);
@@ -161,11 +158,20 @@ TEST(AudioData, EffectsHaveNoClicks) {
       for (std::size_t i = from; i < from + count; ++i) sum += curvature[i];
       return sum / double(count);
     };
+    double strongest = 0;
+    for (std::size_t start = 0; start + window <= curvature.size(); start += window / 2)
+      strongest = std::max(strongest, mean(start, window));
+    double worst = 0, worstAt = 0;
     for (std::size_t start = side; start + window + side <= curvature.size(); start += window / 2) {
+      const double here = mean(start, window);
+      if (here < strongest * 1e-6) continue;
       const double around = std::max({mean(start - side, side), mean(start + window, side), 1e-12});
-      ASSERT_LT(10.0 * std::log10(mean(start, window) / around), 12.0)
-          << "a click at " << double(start) / d.rate << " s";
+      if (here / around > worst) {
+        worst = here / around;
+        worstAt = double(start) / d.rate;
+      }
     }
+    EXPECT_LT(10.0 * std::log10(worst), 12.0) << "a click at " << worstAt << " s";
   }
 }
 

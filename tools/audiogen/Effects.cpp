@@ -250,13 +250,13 @@ std::vector<EffectSound> makeEffects() {
     double overMusicDb;
   };
   const Plan plans[] = {
-      {"combo0", [] { return combo(0); }, 1.0}, {"combo1", [] { return combo(1); }, 1.4},
-      {"combo2", [] { return combo(2); }, 1.8}, {"combo3", [] { return combo(3); }, 2.2},
-      {"combo4", [] { return combo(4); }, 2.6}, {"blacks", blacks, 0.5},
+      {"combo0", [] { return combo(0); }, 0.5}, {"combo1", [] { return combo(1); }, 0.9},
+      {"combo2", [] { return combo(2); }, 1.3}, {"combo3", [] { return combo(3); }, 1.7},
+      {"combo4", [] { return combo(4); }, 2.1}, {"blacks", blacks, 0.5},
       {"rotate", rotate, -2.0},                 {"scissors", scissors, -1.5},
       {"thunder", thunder, -1.0},                {"scrollmenu", scrollMenu, -2.0},
       {"rollover", rollover, -1.5},             {"openglass", openGlass, -1.5},
-      {"etoile", etoile, -2.5},
+      {"etoile", etoile, -2.0},
   };
   const double musicHeardDb = kMusicRmsDb + musicGainDb();
   std::vector<EffectSound> out;

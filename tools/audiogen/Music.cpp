@@ -196,6 +196,7 @@ private:
   void keyOff(int row, int ch) {
     if (row < p.rows() && p.at(row, ch).note == xm::kNoNote) p.at(row, ch).note = xm::kKeyOff;
   }
+  // The kick, like the bass, stays under the melody.
   void drum(int row, int ch, int instrument, int vol) {
     put(row, ch, 60, instrument, instrument == kKick ? vol * 4 / 5 : vol);
   }

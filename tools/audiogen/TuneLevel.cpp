@@ -4,6 +4,8 @@
 
 #include <dumb.h>
 
+#include "tools/audiogen/Music.h"
+
 namespace audiogen {
 
 double tuneRmsDb(const std::vector<std::uint8_t>& xmBytes, int order, double seconds) {
@@ -29,6 +31,14 @@ double tuneRmsDb(const std::vector<std::uint8_t>& xmBytes, int order, double sec
   unload_duh(duh);
   if (frames == 0 || sum <= 0) return -200.0;
   return 10.0 * std::log10(sum / (2.0 * frames) / (32768.0 * 32768.0));
+}
+
+double backdropRmsDb(const std::vector<std::uint8_t>& xmBytes, Backdrop backdrop) {
+  constexpr double seconds = 90.0;
+  if (backdrop == Backdrop::Menu) return tuneRmsDb(xmBytes, kMenuTuneOrder, seconds);
+  double power = 0;
+  for (int order : kMatchTuneOrders) power += 0.5 * std::pow(10.0, tuneRmsDb(xmBytes, order, seconds) / 10.0);
+  return 10.0 * std::log10(power);
 }
 
 }  // namespace audiogen

@@ -41,26 +41,25 @@ int main(int argc, char** argv) {
   }
   for (audiogen::TuneInfo& t : tunes) {
     const double rms = audiogen::tuneRmsDb(xmBytes, t.firstOrder, t.seconds);
-    audiogen::setGlobalVolume(module, t,
-                              static_cast<int>(std::lround(t.globalVolume * std::pow(10.0, (audiogen::kMusicRmsDb - rms) / 20.0))));
+    const double gain = std::pow(10.0, (audiogen::kMusicRmsDb - rms) / 20.0);
+    audiogen::setGlobalVolume(module, t, static_cast<int>(std::lround(t.globalVolume * gain)));
   }
   if (!xm::writeXm(module, xmBytes) || !xm::saveXm(module, folder + "/vessa.xm")) {
     std::fprintf(stderr, "vessa-audiogen: cannot write vessa.xm\n");
     return 1;
   }
-  // Each tune once through; the match music is the two match tunes together.
+  // Each tune once through.
   const double musicGain = audiogen::musicGainDb();
-  double matchPower = 0, menuHeard = 0;
-  std::printf("tune                 orders   loops to  length  global volume  rms at full volume  heard at default levels\n");
+  std::printf("tune                 orders   loops to  length  global volume  rms at full volume  "
+              "heard at default levels\n");
   for (const audiogen::TuneInfo& t : tunes) {
     const double rms = audiogen::tuneRmsDb(xmBytes, t.firstOrder, t.seconds);
     std::printf("%-20s %2d..%2d   %2d       %5.1f s  %2d             %6.1f dBFS         %6.1f dBFS\n", t.name.c_str(),
                 t.firstOrder, t.lastOrder, t.loopOrder, t.seconds, t.globalVolume, rms, rms + musicGain);
-    if (t.firstOrder == audiogen::kMatchTuneOrders[0] || t.firstOrder == audiogen::kMatchTuneOrders[1])
-      matchPower += 0.5 * std::pow(10.0, (rms + musicGain) / 10.0);
-    if (t.firstOrder == audiogen::kMenuTuneOrder) menuHeard = rms + musicGain;
   }
-  const double matchHeard = 10.0 * std::log10(matchPower);
+  // The effects beside the music they are heard over.
+  const double matchHeard = audiogen::backdropRmsDb(xmBytes, audiogen::Backdrop::Match) + musicGain;
+  const double menuHeard = audiogen::backdropRmsDb(xmBytes, audiogen::Backdrop::Menu) + musicGain;
 
   std::printf("\neffect          length   peak        rms         loudest 50 ms  heard at default levels\n");
   for (const audiogen::EffectSound& e : audiogen::makeEffects()) {
