@@ -212,7 +212,7 @@ void playEveryTune(audiotest::Player& player, const char* playerName) {
     const double rms = std::sqrt(sum / (2.0 * frames));
     // The instruments are spread across the field: the difference of the
     // two sides carries a fair share of the sound.
-    const double width = 10.0 * std::log10(std::max(side, 1e-30) / (0.5 * std::max(sum, 1e-30)));
+    const double width = sum > 0 ? 10.0 * std::log10(std::max(side, 1e-30) / (0.5 * sum)) : -200.0;
     if (t.silent) {
       EXPECT_EQ(peak, 0.0);
     } else {

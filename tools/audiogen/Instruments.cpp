@@ -237,9 +237,10 @@ xm::Instrument lead() {
   Tone t;
   t.baseMidi = 72;
   t.samplesPerCycle = 64;
-  // A 30% pulse, a little brighter at the start of each note.
-  t.attack = spectrum(24, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / k * 1.1; });
-  t.steady = spectrum(24, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / k * std::exp(-k / 30.0); });
+  // A 30% pulse with its upper harmonics lifted, so the melody carries on
+  // small speakers; a little brighter still at the start of each note.
+  t.attack = spectrum(24, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / std::pow(k, 0.5); });
+  t.steady = spectrum(24, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / std::pow(k, 0.65); });
   t.glideSeconds = 0.06;
   t.attackCycles = 60;
   t.loopCycles = 128;

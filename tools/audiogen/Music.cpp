@@ -160,7 +160,7 @@ public:
     if (!s.lead.empty() && !melody(kLeadCh, v.lead, s.lead, 50, error)) return false;
     if (s.bells && !melody(kArpCh, kBell, s.lead, 20, error, 12)) return false;
     if (!s.counter.empty()) {
-      if (!melody(kCounterCh, v.counter, s.counter, 34, error)) return false;
+      if (!melody(kCounterCh, v.counter, s.counter, 28, error)) return false;
     } else if (s.guide) {
       guideTones();
     }
@@ -290,7 +290,7 @@ private:
 
   // The bass sits under the melody, not over it: small speakers lose it anyway.
   void bassNote(int row, int midi, int length, int vol) {
-    put(row, kBassCh, midi, kBass, vol * 3 / 4);
+    put(row, kBassCh, midi, kBass, vol * 2 / 3);
     keyOff(row + length, kBassCh);
   }
 
@@ -404,7 +404,7 @@ private:
           }
         }
       }
-      put(row, kCounterCh, best, v.counter, 24);
+      put(row, kCounterCh, best, v.counter, 20);
       previous = best;
     }
   }
