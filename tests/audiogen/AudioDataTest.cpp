@@ -13,6 +13,8 @@
 #include "tests/audiogen/ModulePlayers.h"
 #include "tools/audiogen/GameVolumes.h"
 #include "tools/audiogen/Loudness.h"
+#include "tools/audiogen/Music.h"
+#include "tools/audiogen/Synth.h"
 #include "tools/audiogen/TuneLevel.h"
 
 namespace {
@@ -137,6 +139,22 @@ TEST(AudioData, EffectsSitNearTheMusicAtTheDefaultLevels) {
   EXPECT_LT(slide, quietestChain);
 }
 
+// Small speakers play little below 250 Hz: once their first thud is over,
+// the black drops' landing and the thunder's rumble keep a mid-range body
+// (250 Hz to 2 kHz) about as strong as their lows.
+TEST(AudioData, LowEffectsKeepAMidRangeBody) {
+  for (const char* name : {"blacks", "thunder"}) {
+    SCOPED_TRACE(name);
+    const Decoded d = decode(kAudio + "/" + name + ".ogg");
+    ASSERT_TRUE(d.ok);
+    const audiogen::Buffer after(d.samples.begin() + d.rate * 15 / 100, d.samples.end());
+    const double low = audiogen::bandPowerDb(after, 0, 250, d.rate);
+    const double mid = audiogen::bandPowerDb(after, 250, 2000, d.rate);
+    std::printf("%-8s after 150 ms: below 250 Hz %6.1f dB, 250 Hz - 2 kHz %6.1f dB\n", name, low, mid);
+    EXPECT_GT(mid, low - 3.0);
+  }
+}
+
 // A voice cut off mid-swing leaves a step that only the highest frequencies
 // carry and that is shorter than any attack: in the signal's curvature (its
 // second difference), a millisecond far stronger than the 4 ms on either
@@ -172,6 +190,23 @@ TEST(AudioData, EffectsHaveNoClicks) {
       }
     }
     EXPECT_LT(10.0 * std::log10(worst), 12.0) << "a click at " << worstAt << " s";
+  }
+}
+
+// Small speakers carry the melody: in every tune the 2 to 8 kHz band stays
+// within 10 dB of the 250 Hz to 2 kHz band.
+TEST(AudioData, TunesAreBrightEnoughForSmallSpeakers) {
+  const std::vector<std::uint8_t> bytes = moduleBytes();
+  for (int order : {audiogen::kMatchTuneOrders[0], audiogen::kMatchTuneOrders[1], audiogen::kMenuTuneOrder,
+                    audiogen::kRematchTuneOrder}) {
+    SCOPED_TRACE(order);
+    const std::vector<float> stereo = audiogen::renderTune(bytes, order, 60.0);
+    audiogen::Buffer mono(stereo.size() / 2);
+    for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+    const double mid = audiogen::bandPowerDb(mono, 250, 2000);
+    const double high = audiogen::bandPowerDb(mono, 2000, 8000);
+    std::printf("from order %2d: 250 Hz - 2 kHz %6.1f dB, 2 - 8 kHz %6.1f dB\n", order, mid, high);
+    EXPECT_GT(high, mid - 10.0);
   }
 }
 

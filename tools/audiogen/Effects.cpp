@@ -124,12 +124,13 @@ Buffer scissors() {
 Buffer thunder() {
   Noise noise(0x7B0DE2u);
   Buffer b = silence(1.45);
-  Biquad crackFilter, crackTop, rumbleFilter, rumbleFilter2, crackleFilter;
+  Biquad crackFilter, crackTop, rumbleFilter, rumbleFilter2, crackleFilter, crackleTop;
   crackFilter.set(Biquad::Kind::HighPass, 1200.0, 0.7);
   crackTop.set(Biquad::Kind::LowPass, 7000.0, 0.7);
   rumbleFilter.set(Biquad::Kind::LowPass, 180.0, 0.9);
   rumbleFilter2.set(Biquad::Kind::LowPass, 220.0, 0.7);
   crackleFilter.set(Biquad::Kind::BandPass, 650.0, 0.9);
+  crackleTop.set(Biquad::Kind::LowPass, 1800.0, 0.7);
   OnePole roll;
   roll.set(6.0);
   for (std::size_t i = 0; i < b.size(); ++i) {
@@ -142,8 +143,8 @@ Buffer thunder() {
     // The rumble swells and rolls: its loudness follows slow noise.
     const double wobble = 0.6 + 0.8 * std::fabs(roll.run(noise.white() * 14.0));
     const double rumbleEnv = rise(t, 0.12) * decay(t, 0.45) * wobble;
-    const double rumble = std::tanh(rumbleFilter2.run(rumbleFilter.run(n)) * 12.0) * rumbleEnv * 0.6;
-    const double crackle = crackleFilter.run(noise.white()) * rumbleEnv * wobble * 2.2;
+    const double rumble = std::tanh(rumbleFilter2.run(rumbleFilter.run(n)) * 12.0) * rumbleEnv * 0.45;
+    const double crackle = crackleTop.run(crackleFilter.run(noise.white())) * rumbleEnv * wobble * 3.0;
     b[i] = static_cast<float>(0.3 * crack + rumble + crackle);
   }
   fadeEnd(b, 0.35);

@@ -58,6 +58,20 @@ double rmsOf(const Buffer& b) {
   return std::sqrt(s / b.size());
 }
 
+double bandPowerDb(const Buffer& b, double lowHz, double highHz, double rate) {
+  Biquad low[2], high[2];
+  for (Biquad& f : low) f.set(Biquad::Kind::HighPass, lowHz > 0 ? lowHz : 1.0, 0.7071, rate);
+  for (Biquad& f : high) f.set(Biquad::Kind::LowPass, highHz, 0.7071, rate);
+  double sum = 0;
+  for (float v : b) {
+    double x = v;
+    if (lowHz > 0) x = low[1].run(low[0].run(x));
+    x = high[1].run(high[0].run(x));
+    sum += x * x;
+  }
+  return sum > 0 && !b.empty() ? 10.0 * std::log10(sum / double(b.size())) : -200.0;
+}
+
 void softLimit(Buffer& b, double drive) {
   const double peak = peakOf(b);
   if (peak <= 0) return;

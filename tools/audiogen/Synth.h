@@ -105,4 +105,8 @@ void softLimit(Buffer& b, double drive);
 double peakOf(const Buffer& b);
 double rmsOf(const Buffer& b);
 
+// Power in dB (full scale 1.0) of the part of a signal at `rate` between
+// `lowHz` and `highHz` (0 for no lower edge), each edge 24 dB per octave.
+double bandPowerDb(const Buffer& b, double lowHz, double highHz, double rate = kEffectRate);
+
 }  // namespace audiogen

@@ -8,8 +8,11 @@
 
 namespace audiogen {
 
-// RMS in dBFS over both channels of `seconds` of the module in `xmBytes`
-// played from `order`; -200 when the module does not load.
+// `seconds` of the module in `xmBytes` played from `order`: interleaved
+// stereo at 44.1 kHz, full scale 1.0; empty when the module does not load.
+std::vector<float> renderTune(const std::vector<std::uint8_t>& xmBytes, int order, double seconds);
+
+// RMS in dBFS over both channels of renderTune; -200 for silence.
 double tuneRmsDb(const std::vector<std::uint8_t>& xmBytes, int order, double seconds);
 
 // RMS in dBFS of the music an effect is heard over: the two match tunes
