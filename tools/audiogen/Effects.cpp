@@ -84,7 +84,8 @@ Buffer rotate() {
   body.set(Biquad::Kind::BandPass, 2400.0, 6.0);
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = i / kRate;
-    const double tone = std::sin(kTwoPi * 1750.0 * t) * decay(t, 0.016) + 0.4 * std::sin(kTwoPi * 3300.0 * t) * decay(t, 0.008);
+    const double tone =
+        std::sin(kTwoPi * 1750.0 * t) * decay(t, 0.016) + 0.4 * std::sin(kTwoPi * 3300.0 * t) * decay(t, 0.008);
     const double tick = body.run(noise.white()) * decay(t, 0.005) * 3.0;
     b[i] = static_cast<float>(rise(t, 0.002) * (tone + tick));
   }
