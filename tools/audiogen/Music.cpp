@@ -126,7 +126,7 @@ struct Section {
   bool guide = false;
   bool fill = true;
   bool bells = false;               // bell doubling the lead an octave up
-  int level = 100;                  // percent of every note's volume
+  int level = 100;                  // percent of every note's volume; above 100 lifts
 };
 
 // What gives a tune its own colour: its lead and its kit.
@@ -453,7 +453,7 @@ Tune matchTuneOne() {
   intro.drums = Drums::Light;
   intro.arp = true;
   intro.comp = Comp::None;
-  intro.level = 75;
+  intro.level = 70;
 
   Section a1;
   a1.chords = {"F", "Am", "Bb", "C"};
@@ -462,7 +462,7 @@ Tune matchTuneOne() {
             "D5/2 F5/2 Bb5/4 A5/2 G5/2 F5/4 "
             "G5/6 r/2 E5/2 F5/2 G5/4";
   a1.guide = true;
-  a1.level = 85;
+  a1.level = 80;
   Section a2 = a1;
   a2.chords = {"F", "Am", "Bb C", "F"};
   a2.lead = "A5/4 F5/2 C5/2 A4/4 C5/4 "
@@ -480,7 +480,7 @@ Tune matchTuneOne() {
   b1.bass = Bass::Drive;
   b1.arp = true;
   b1.counter = "F4/8 A4/8 F4/8 G4/8 A4/8 D5/8 C5/8 E5/8";
-  b1.level = 90;
+  b1.level = 85;
   Section b2 = b1;
   b2.chords = {"Dm", "Bb", "Gm", "C7"};
   b2.lead = "D5/6 F5/2 A5/4 D6/4 "
@@ -515,7 +515,7 @@ Tune matchTuneOne() {
   c1.level = 40;
   c2.drums = Drums::Drive;
   c2.bells = true;
-  c2.level = 100;
+  c2.level = 115;
   // Repeats come back changed.
   Section a1again = a1;
   a1again.comp = Comp::Pulse;
@@ -528,7 +528,7 @@ Tune matchTuneOne() {
   b1again.comp = Comp::Stabs;
   b1again.counter.clear();
   b1again.guide = true;
-  b2.level = 95;
+  b2.level = 90;
 
   t.sections = {intro, a1, a2, b1, b2, a1again, a3, c1, c2, b1again, b2};
   t.loopTo = 1;
@@ -548,7 +548,7 @@ Tune matchTuneTwo() {
   intro.bass = Bass::Drive;
   intro.comp = Comp::Pulse;
   intro.arp = true;
-  intro.level = 75;
+  intro.level = 70;
 
   Section a1;
   a1.chords = {"G", "D/F#", "Em", "C"};
@@ -560,7 +560,7 @@ Tune matchTuneTwo() {
   a1.comp = Comp::Stabs;
   a1.drums = Drums::Break;
   a1.guide = true;
-  a1.level = 85;
+  a1.level = 80;
   Section a2 = a1;
   a2.chords = {"G", "D", "C", "D"};
   a2.lead = "D5/3 D5/3 B4/2 D5/4 G5/4 "
@@ -579,7 +579,7 @@ Tune matchTuneTwo() {
   b1.comp = Comp::Pad;
   b1.arp = true;
   b1.counter = "E4/8 G4/8 F#4/8 A4/8 F#4/8 B4/8 G4/16";
-  b1.level = 90;
+  b1.level = 85;
   Section b2 = b1;
   b2.chords = {"C", "D", "G", "G"};
   b2.lead = "C6/4 B5/4 A5/4 G5/4 "
@@ -612,18 +612,20 @@ Tune matchTuneTwo() {
   a3.bells = true;
   a3.arp = true;
   a3.drums = Drums::Drive;
+  a3.level = 85;
+  b2.level = 90;
 
   c1.drums = Drums::None;
   c1.arp = true;
   c1.level = 40;
   c2.drums = Drums::Drive;
   c2.bells = true;
-  c2.level = 100;
+  c2.level = 115;
   Section b2again = b2;
   b2again.drums = Drums::Break;
   b2again.comp = Comp::Stabs;
   b2again.bells = false;
-  b2again.level = 95;
+  b2again.level = 90;
 
   // Its own form: verse and chorus alternate before the breakdown.
   t.sections = {intro, a1, b1, a2, b2, c1, c2, a3, b2again};
@@ -662,7 +664,7 @@ Tune menuTune() {
   s2.comp = Comp::Stabs;
   s2.guide = true;
   s2.bells = true;
-  s2.level = 90;
+  s2.level = 80;
   Section s3;
   s3.chords = {"F", "G", "Em", "Am", "Dm", "G", "C", "C7"};
   s3.lead = "A5/8 C6/8 "
@@ -696,6 +698,7 @@ Tune menuTune() {
   s4.comp = Comp::Stabs;
   s4.guide = true;
   s4.arp = true;
+  s4.level = 115;
   t.sections = {s1, s2, s3, s4};
   t.loopTo = 0;
   return t;
