@@ -540,7 +540,7 @@ Tune matchTuneTwo() {
   Tune t;
   t.name = "match 2 (G major)";
   t.bpm = 150;
-  t.voices = {kSawLead, kClap, kShaker, kPluck};
+  t.voices = {kSawLead, kClap, kClosedHat, kPluck};
   t.firstOrder = kMatchTuneOrders[1];
   Section intro;
   intro.chords = {"Em", "C", "G", "D"};
@@ -638,7 +638,7 @@ Tune menuTune() {
   Tune t;
   t.name = "menu (C major)";
   t.bpm = 112;
-  t.voices = {kFlute, kClap, kShaker, kPluck};
+  t.voices = {kFlute, kSnare, kShaker, kPluck};
   t.firstOrder = kMenuTuneOrder;
   Section s1;
   s1.chords = {"C", "Am", "F", "G", "C", "Am", "Dm7", "G7"};
