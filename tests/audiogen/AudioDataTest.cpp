@@ -1,4 +1,5 @@
 // Checks the sound effects and the music module the build generated.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include "tests/audiogen/ModulePlayers.h"
+#include "tools/audiogen/GameVolumes.h"
+#include "tools/audiogen/Loudness.h"
+#include "tools/audiogen/Music.h"
+#include "tools/audiogen/Synth.h"
+#include "tools/audiogen/TuneLevel.h"
 
 namespace {
 
@@ -62,11 +68,9 @@ Levels levelsOf(const std::vector<double>& s) {
 
 double db(double v) { return 20.0 * std::log10(std::max(v, 1e-9)); }
 
-const char* const kEffects[] = {"combo0", "combo1", "combo2",     "combo3",    "combo4", "blacks",  "rotate",
-                                "scissors", "thunder", "scrollmenu", "rollover", "openglass", "etoile"};
-
 TEST(AudioData, EffectsDecodeAudibleWithoutClipOrOffset) {
-  for (const char* name : kEffects) {
+  for (const audiogen::PlayedEffect& e : audiogen::kPlayedEffects) {
+    const char* name = e.name;
     SCOPED_TRACE(name);
     const Decoded d = decode(kAudio + "/" + name + ".ogg");
     ASSERT_TRUE(d.ok);
@@ -76,7 +80,8 @@ TEST(AudioData, EffectsDecodeAudibleWithoutClipOrOffset) {
     EXPECT_LE(seconds, 1.5);
     const Levels l = levelsOf(d.samples);
     EXPECT_LE(l.peak, kMinus1Db) << "peak " << db(l.peak) << " dBFS";
-    EXPECT_GT(l.rms, std::pow(10.0, -40.0 / 20.0)) << "rms " << db(l.rms) << " dBFS";
+    // The menu's slide is played near full volume, so its file is quiet.
+    EXPECT_GT(l.rms, std::pow(10.0, -50.0 / 20.0)) << "rms " << db(l.rms) << " dBFS";
     EXPECT_LT(std::fabs(l.mean), 0.002) << "DC offset";
     // Starts and ends on silence: no click.
     EXPECT_LT(std::fabs(d.samples.front()), 0.02);
@@ -105,38 +110,104 @@ TEST(AudioData, ChainSoundsRiseStepByStep) {
   }
 }
 
-// Loudness as heard: the loudest 50 ms of the file, lowered by the game's
-// volume for it (the volume table's attenuation at that level).
-TEST(AudioData, EffectsAreBalancedAtTheirGameVolumes) {
-  struct Played {
-    const char* name;
-    double gainDb;
-  };
-  const Played played[] = {{"combo0", -14.8}, {"combo4", -14.8},     {"blacks", -14.8},   {"rotate", -14.8},
-                           {"scissors", -18.6}, {"thunder", -18.6},  {"scrollmenu", -2.0}, {"rollover", -10.0},
-                           {"openglass", -18.6}, {"etoile", -23.4}};
-  double loudest = -200, quietest = 0;
-  for (const Played& p : played) {
-    const Decoded d = decode(kAudio + "/" + p.name + ".ogg");
-    ASSERT_TRUE(d.ok);
-    const std::size_t window = static_cast<std::size_t>(d.rate / 20);
-    double best = 0;
-    for (std::size_t start = 0; start + window <= d.samples.size(); start += window / 4) {
-      double sum = 0;
-      for (std::size_t i = start; i < start + window; ++i) sum += d.samples[i] * d.samples[i];
-      best = std::max(best, sum / window);
-    }
-    const double heard = 10.0 * std::log10(best) + p.gainDb;
-    std::printf("%-11s heard at %6.1f dBFS\n", p.name, heard);
-    loudest = std::max(loudest, heard);
-    quietest = std::min(quietest, heard);
-  }
-  EXPECT_LT(loudest - quietest, 10.0);
-}
-
 std::vector<std::uint8_t> moduleBytes() {
   std::ifstream in(kAudio + "/vessa.xm", std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// As heard at the options screen's default levels: each effect's loudest
+// 50 ms near the RMS of the music it plays over (the two match tunes, or
+// the menu tune), and the menu's slide under every chain sound.
+TEST(AudioData, EffectsSitNearTheMusicAtTheDefaultLevels) {
+  const std::vector<std::uint8_t> bytes = moduleBytes();
+  const double matchHeard = audiogen::backdropRmsDb(bytes, audiogen::Backdrop::Match) + audiogen::musicGainDb();
+  const double menuHeard = audiogen::backdropRmsDb(bytes, audiogen::Backdrop::Menu) + audiogen::musicGainDb();
+  std::printf("music heard at %.1f dBFS in the match, %.1f dBFS in the menu\n", matchHeard, menuHeard);
+  double quietestChain = 0, slide = -200;
+  for (const audiogen::PlayedEffect& e : audiogen::kPlayedEffects) {
+    SCOPED_TRACE(e.name);
+    const Decoded d = decode(kAudio + "/" + e.name + ".ogg");
+    ASSERT_TRUE(d.ok);
+    const double heard =
+        audiogen::loudestWindowDb(d.samples, static_cast<int>(d.rate)) + audiogen::effectGainDb(e.volume);
+    const double music = e.backdrop == audiogen::Backdrop::Menu ? menuHeard : matchHeard;
+    std::printf("%-11s heard at %6.1f dBFS, %+5.1f dB over its music\n", e.name, heard, heard - music);
+    EXPECT_NEAR(heard, music, 3.0);
+    if (std::string(e.name).rfind("combo", 0) == 0) quietestChain = std::min(quietestChain, heard);
+    if (std::string(e.name) == "scrollmenu") slide = heard;
+  }
+  EXPECT_LT(slide, quietestChain);
+}
+
+// Small speakers play little below 250 Hz: once their first thud is over,
+// the black drops' landing and the thunder's rumble keep a mid-range body
+// (250 Hz to 2 kHz) about as strong as their lows.
+TEST(AudioData, LowEffectsKeepAMidRangeBody) {
+  for (const char* name : {"blacks", "thunder"}) {
+    SCOPED_TRACE(name);
+    const Decoded d = decode(kAudio + "/" + name + ".ogg");
+    ASSERT_TRUE(d.ok);
+    const audiogen::Buffer after(d.samples.begin() + d.rate * 15 / 100, d.samples.end());
+    const double low = audiogen::bandPowerDb(after, 0, 250, d.rate);
+    const double mid = audiogen::bandPowerDb(after, 250, 2000, d.rate);
+    std::printf("%-8s after 150 ms: below 250 Hz %6.1f dB, 250 Hz - 2 kHz %6.1f dB\n", name, low, mid);
+    EXPECT_GT(mid, low - 3.0);
+  }
+}
+
+// A voice cut off mid-swing leaves a step that only the highest frequencies
+// carry and that is shorter than any attack: in the signal's curvature (its
+// second difference), a millisecond far stronger than the 4 ms on either
+// side. Stretches 60 dB under the sound's strongest are the coder's dust in
+// the silence, not clicks anyone hears.
+TEST(AudioData, EffectsHaveNoClicks) {
+  for (const audiogen::PlayedEffect& e : audiogen::kPlayedEffects) {
+    SCOPED_TRACE(e.name);
+    const Decoded d = decode(kAudio + "/" + e.name + ".ogg");
+    ASSERT_TRUE(d.ok);
+    std::vector<double> curvature(d.samples.size(), 0.0);
+    for (std::size_t i = 2; i < d.samples.size(); ++i) {
+      const double c = d.samples[i] - 2 * d.samples[i - 1] + d.samples[i - 2];
+      curvature[i] = c * c;
+    }
+    const std::size_t window = static_cast<std::size_t>(d.rate / 1000), side = 4 * window;
+    auto mean = [&](std::size_t from, std::size_t count) {
+      double sum = 0;
+      for (std::size_t i = from; i < from + count; ++i) sum += curvature[i];
+      return sum / double(count);
+    };
+    double strongest = 0;
+    for (std::size_t start = 0; start + window <= curvature.size(); start += window / 2)
+      strongest = std::max(strongest, mean(start, window));
+    double worst = 0, worstAt = 0;
+    for (std::size_t start = side; start + window + side <= curvature.size(); start += window / 2) {
+      const double here = mean(start, window);
+      if (here < strongest * 1e-6) continue;
+      const double around = std::max({mean(start - side, side), mean(start + window, side), 1e-12});
+      if (here / around > worst) {
+        worst = here / around;
+        worstAt = double(start) / d.rate;
+      }
+    }
+    EXPECT_LT(10.0 * std::log10(worst), 12.0) << "a click at " << worstAt << " s";
+  }
+}
+
+// Small speakers carry the melody: in every tune the 2 to 8 kHz band stays
+// within 10 dB of the 250 Hz to 2 kHz band.
+TEST(AudioData, TunesAreBrightEnoughForSmallSpeakers) {
+  const std::vector<std::uint8_t> bytes = moduleBytes();
+  for (int order : {audiogen::kMatchTuneOrders[0], audiogen::kMatchTuneOrders[1], audiogen::kMenuTuneOrder,
+                    audiogen::kRematchTuneOrder}) {
+    SCOPED_TRACE(order);
+    const std::vector<float> stereo = audiogen::renderTune(bytes, order, 60.0);
+    audiogen::Buffer mono(stereo.size() / 2);
+    for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+    const double mid = audiogen::bandPowerDb(mono, 250, 2000);
+    const double high = audiogen::bandPowerDb(mono, 2000, 8000);
+    std::printf("from order %2d: 250 Hz - 2 kHz %6.1f dB, 2 - 8 kHz %6.1f dB\n", order, mid, high);
+    EXPECT_GT(high, mid - 10.0);
+  }
 }
 
 // Where the game starts tunes and the orders each tune must stay within.
@@ -154,7 +225,7 @@ void playEveryTune(audiotest::Player& player, const char* playerName) {
   for (const TuneRange& t : kTunes) {
     SCOPED_TRACE(std::string(playerName) + " from order " + std::to_string(t.start));
     ASSERT_TRUE(player.startAt(t.start));
-    double peak = 0, sum = 0, quietest = 1.0;
+    double peak = 0, sum = 0, side = 0, quietest = 1.0;
     long frames = 0;
     bool clipped = false;
     int lowest = 999, highest = -1;
@@ -165,6 +236,7 @@ void playEveryTune(audiotest::Player& player, const char* playerName) {
       highest = std::max(highest, b.order);
       peak = std::max(peak, b.peak);
       sum += b.sumSquares;
+      side += b.sideSquares;
       clipped = clipped || b.clipped;
       frames += b.frames;
       if (i % 20 == 19) quietest = std::min(quietest, b.peak);
@@ -173,14 +245,18 @@ void playEveryTune(audiotest::Player& player, const char* playerName) {
     EXPECT_LE(highest, t.last);
     EXPECT_FALSE(clipped);
     const double rms = std::sqrt(sum / (2.0 * frames));
+    // The instruments are spread across the field: the difference of the
+    // two sides carries a fair share of the sound.
+    const double width = sum > 0 ? 10.0 * std::log10(std::max(side, 1e-30) / (0.5 * sum)) : -200.0;
     if (t.silent) {
       EXPECT_EQ(peak, 0.0);
     } else {
       EXPECT_GT(rms, 0.02);
       EXPECT_GT(quietest, 0.0) << "a silent stretch";
+      EXPECT_GT(width, -20.0) << "side against the whole, dB";
     }
-    std::printf("%-7s from order %2d: orders %2d..%2d, peak %6.1f dBFS, rms %6.1f dBFS\n", playerName, t.start, lowest,
-                highest, db(peak), db(rms));
+    std::printf("%-7s from order %2d: orders %2d..%2d, peak %6.1f dBFS, rms %6.1f dBFS, side %6.1f dB\n", playerName,
+                t.start, lowest, highest, db(peak), db(rms), width);
   }
 }
 

@@ -15,10 +15,12 @@ namespace audiotest {
 constexpr int kRate = 44100;
 
 // One rendered block: peak of |sample| (1.0 is full scale), the sum of
-// squares for the loudness, and the order position after the block.
+// squares for the loudness, the sum of squares of (left - right) / 2 for the
+// stereo width, and the order position after the block.
 struct Block {
   double peak = 0.0;
   double sumSquares = 0.0;
+  double sideSquares = 0.0;
   long frames = 0;
   int order = -1;
   bool clipped = false;
@@ -65,6 +67,10 @@ public:
       const double v = s / 32768.0;
       b.peak = std::max(b.peak, v < 0 ? -v : v);
       b.sumSquares += v * v;
+      if (i % 2) {
+        const double side = (pcm[static_cast<std::size_t>(i - 1)] - s) / 65536.0;
+        b.sideSquares += side * side;
+      }
     }
     b.order = dumb_it_sr_get_current_order(duh_get_it_sigrenderer(renderer));
     return b;
@@ -100,6 +106,10 @@ public:
       if (v >= 1.0 || v <= -1.0) b.clipped = true;
       b.peak = std::max(b.peak, v < 0 ? -v : v);
       b.sumSquares += v * v;
+      if (i % 2) {
+        const double side = (pcm[static_cast<std::size_t>(i - 1)] - v) / 2.0;
+        b.sideSquares += side * side;
+      }
     }
     b.order = openmpt_module_get_current_order(mod);
     return b;

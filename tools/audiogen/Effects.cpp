@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/audiogen/GameVolumes.h"
+
 namespace audiogen {
 namespace {
 
@@ -22,6 +24,7 @@ Buffer bellPluck(double hz, double seconds, double brightness, double ring) {
     const double shimmer = 0.18 * std::sin(kTwoPi * hz * 2.0 * t) * decay(t, ring * 0.5);
     b[i] = static_cast<float>(env * (body + shimmer));
   }
+  fadeEnd(b, seconds * 0.3);
   return b;
 }
 
@@ -41,25 +44,33 @@ Buffer combo(int level) {
   return out;
 }
 
-// A few black drops landing: soft low thumps with a short knock on top.
+// A few black drops landing: heavy thumps with a stony knock on top. The
+// thump is driven into saturation and the stone rings in the mid-range, so
+// small speakers that cannot play the low body still carry the landing.
 Buffer blacks() {
   Noise noise(0xB1AC5u);
   Buffer out;
   const double starts[] = {0.0, 0.07, 0.16};
   const double pitches[] = {95.0, 80.0, 105.0};
+  const double stones[] = {410.0, 360.0, 455.0};
   for (int d = 0; d < 3; ++d) {
-    Buffer thump = silence(0.3);
-    Biquad knock;
+    Buffer thump = silence(0.34);
+    Biquad knock, grit;
     knock.set(Biquad::Kind::BandPass, 700.0, 1.2);
+    grit.set(Biquad::Kind::BandPass, stones[d] * 1.9, 2.5);
     double phase = 0;
     for (std::size_t i = 0; i < thump.size(); ++i) {
       const double t = i / kRate;
       const double hz = 38.0 + pitches[d] * decay(t, 0.03);
       phase += kTwoPi * hz / kRate;
-      const double body = std::sin(phase) * rise(t, 0.002) * decay(t, 0.09);
+      const double body = std::tanh(2.5 * std::sin(phase)) * rise(t, 0.002) * decay(t, 0.09);
       const double click = knock.run(noise.white()) * decay(t, 0.012);
-      thump[i] = static_cast<float>(body + 0.9 * click);
+      const double stone = (std::sin(kTwoPi * stones[d] * t) + 0.5 * std::sin(kTwoPi * stones[d] * 1.52 * t) +
+                            1.2 * grit.run(noise.white())) *
+                           rise(t, 0.003) * decay(t, 0.1);
+      thump[i] = static_cast<float>(0.8 * body + 0.9 * click + 1.1 * stone);
     }
+    fadeEnd(thump, 0.08);
     mixInto(out, thump, at(starts[d]), d == 0 ? 1.0 : 0.8);
   }
   return out;
@@ -73,10 +84,12 @@ Buffer rotate() {
   body.set(Biquad::Kind::BandPass, 2400.0, 6.0);
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = i / kRate;
-    const double tone = std::sin(kTwoPi * 1750.0 * t) * decay(t, 0.010) + 0.4 * std::sin(kTwoPi * 3300.0 * t) * decay(t, 0.006);
+    const double tone =
+        std::sin(kTwoPi * 1750.0 * t) * decay(t, 0.016) + 0.4 * std::sin(kTwoPi * 3300.0 * t) * decay(t, 0.008);
     const double tick = body.run(noise.white()) * decay(t, 0.005) * 3.0;
     b[i] = static_cast<float>(rise(t, 0.002) * (tone + tick));
   }
+  fadeEnd(b, 0.03);
   return b;
 }
 
@@ -94,25 +107,31 @@ Buffer scissors() {
     for (std::size_t i = 0; i < snip.size(); ++i) {
       const double t = i / kRate;
       const double n = noise.white();
-      const double scrape = hiss.run(n) * rise(t, 0.006) * decay(t, 0.02);
+      const double scrape = hiss.run(n) * rise(t, 0.006) * decay(t, 0.035);
       const double clack = metal.run(n) * 1.2 * decay(t, 0.01);
-      const double ring = 0.4 * std::sin(kTwoPi * rings[s] * t) * rise(t, 0.001) * decay(t, 0.03);
+      const double ring = 0.8 * std::sin(kTwoPi * rings[s] * t) * rise(t, 0.001) * decay(t, 0.05);
       snip[i] = static_cast<float>(scrape + clack + ring);
     }
+    fadeEnd(snip, 0.03);
     mixInto(out, snip, at(starts[s]), s == 0 ? 0.8 : 1.0);
   }
   softLimit(out, 2.0);
   return out;
 }
 
-// A crack of lightning, then a low rolling rumble.
+// A crack of lightning, then a rolling rumble. The rumble is saturated and
+// carries a band of rolling crackle in the mid-range, so it still reads on
+// small speakers.
 Buffer thunder() {
   Noise noise(0x7B0DE2u);
   Buffer b = silence(1.45);
-  Biquad crackFilter, rumbleFilter, rumbleFilter2;
+  Biquad crackFilter, crackTop, rumbleFilter, rumbleFilter2, crackleFilter, crackleTop;
   crackFilter.set(Biquad::Kind::HighPass, 1200.0, 0.7);
+  crackTop.set(Biquad::Kind::LowPass, 7000.0, 0.7);
   rumbleFilter.set(Biquad::Kind::LowPass, 180.0, 0.9);
   rumbleFilter2.set(Biquad::Kind::LowPass, 220.0, 0.7);
+  crackleFilter.set(Biquad::Kind::BandPass, 650.0, 0.9);
+  crackleTop.set(Biquad::Kind::LowPass, 1800.0, 0.7);
   OnePole roll;
   roll.set(6.0);
   for (std::size_t i = 0; i < b.size(); ++i) {
@@ -121,13 +140,15 @@ Buffer thunder() {
     // The crack is a few bursts a few milliseconds apart.
     const double crackEnv = decay(t, 0.035) + 0.6 * (t > 0.045 ? decay(t - 0.045, 0.03) : 0.0) +
                             0.4 * (t > 0.1 ? decay(t - 0.1, 0.04) : 0.0);
-    const double crack = crackFilter.run(n) * crackEnv * rise(t, 0.001);
+    const double crack = crackTop.run(std::tanh(3.0 * crackFilter.run(n))) * crackEnv * rise(t, 0.004);
     // The rumble swells and rolls: its loudness follows slow noise.
     const double wobble = 0.6 + 0.8 * std::fabs(roll.run(noise.white() * 14.0));
     const double rumbleEnv = rise(t, 0.12) * decay(t, 0.45) * wobble;
-    const double rumble = rumbleFilter2.run(rumbleFilter.run(n)) * rumbleEnv * 7.0;
-    b[i] = static_cast<float>(0.45 * crack + rumble);
+    const double rumble = std::tanh(rumbleFilter2.run(rumbleFilter.run(n)) * 12.0) * rumbleEnv * 0.45;
+    const double crackle = crackleTop.run(crackleFilter.run(noise.white())) * rumbleEnv * wobble * 3.0;
+    b[i] = static_cast<float>(0.3 * crack + rumble + crackle);
   }
+  fadeEnd(b, 0.35);
   return b;
 }
 
@@ -160,6 +181,7 @@ Buffer rollover() {
     const double v = std::sin(kTwoPi * hz * t) * decay(t, 0.014) + 0.3 * std::sin(kTwoPi * 2.0 * hz * t) * decay(t, 0.006);
     b[i] = static_cast<float>(rise(t, 0.0015) * v);
   }
+  fadeEnd(b, 0.03);
   return b;
 }
 
@@ -185,22 +207,25 @@ Buffer openGlass() {
     }
     b[i] = static_cast<float>(rise(t, 0.002) * v);
   }
+  fadeEnd(b, 0.35);
   return b;
 }
 
 // A star: a quick upward run of tiny pings over a faint glittering hiss.
 Buffer etoile() {
   Noise noise(0xE701Eu);
-  Buffer out = silence(1.0);
+  const double length = 1.3;
+  Buffer out = silence(length);
   const int run[] = {84, 86, 88, 91, 93, 96, 98, 100, 103};
   for (int n = 0; n < 9; ++n) {
     const double hz = noteHz(run[n]) * (1.0 + 0.004 * noise.white());
-    Buffer ping = silence(0.35);
+    Buffer ping = silence(n == 8 ? length - 0.045 * n : 0.6);
     for (std::size_t i = 0; i < ping.size(); ++i) {
       const double t = i / kRate;
-      ping[i] = static_cast<float>(rise(t, 0.002) * decay(t, 0.12) *
+      ping[i] = static_cast<float>(rise(t, 0.002) * decay(t, n == 8 ? 0.25 : 0.12) *
                                    (std::sin(kTwoPi * hz * t) + 0.2 * std::sin(kTwoPi * hz * 3.0 * t)));
     }
+    fadeEnd(ping, 0.2);
     mixInto(out, ping, at(0.045 * n), 0.55 + 0.05 * n);
   }
   Biquad glitter;
@@ -210,40 +235,37 @@ Buffer etoile() {
     const double sparkle = noise.unit() < 0.02 ? noise.white() : 0.0;
     out[i] += static_cast<float>(0.1 * glitter.run(sparkle * 4.0) * rise(t, 0.1) * decay(t, 0.3));
   }
-  out.resize(at(1.0));
-  // The star is played quietly: round off its peaks so it still carries.
-  softLimit(out, 2.5);
+  out.resize(at(length));
+  fadeEnd(out, 0.3);
   return out;
 }
 
 }  // namespace
 
 std::vector<EffectSound> makeEffects() {
-  // Loudness targets take the game's playback volume into account: the Board
-  // plays its sounds at 60 (about -15 dB) or 50 (-19 dB), the menu click at
-  // 95 (-10 dB), the slide whoosh at full level and the win star at 40
-  // (-23 dB).
+  // Each effect's loudest 50 ms, as heard at the game's default levels,
+  // sits this many dB from the music's RMS: the chains stand out a little,
+  // the turning tick and the menu slide sit under them.
   struct Plan {
     const char* name;
     Buffer (*make)();
-    double rmsDb;
+    double overMusicDb;
   };
-  std::vector<EffectSound> out;
-  for (int level = 0; level < 5; ++level) {
-    Buffer b = combo(level);
-    finish(b, -13.0 + 0.5 * level, -2.5);
-    out.push_back({"combo" + std::to_string(level) + ".ogg", b});
-  }
   const Plan plans[] = {
-      {"blacks.ogg", blacks, -12.0},       {"rotate.ogg", rotate, -18.0},
-      {"scissors.ogg", scissors, -11.0},   {"thunder.ogg", thunder, -8.0},
-      {"scrollmenu.ogg", scrollMenu, -27.0}, {"rollover.ogg", rollover, -21.0},
-      {"openglass.ogg", openGlass, -11.0}, {"etoile.ogg", etoile, -8.0},
+      {"combo0", [] { return combo(0); }, 0.5}, {"combo1", [] { return combo(1); }, 0.9},
+      {"combo2", [] { return combo(2); }, 1.3}, {"combo3", [] { return combo(3); }, 1.7},
+      {"combo4", [] { return combo(4); }, 2.1}, {"blacks", blacks, 0.5},
+      {"rotate", rotate, -2.0},                 {"scissors", scissors, -1.5},
+      {"thunder", thunder, -1.0},                {"scrollmenu", scrollMenu, -2.0},
+      {"rollover", rollover, -1.5},             {"openglass", openGlass, -1.5},
+      {"etoile", etoile, -2.0},
   };
+  const double musicHeardDb = kMusicRmsDb + musicGainDb();
+  std::vector<EffectSound> out;
   for (const Plan& p : plans) {
     Buffer b = p.make();
-    finish(b, p.rmsDb, -2.5);
-    out.push_back({p.name, b});
+    finish(b, musicHeardDb + p.overMusicDb - effectGainDb(playedEffect(p.name)->volume), kEffectPeakDb);
+    out.push_back({std::string(p.name) + ".ogg", b});
   }
   return out;
 }

@@ -12,8 +12,10 @@ struct EffectSound {
   Buffer samples;
 };
 
-// All thirteen effects, each already levelled for the volume the game plays
-// it at.
+// The highest peak of any effect file.
+constexpr double kEffectPeakDb = -2.5;
+
+// All thirteen effects, each levelled for the volume the game plays it at.
 std::vector<EffectSound> makeEffects();
 
 }  // namespace audiogen

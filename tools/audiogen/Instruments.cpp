@@ -19,12 +19,18 @@ std::vector<std::int16_t> toPcm(const Buffer& b, double peak) {
   return out;
 }
 
-xm::Sample oneShot(const char* name, const Buffer& b, double rate, int baseNote) {
+// An instrument of one unlooped sample; `pan` places it in the stereo field
+// (0 left, 128 centre, 255 right).
+xm::Instrument oneShot(const char* name, const Buffer& b, double rate, int baseNote, std::uint8_t pan = 128) {
   xm::Sample s;
   s.name = name;
   s.data = toPcm(b, 0.95);
+  s.panning = pan;
   s.tune(rate, baseNote);
-  return s;
+  xm::Instrument ins;
+  ins.name = name;
+  ins.samples.push_back(s);
+  return ins;
 }
 
 // A pitched tone built from harmonics. Each harmonic k starts at attack[k]
@@ -109,10 +115,7 @@ xm::Instrument kick() {
     const double click = noise.white() * decay(t, 0.002) * 0.3;
     b[i] = static_cast<float>(rise(t, 0.0005) * (body + click) * (t > 0.35 ? 1.0 - (t - 0.35) / 0.05 : 1.0));
   }
-  xm::Instrument ins;
-  ins.name = "kick";
-  ins.samples.push_back(oneShot("kick", b, kDrumRate, xm::note(4, 0)));
-  return ins;
+  return oneShot("kick", b, kDrumRate, xm::note(4, 0));
 }
 
 xm::Instrument snare() {
@@ -128,28 +131,55 @@ xm::Instrument snare() {
     const double rattle = (2.2 * band.run(n) + 0.9 * high.run(n)) * decay(t, 0.07);
     b[i] = static_cast<float>(rise(t, 0.0008) * (0.8 * tone + rattle) * (t > 0.24 ? 1.0 - (t - 0.24) / 0.04 : 1.0));
   }
-  xm::Instrument ins;
-  ins.name = "snare";
-  ins.samples.push_back(oneShot("snare", b, kDrumRate, xm::note(4, 0)));
-  return ins;
+  return oneShot("snare", b, kDrumRate, xm::note(4, 0), 140);
 }
 
-xm::Instrument hat(const char* name, double seconds, double tau, std::uint32_t seed) {
+xm::Instrument hat(const char* name, double seconds, double tau, std::uint32_t seed, std::uint8_t pan) {
   Buffer b = silence(seconds, static_cast<int>(kDrumRate));
   Noise noise(seed);
   Biquad high, ring;
-  high.set(Biquad::Kind::HighPass, 7000.0, 0.8, kDrumRate);
-  ring.set(Biquad::Kind::BandPass, 10500.0, 3.0, kDrumRate);
+  high.set(Biquad::Kind::HighPass, 4500.0, 0.8, kDrumRate);
+  ring.set(Biquad::Kind::BandPass, 7800.0, 3.0, kDrumRate);
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = i / kDrumRate;
     const double n = noise.white();
     const double tail = t > seconds - 0.01 ? (seconds - t) / 0.01 : 1.0;
     b[i] = static_cast<float>(rise(t, 0.0005) * (high.run(n) + 1.5 * ring.run(n)) * decay(t, tau) * tail);
   }
-  xm::Instrument ins;
-  ins.name = name;
-  ins.samples.push_back(oneShot(name, b, kDrumRate, xm::note(4, 0)));
-  return ins;
+  return oneShot(name, b, kDrumRate, xm::note(4, 0), pan);
+}
+
+// Hand claps: three quick bursts of band-passed noise and a short room.
+xm::Instrument clap() {
+  Buffer b = silence(0.3, static_cast<int>(kDrumRate));
+  Noise noise(0xC1A9u);
+  Biquad band, air;
+  band.set(Biquad::Kind::BandPass, 1500.0, 1.1, kDrumRate);
+  air.set(Biquad::Kind::HighPass, 4000.0, 0.7, kDrumRate);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = i / kDrumRate;
+    double env = 0;
+    for (double burst : {0.0, 0.011, 0.022}) env += t >= burst ? decay(t - burst, 0.004) : 0.0;
+    env += t >= 0.03 ? 0.5 * decay(t - 0.03, 0.06) : 0.0;
+    const double n = noise.white();
+    const double tail = t > 0.26 ? (0.3 - t) / 0.04 : 1.0;
+    b[i] = static_cast<float>(rise(t, 0.0005) * (2.0 * band.run(n) + 0.6 * air.run(n)) * env * tail);
+  }
+  return oneShot("clap", b, kDrumRate, xm::note(4, 0), 150);
+}
+
+// A shaker: soft, bright grains that swell and fall.
+xm::Instrument shaker() {
+  Buffer b = silence(0.09, static_cast<int>(kDrumRate));
+  Noise noise(0x5A4Bu);
+  Biquad band;
+  band.set(Biquad::Kind::BandPass, 6000.0, 1.5, kDrumRate);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = i / kDrumRate;
+    const double env = rise(t, 0.012) * decay(t, 0.025) * (t > 0.07 ? (0.09 - t) / 0.02 : 1.0);
+    b[i] = static_cast<float>(band.run(noise.white()) * env);
+  }
+  return oneShot("shaker", b, kDrumRate, xm::note(4, 0), 70);
 }
 
 xm::Instrument bass() {
@@ -157,7 +187,7 @@ xm::Instrument bass() {
   t.baseMidi = 36;
   t.samplesPerCycle = 256;
   t.attack = spectrum(48, [](int k) { return (k == 1 ? 1.4 : 1.0) / k * std::exp(-k / 18.0); });
-  t.steady = spectrum(48, [](int k) { return (k == 1 ? 1.6 : 1.0) / k * std::exp(-k / 3.5); });
+  t.steady = spectrum(48, [](int k) { return (k == 1 ? 1.6 : 1.0) / k * std::exp(-k / 6.0); });
   t.glideSeconds = 0.08;
   t.attackCycles = 40;
   xm::Instrument ins;
@@ -173,7 +203,7 @@ xm::Instrument keys() {
   t.baseMidi = 60;
   t.samplesPerCycle = 128;
   t.attack = {1.0, 0.7, 0.45, 0.35, 0.3, 0.2, 0.15, 0.1, 0.08, 0.06, 0.05, 0.04};
-  t.steady = {1.0, 0.28, 0.08, 0.04, 0.02, 0.01, 0, 0, 0, 0, 0, 0};
+  t.steady = {1.0, 0.5, 0.3, 0.22, 0.16, 0.12, 0.09, 0.07, 0.05, 0.04, 0.03, 0.02};
   t.glideSeconds = 0.12;
   t.attackCycles = 140;
   t.loopCycles = 128;
@@ -192,7 +222,7 @@ xm::Instrument pluck() {
   t.baseMidi = 72;
   t.samplesPerCycle = 64;
   t.attack = spectrum(16, [](int k) { return (k % 2 ? 1.0 : 0.35) / k; });
-  t.steady = spectrum(16, [](int k) { return (k % 2 ? 1.0 : 0.2) / k * std::exp(-k / 2.5); });
+  t.steady = spectrum(16, [](int k) { return (k % 2 ? 1.0 : 0.3) / k * std::exp(-k / 5.0); });
   t.glideSeconds = 0.05;
   t.attackCycles = 120;
   xm::Instrument ins;
@@ -207,9 +237,10 @@ xm::Instrument lead() {
   Tone t;
   t.baseMidi = 72;
   t.samplesPerCycle = 64;
-  // A 30% pulse, a little brighter at the start of each note.
-  t.attack = spectrum(18, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / k * 1.1; });
-  t.steady = spectrum(18, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / k * std::exp(-k / 7.0); });
+  // A 30% pulse with its upper harmonics lifted, so the melody carries on
+  // small speakers; a little brighter still at the start of each note.
+  t.attack = spectrum(24, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / std::pow(k, 0.5); });
+  t.steady = spectrum(24, [](int k) { return std::fabs(std::sin(kPi * k * 0.3)) / std::pow(k, 0.65); });
   t.glideSeconds = 0.06;
   t.attackCycles = 60;
   t.loopCycles = 128;
@@ -232,7 +263,7 @@ xm::Instrument flute() {
   t.baseMidi = 72;
   t.samplesPerCycle = 64;
   t.attack = {1.0, 0.3, 0.2, 0.08, 0.05, 0.02};
-  t.steady = {1.0, 0.12, 0.1, 0.03, 0.01, 0.0};
+  t.steady = {1.0, 0.45, 0.35, 0.2, 0.15, 0.1};
   t.glideSeconds = 0.08;
   t.attackCycles = 100;
   t.breath = 0.6;
@@ -259,9 +290,30 @@ xm::Instrument bell() {
                      0.3 * std::sin(kTwoPi * f * 2.0 * t) * decay(t, 0.2);
     b[i] = static_cast<float>(rise(t, 0.001) * v * (t > 1.1 ? (1.2 - t) / 0.1 : 1.0));
   }
+  return oneShot("bell", b, rate, xm::note(6, 0));
+}
+
+// A bright, slightly detuned saw lead that cuts through on small speakers.
+xm::Instrument sawLead() {
+  Tone t;
+  t.baseMidi = 72;
+  t.samplesPerCycle = 64;
+  t.attack = spectrum(24, [](int k) { return 1.2 / k; });
+  t.steady = spectrum(24, [](int k) { return 1.0 / k * std::exp(-k / 16.0); });
+  t.glideSeconds = 0.04;
+  t.attackCycles = 60;
+  t.loopCycles = 128;
+  t.detuneCycles = 1;
+  t.detuneGain = 0.7;
   xm::Instrument ins;
-  ins.name = "bell";
-  ins.samples.push_back(oneShot("bell", b, rate, xm::note(6, 0)));
+  ins.name = "saw lead";
+  ins.samples.push_back(toneSample("saw lead", t, 0x5A3u));
+  ins.volumeEnvelope = envelope({{0, 64}, {8, 50}, {40, 44}}, 2);
+  ins.fadeout = 2600;
+  ins.vibratoType = 0;
+  ins.vibratoSweep = 40;
+  ins.vibratoDepth = 4;
+  ins.vibratoRate = 14;
   return ins;
 }
 
@@ -269,7 +321,7 @@ xm::Instrument pad() {
   Tone t;
   t.baseMidi = 60;
   t.samplesPerCycle = 128;
-  t.steady = spectrum(20, [](int k) { return 1.0 / k * std::exp(-k / 5.0); });
+  t.steady = spectrum(20, [](int k) { return 1.0 / k * std::exp(-k / 10.0); });
   t.attack = t.steady;
   t.attackCycles = 1;
   t.loopCycles = 128;
@@ -286,8 +338,8 @@ xm::Instrument pad() {
 }  // namespace
 
 std::vector<xm::Instrument> makeInstruments() {
-  return {kick(),  snare(), hat("closed hat", 0.07, 0.016, 0x4A71u), hat("open hat", 0.3, 0.09, 0x4A72u),
-          bass(),  keys(),  pluck(), lead(), flute(), bell(), pad()};
+  return {kick(),  snare(), hat("closed hat", 0.07, 0.016, 0x4A71u, 180), hat("open hat", 0.3, 0.09, 0x4A72u, 90),
+          bass(),  keys(),  pluck(), lead(), flute(), bell(), pad(), sawLead(), clap(), shaker()};
 }
 
 }  // namespace audiogen

@@ -21,7 +21,9 @@ enum InstrumentId : std::uint8_t {
   kFlute,
   kBell,
   kPad,
-  kInstrumentCount = kPad,
+  kSawLead,
+  kClap,
+  kShaker,
 };
 
 std::vector<xm::Instrument> makeInstruments();

@@ -12,7 +12,7 @@ namespace {
 constexpr int kStepsPerBar = 16;  // a row is a sixteenth note
 constexpr int kSpeed = 6;         // ticks per row; the tempo in BPM is then the beat rate
 constexpr int kChannels = 10;
-constexpr int kGlobalVolume = 32;  // of 64: headroom for ten channels
+constexpr int kGlobalVolume = 20;  // of 64, before each tune is levelled
 
 // Channel roles.
 constexpr int kKickCh = 0;
@@ -111,7 +111,7 @@ bool parseMelody(const std::string& text, std::vector<MelodyNote>& out, std::str
   return true;
 }
 
-enum class Drums { None, Light, Groove, Drive };
+enum class Drums { None, Light, Groove, Drive, Break };
 enum class Bass { None, Half, Bounce, Drive };
 enum class Comp { None, Pad, Stabs, Pulse };
 
@@ -126,19 +126,30 @@ struct Section {
   bool guide = false;
   bool fill = true;
   bool bells = false;               // bell doubling the lead an octave up
+  int level = 100;                  // percent of every note's volume; above 100 lifts
+};
+
+// What gives a tune its own colour: its lead and its kit.
+struct Voices {
+  int lead = kLead;
+  int backbeat = kSnare;  // beats 2 and 4
+  int hat = kClosedHat;
+  int counter = kFlute;  // the second melody and the guide tones
 };
 
 struct Tune {
   std::string name;
   int bpm = 125;
   int firstOrder = 0;
+  Voices voices;
   std::vector<Section> sections;  // played in this order
   int loopTo = 0;                 // index into sections
 };
 
 class PatternWriter {
 public:
-  PatternWriter(xm::Pattern& pattern, const Section& section) : p(pattern), s(section) {}
+  PatternWriter(xm::Pattern& pattern, const Section& section, const Voices& voices)
+      : p(pattern), s(section), v(voices) {}
 
   bool write(std::string& error) {
     if (!chordsPerBeat(error)) return false;
@@ -146,10 +157,10 @@ public:
     bassLine();
     comping();
     if (s.arp) arpeggio();
-    if (!s.lead.empty() && !melody(kLeadCh, kLead, s.lead, 44, error)) return false;
+    if (!s.lead.empty() && !melody(kLeadCh, v.lead, s.lead, 50, error)) return false;
     if (s.bells && !melody(kArpCh, kBell, s.lead, 20, error, 12)) return false;
     if (!s.counter.empty()) {
-      if (!melody(kCounterCh, kFlute, s.counter, 34, error)) return false;
+      if (!melody(kCounterCh, v.counter, s.counter, 28, error)) return false;
     } else if (s.guide) {
       guideTones();
     }
@@ -157,16 +168,38 @@ public:
   }
 
 private:
+  // Where each melodic channel sits (0 left, 255 right); the drums carry
+  // their place in their samples. The arpeggio bounces from side to side.
+  static int panning(int ch, int row) {
+    switch (ch) {
+      case kChordCh: return 64;
+      case kChordCh + 1: return 128;
+      case kChordCh + 2: return 192;
+      case kArpCh: return (row / 2) % 2 ? 208 : 48;
+      case kLeadCh: return 112;
+      case kCounterCh: return 176;
+      default: return -1;
+    }
+  }
+
   void put(int row, int ch, int midi, int instrument, int vol) {
     xm::Cell& c = p.at(row, ch);
     c.note = xmNote(midi);
     c.instrument = static_cast<std::uint8_t>(instrument);
-    c.volume = xm::volume(std::clamp(vol, 0, 64));
+    c.volume = xm::volume(std::clamp(vol * s.level / 100, 0, 64));
+    const int pan = panning(ch, row);
+    if (pan >= 0 && c.effect == 0 && c.param == 0) {
+      c.effect = xm::kSetPanning;
+      c.param = static_cast<std::uint8_t>(pan);
+    }
   }
   void keyOff(int row, int ch) {
     if (row < p.rows() && p.at(row, ch).note == xm::kNoNote) p.at(row, ch).note = xm::kKeyOff;
   }
-  void drum(int row, int ch, int instrument, int vol) { put(row, ch, 60, instrument, vol); }
+  // The kick, like the bass, stays under the melody.
+  void drum(int row, int ch, int instrument, int vol) {
+    put(row, ch, 60, instrument, instrument == kKick ? vol * 4 / 5 : vol);
+  }
 
   bool chordsPerBeat(std::string& error) {
     const int bars = p.rows() / kStepsPerBar;
@@ -211,41 +244,53 @@ private:
         case Drums::Light:
           drum(r, kKickCh, kKick, 48);
           drum(r + 10, kKickCh, kKick, 36);
-          drum(r + 4, kSnareCh, kSnare, 30);
-          drum(r + 12, kSnareCh, kSnare, 34);
-          for (int i = 0; i < 16; i += 4) drum(r + i + 2, kHatCh, kClosedHat, 24);
+          drum(r + 4, kSnareCh, v.backbeat, 30);
+          drum(r + 12, kSnareCh, v.backbeat, 34);
+          for (int i = 0; i < 16; i += 4) drum(r + i + 2, kHatCh, v.hat, 38);
           break;
         case Drums::Groove:
           drum(r, kKickCh, kKick, 56);
           drum(r + 7, kKickCh, kKick, 40);
           drum(r + 8, kKickCh, kKick, 52);
-          drum(r + 4, kSnareCh, kSnare, 44);
-          drum(r + 12, kSnareCh, kSnare, 46);
-          for (int i = 0; i < 16; i += 2) drum(r + i, kHatCh, kClosedHat, i % 4 == 2 ? 34 : 22);
+          drum(r + 4, kSnareCh, v.backbeat, 44);
+          drum(r + 12, kSnareCh, v.backbeat, 46);
+          for (int i = 0; i < 16; i += 2) drum(r + i, kHatCh, v.hat, i % 4 == 2 ? 48 : 34);
           break;
         case Drums::Drive:
           for (int i = 0; i < 16; i += 4) drum(r + i, kKickCh, kKick, 56);
-          drum(r + 4, kSnareCh, kSnare, 46);
-          drum(r + 12, kSnareCh, kSnare, 48);
+          drum(r + 4, kSnareCh, v.backbeat, 46);
+          drum(r + 12, kSnareCh, v.backbeat, 48);
           for (int i = 0; i < 16; ++i) {
             if (i % 4 == 2)
-              drum(r + i, kHatCh, kOpenHat, 26);
+              drum(r + i, kHatCh, kOpenHat, 34);
             else
-              drum(r + i, kHatCh, kClosedHat, i % 2 ? 16 : 24);
+              drum(r + i, kHatCh, v.hat, i % 2 ? 28 : 40);
           }
+          break;
+        case Drums::Break:
+          // a broken beat: kicks off the grid, ghost notes between the backbeats
+          drum(r, kKickCh, kKick, 58);
+          drum(r + 6, kKickCh, kKick, 44);
+          drum(r + 10, kKickCh, kKick, 52);
+          drum(r + 4, kSnareCh, v.backbeat, 48);
+          drum(r + 12, kSnareCh, v.backbeat, 50);
+          drum(r + 7, kSnareCh, kSnare, 18);
+          drum(r + 15, kSnareCh, kSnare, 22);
+          for (int i = 0; i < 16; ++i) drum(r + i, kHatCh, i % 8 == 6 ? kOpenHat : v.hat, i % 2 ? 26 : 40);
           break;
       }
       if (lastBar && s.drums != Drums::None) {
         for (int i = 12; i < 16; ++i) drum(r + i, kSnareCh, kSnare, 26 + 6 * (i - 12));
-        if (s.drums != Drums::Light) drum(r + 14, kSnareCh, kSnare, 44);
+        if (s.drums != Drums::Light) drum(r + 14, kSnareCh, v.backbeat, 44);
       }
     }
   }
 
   static int bassMidi(int pc) { return 31 + (pc - 7 + 12) % 12; }  // G1..F#2
 
+  // The bass sits under the melody, not over it: small speakers lose it anyway.
   void bassNote(int row, int midi, int length, int vol) {
-    put(row, kBassCh, midi, kBass, vol);
+    put(row, kBassCh, midi, kBass, vol * 2 / 3);
     keyOff(row + length, kBassCh);
   }
 
@@ -309,7 +354,7 @@ private:
           if (chordChangesAt(row)) {
             int length = 4;
             while (row + length < p.rows() && !chordChangesAt(row + length)) length += 4;
-            chordHit(row, length, kPad, 30);
+            chordHit(row, length, kPad, 18);
           }
           break;
         case Comp::Stabs:
@@ -330,12 +375,12 @@ private:
     for (int row = 0; row < p.rows(); row += 2) {
       const Chord& c = chordAt(row);
       std::vector<int> tones;
-      for (int iv : c.intervals) tones.push_back(72 + (c.root + iv) % 12);
+      for (int iv : c.intervals) tones.push_back(84 + (c.root + iv) % 12);
       std::sort(tones.begin(), tones.end());
       tones.push_back(tones.front() + 12);
       const int step = order[(row / 2) % 8];
       const int midi = tones[static_cast<std::size_t>(std::min<int>(step, static_cast<int>(tones.size()) - 1))];
-      put(row, kArpCh, midi, kPluck, row % 4 == 0 ? 26 : 18);
+      put(row, kArpCh, midi, kPluck, row % 4 == 0 ? 30 : 22);
     }
   }
 
@@ -359,7 +404,7 @@ private:
           }
         }
       }
-      put(row, kCounterCh, best, kFlute, 30);
+      put(row, kCounterCh, best, v.counter, 20);
       previous = best;
     }
   }
@@ -391,6 +436,7 @@ private:
 
   xm::Pattern& p;
   const Section& s;
+  const Voices& v;
   std::vector<Chord> beats;
 };
 
@@ -400,13 +446,14 @@ private:
 Tune matchTuneOne() {
   Tune t;
   t.name = "match 1 (F major)";
-  t.bpm = 132;
-  t.firstOrder = 1;
+  t.bpm = 128;
+  t.firstOrder = kMatchTuneOrders[0];
   Section intro;
   intro.chords = {"F", "Dm", "Bb", "C"};
   intro.drums = Drums::Light;
   intro.arp = true;
   intro.comp = Comp::None;
+  intro.level = 70;
 
   Section a1;
   a1.chords = {"F", "Am", "Bb", "C"};
@@ -415,6 +462,7 @@ Tune matchTuneOne() {
             "D5/2 F5/2 Bb5/4 A5/2 G5/2 F5/4 "
             "G5/6 r/2 E5/2 F5/2 G5/4";
   a1.guide = true;
+  a1.level = 80;
   Section a2 = a1;
   a2.chords = {"F", "Am", "Bb C", "F"};
   a2.lead = "A5/4 F5/2 C5/2 A4/4 C5/4 "
@@ -432,6 +480,7 @@ Tune matchTuneOne() {
   b1.bass = Bass::Drive;
   b1.arp = true;
   b1.counter = "F4/8 A4/8 F4/8 G4/8 A4/8 D5/8 C5/8 E5/8";
+  b1.level = 85;
   Section b2 = b1;
   b2.chords = {"Dm", "Bb", "Gm", "C7"};
   b2.lead = "D5/6 F5/2 A5/4 D6/4 "
@@ -460,7 +509,28 @@ Tune matchTuneOne() {
   a3.bells = true;
   a3.arp = true;
 
-  t.sections = {intro, a1, a2, b1, b2, a1, a3, c1, c2, b1, b2};
+  // The breakdown drops the drums and thins out; the lift brings
+  // everything back louder than before.
+  c1.drums = Drums::None;
+  c1.level = 40;
+  c2.drums = Drums::Drive;
+  c2.bells = true;
+  c2.level = 115;
+  // Repeats come back changed.
+  Section a1again = a1;
+  a1again.comp = Comp::Pulse;
+  a1again.arp = true;
+  a1again.guide = false;
+  a1again.counter = "C5/8 A4/8 E5/8 C5/8 D5/8 F5/8 E5/8 G5/8";
+  a1again.bells = true;
+  Section b1again = b1;
+  b1again.drums = Drums::Groove;
+  b1again.comp = Comp::Stabs;
+  b1again.counter.clear();
+  b1again.guide = true;
+  b2.level = 90;
+
+  t.sections = {intro, a1, a2, b1, b2, a1again, a3, c1, c2, b1again, b2};
   t.loopTo = 1;
   return t;
 }
@@ -469,14 +539,16 @@ Tune matchTuneOne() {
 Tune matchTuneTwo() {
   Tune t;
   t.name = "match 2 (G major)";
-  t.bpm = 140;
-  t.firstOrder = 28;
+  t.bpm = 150;
+  t.voices = {kSawLead, kClap, kClosedHat, kPluck};
+  t.firstOrder = kMatchTuneOrders[1];
   Section intro;
   intro.chords = {"Em", "C", "G", "D"};
-  intro.drums = Drums::Groove;
+  intro.drums = Drums::Break;
   intro.bass = Bass::Drive;
   intro.comp = Comp::Pulse;
   intro.arp = true;
+  intro.level = 70;
 
   Section a1;
   a1.chords = {"G", "D/F#", "Em", "C"};
@@ -486,7 +558,9 @@ Tune matchTuneTwo() {
             "E5/12 r/4";
   a1.bass = Bass::Bounce;
   a1.comp = Comp::Stabs;
+  a1.drums = Drums::Break;
   a1.guide = true;
+  a1.level = 80;
   Section a2 = a1;
   a2.chords = {"G", "D", "C", "D"};
   a2.lead = "D5/3 D5/3 B4/2 D5/4 G5/4 "
@@ -505,6 +579,7 @@ Tune matchTuneTwo() {
   b1.comp = Comp::Pad;
   b1.arp = true;
   b1.counter = "E4/8 G4/8 F#4/8 A4/8 F#4/8 B4/8 G4/16";
+  b1.level = 85;
   Section b2 = b1;
   b2.chords = {"C", "D", "G", "G"};
   b2.lead = "C6/4 B5/4 A5/4 G5/4 "
@@ -536,8 +611,24 @@ Tune matchTuneTwo() {
   Section a3 = a2;
   a3.bells = true;
   a3.arp = true;
+  a3.drums = Drums::Drive;
+  a3.level = 85;
+  b2.level = 90;
 
-  t.sections = {intro, a1, a2, b1, b2, a1, a3, c1, c2, b1, b2};
+  c1.drums = Drums::None;
+  c1.arp = true;
+  c1.level = 40;
+  c2.drums = Drums::Drive;
+  c2.bells = true;
+  c2.level = 115;
+  Section b2again = b2;
+  b2again.drums = Drums::Break;
+  b2again.comp = Comp::Stabs;
+  b2again.bells = false;
+  b2again.level = 90;
+
+  // Its own form: verse and chorus alternate before the breakdown.
+  t.sections = {intro, a1, b1, a2, b2, c1, c2, a3, b2again};
   t.loopTo = 1;
   return t;
 }
@@ -547,7 +638,8 @@ Tune menuTune() {
   Tune t;
   t.name = "menu (C major)";
   t.bpm = 112;
-  t.firstOrder = 70;
+  t.voices = {kFlute, kSnare, kShaker, kPluck};
+  t.firstOrder = kMenuTuneOrder;
   Section s1;
   s1.chords = {"C", "Am", "F", "G", "C", "Am", "Dm7", "G7"};
   s1.lead = "r/64 E5/4 G5/4 C6/8 B5/4 A5/4 E5/8 F5/4 A5/4 C6/4 A5/4 B5/12 r/4";
@@ -556,6 +648,7 @@ Tune menuTune() {
   s1.comp = Comp::Pad;
   s1.arp = true;
   s1.fill = true;
+  s1.level = 80;
   Section s2;
   s2.chords = {"C", "Em", "F", "C", "Am", "Dm", "G", "G7"};
   s2.lead = "G5/6 E5/2 C5/4 E5/4 "
@@ -570,6 +663,8 @@ Tune menuTune() {
   s2.bass = Bass::Bounce;
   s2.comp = Comp::Stabs;
   s2.guide = true;
+  s2.bells = true;
+  s2.level = 80;
   Section s3;
   s3.chords = {"F", "G", "Em", "Am", "Dm", "G", "C", "C7"};
   s3.lead = "A5/8 C6/8 "
@@ -580,8 +675,10 @@ Tune menuTune() {
             "B5/6 A5/2 G5/8 "
             "E5/4 G5/4 C6/8 "
             "Bb5/8 G5/4 E5/4";
-  s3.drums = Drums::Groove;
-  s3.bass = Bass::Bounce;
+  s3.drums = Drums::None;  // the quiet middle
+  s3.bass = Bass::Half;
+  s3.level = 45;
+  s3.fill = false;
   s3.comp = Comp::Pad;
   s3.arp = true;
   s3.bells = true;
@@ -596,10 +693,12 @@ Tune menuTune() {
             "G5/6 F5/2 D5/4 B4/4 "
             "C5/12 r/4 "
             "D5/4 F5/4 G5/4 B5/4";
-  s4.drums = Drums::Groove;
+  s4.drums = Drums::Drive;
   s4.bass = Bass::Bounce;
   s4.comp = Comp::Stabs;
   s4.guide = true;
+  s4.arp = true;
+  s4.level = 115;
   t.sections = {s1, s2, s3, s4};
   t.loopTo = 0;
   return t;
@@ -610,7 +709,8 @@ Tune rematchTune() {
   Tune t;
   t.name = "rematch (A minor)";
   t.bpm = 100;
-  t.firstOrder = 74;
+  t.voices = {kBell, kClap, kShaker, kFlute};
+  t.firstOrder = kRematchTuneOrder;
   Section s1;
   s1.chords = {"Am", "F", "C", "G"};
   s1.lead = "E5/6 C5/2 A4/8 F5/6 E5/2 C5/8 G5/6 E5/2 C5/4 E5/4 D5/12 r/4";
@@ -623,7 +723,15 @@ Tune rematchTune() {
   s2.chords = {"Am", "F", "Dm", "E7"};
   s2.lead = "E5/6 A5/2 C6/8 A5/6 G5/2 F5/8 F5/4 E5/4 D5/4 F5/4 E5/8 G#5/4 B5/4";
   s2.fill = true;
-  t.sections = {s1, s2};
+  s2.guide = true;
+  s1.level = 80;
+  Section s3 = s1;
+  s3.drums = Drums::Groove;
+  s3.bass = Bass::Bounce;
+  s3.comp = Comp::Stabs;
+  s3.lead = "A5/6 E5/2 C5/8 F5/6 A5/2 C6/8 B5/6 G5/2 E5/4 G5/4 B5/12 r/4";
+  s3.level = 95;
+  t.sections = {s1, s2, s3};
   t.loopTo = 0;
   return t;
 }
@@ -661,7 +769,7 @@ bool makeMusic(xm::Module& m, std::vector<TuneInfo>& tunes, std::string& error) 
     for (std::size_t i = 0; i < tune.sections.size(); ++i) {
       const Section& section = tune.sections[i];
       xm::Pattern pattern(static_cast<int>(section.chords.size()) * kStepsPerBar, kChannels);
-      PatternWriter writer(pattern, section);
+      PatternWriter writer(pattern, section, tune.voices);
       if (!writer.write(error)) {
         error = tune.name + ", section " + std::to_string(i) + ": " + error;
         return false;
@@ -684,10 +792,18 @@ bool makeMusic(xm::Module& m, std::vector<TuneInfo>& tunes, std::string& error) 
       m.patterns.push_back(pattern);
     }
     info.lastOrder = static_cast<int>(m.orders.size()) - 1;
+    info.globalVolume = kGlobalVolume;
     info.seconds = rows * kSpeed * 2.5 / tune.bpm;
     tunes.push_back(info);
   }
   return true;
+}
+
+void setGlobalVolume(xm::Module& m, TuneInfo& tune, int volume) {
+  tune.globalVolume = std::clamp(volume, 1, 64);
+  for (int order = tune.firstOrder; order <= tune.lastOrder; ++order)
+    m.patterns[m.orders[static_cast<std::size_t>(order)]].at(0, kKickCh).param =
+        static_cast<std::uint8_t>(tune.globalVolume);
 }
 
 }  // namespace audiogen

@@ -83,10 +83,20 @@ Buffer silence(double seconds, int rate = kEffectRate);
 // Adds `src` into `dst` starting at `offset` samples, growing `dst` if needed.
 void mixInto(Buffer& dst, const Buffer& src, std::size_t offset, double gain = 1.0);
 
+// Fades the last `seconds` of one voice to silence, so a voice that ends
+// inside a sound does not click.
+void fadeEnd(Buffer& b, double seconds);
+
+// Brings the quieter parts of a sound up toward its loudest: each sample is
+// scaled by (envelope / loudest envelope)^-amount, at most `amount` × 24 dB.
+void evenOut(Buffer& b, double amount);
+
 // Removes DC with a gentle high-pass, fades the ends so that the sound starts
-// and stops on silence, then scales it to `rmsDb` (over the whole sound)
-// without letting the peak pass `peakDb`.
-void finish(Buffer& b, double rmsDb, double peakDb);
+// and stops on silence, then scales it so that its loudest 50 ms sit at
+// `loudDb` with the peak at most `peakDb`. Where the peak would pass, the
+// envelope is evened out and the peaks are bent, a step at a time, until the
+// sound is loud enough.
+void finish(Buffer& b, double loudDb, double peakDb);
 
 // Gentle saturation: scales to full scale, then bends the peaks with tanh.
 // A larger drive squeezes more.
@@ -94,5 +104,9 @@ void softLimit(Buffer& b, double drive);
 
 double peakOf(const Buffer& b);
 double rmsOf(const Buffer& b);
+
+// Power in dB (full scale 1.0) of the part of a signal at `rate` between
+// `lowHz` and `highHz` (0 for no lower edge), each edge 24 dB per octave.
+double bandPowerDb(const Buffer& b, double lowHz, double highHz, double rate = kEffectRate);
 
 }  // namespace audiogen

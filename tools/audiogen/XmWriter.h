@@ -19,7 +19,7 @@ constexpr int kMaxEnvelopePoints = 12;
 // Effect numbers of the effect column (the letters are 10 + index).
 enum Effect : std::uint8_t {
   kArpeggio = 0x0, kPortaUp = 0x1, kPortaDown = 0x2, kTonePorta = 0x3,
-  kVibrato = 0x4, kVolumeSlide = 0xA, kPositionJump = 0xB, kSetVolume = 0xC,
+  kVibrato = 0x4, kSetPanning = 0x8, kVolumeSlide = 0xA, kPositionJump = 0xB, kSetVolume = 0xC,
   kPatternBreak = 0xD, kExtended = 0xE, kSetSpeed = 0xF, kSetGlobalVolume = 0x10,
 };
 
