@@ -103,7 +103,7 @@ SoundRecordForTesting* Record() { return backend == SoundBackend::kManual ? &rec
 void SetSoundBackendForTesting(SoundBackend chosen) {
   if (chosen == backend) return;
   backend = chosen;
-  ClearSoundRecordForTesting();
+  record = SoundRecordForTesting();
   if (!mixer) return;
   if (chosen == SoundBackend::kManual)
     CloseSystemOutput();

@@ -44,7 +44,8 @@ sprite_shown() {
   [ -n "$off" ] && [ "${off%%.*}" -le $(( w * h / 5 )) ] 2>/dev/null
 }
 
-# True when window $1 shows the 640 x 480 data picture $2 whole.
+# True when window $1 shows the 640 x 480 data picture $2 whole (a fiftieth
+# of its pixels may differ).
 picture_shown() {
   local off
   import -window "$1" "$work/window.png" 2>/dev/null || return 1
@@ -53,42 +54,48 @@ picture_shown() {
 }
 
 # The main menu's buttons in place: Quit, centred, at y 270.
-menu_shown() { sprite_shown "$1" gfx/crops.tga 829 177 921 204 274 270; }
+menu_shown() { sprite_shown "$game" gfx/crops.tga 829 177 921 204 274 270; }
 # The game set-up screen slid in: its title at (200, 126).
 setup_shown() { sprite_shown "$game" gfx/crops.tga 2 281 225 308 200 126; }
+
+# True when window $1 belongs to the game's own process: other tests'
+# windows may share the display.
+ours() { xprop -id "$1" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$"; }
 
 # Waits for the start-up dialog's window, mapped.
 find_dialog() {
   local w
   for _ in $(seq 300); do
-    w=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
-    [ -n "$w" ] && mapped "$w" && { echo "$w"; return; }
+    for w in $(xdotool search --name "Welcome to Vessa !" 2>/dev/null || true); do
+      ours "$w" && mapped "$w" && { echo "$w"; return; }
+    done
     sleep 0.1
   done
 }
 
-# Waits for the 640 x 480 game window titled "Vessa".
+# Waits for the game's 640 x 480 window titled "Vessa", mapped.
 find_game() {
   local w
   for _ in $(seq 300); do
-    w=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1; exit}')
-    [ -n "$w" ] && mapped "$w" && { echo "$w"; return; }
+    for w in $(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1}'); do
+      ours "$w" && mapped "$w" && { echo "$w"; return; }
+    done
     sleep 0.1
   done
 }
 
-# The game reads the mouse once a frame, and a frame can take long on a busy
-# machine: each step of a click waits until the game has drawn new frames.
-# The title (or the match) moves on every frame, so a new frame shows as a
-# change at the top of the window.
-top_changed() {
-  import -window "$game" -crop 640x120+0+0 +repage "rgb:$work/top-now.rgb" 2>/dev/null || return 1
-  ! cmp -s "$work/top.rgb" "$work/top-now.rgb"
+# The game reads the mouse and the keys once a frame, and a frame can take
+# long on a busy machine: each step of a click waits until the game has drawn
+# new frames. Something moves on every frame of the menus (the title) and of
+# a match (the falling pairs), so a new frame shows as a changed window.
+window_changed() {
+  import -window "$game" "rgb:$work/now.rgb" 2>/dev/null || return 1
+  ! cmp -s "$work/before.rgb" "$work/now.rgb"
 }
 frames() {  # N: waits until at least N new frames were drawn
   for _ in $(seq "$1"); do
-    import -window "$game" -crop 640x120+0+0 +repage "rgb:$work/top.rgb" 2>/dev/null || fail "no window to watch"
-    wait_until 30 top_changed || fail "the game stopped drawing"
+    import -window "$game" "rgb:$work/before.rgb" 2>/dev/null || fail "no window to watch"
+    wait_until 30 window_changed || fail "the game stopped drawing"
   done
 }
 # Press and release, each seen by the game.
@@ -134,13 +141,13 @@ wait_for() {  # WHAT [SECONDS]
 # page (the picture page1.jpg) waits for a click on its continue button.
 reach_menu() {
   xdotool mousemove --window "$game" 630 470
-  wait_until 60 eval 'picture_shown "$game" page1.jpg || menu_shown "$game"' || fail "no first screen"
+  wait_until 60 eval 'picture_shown "$game" page1.jpg || menu_shown' || fail "no first screen"
   if [ -n "${1:-}" ]; then "$1"; fi
-  if ! menu_shown "$game"; then
+  if ! menu_shown; then
     press_away 400 420 'picture_shown "$game" page1.jpg'
     xdotool mousemove --window "$game" 630 470
   fi
-  wait_until 60 menu_shown "$game" || fail "main menu did not show"
+  wait_until 60 menu_shown || fail "main menu did not show"
 }
 
 # Waits for the game to end by itself and checks its exit code.

@@ -23,7 +23,7 @@ reach_menu 'shot_first'
 shot "$game" 3-main-menu
 
 # Options (centred at y 230; the menu's cursor tip is 8, 10 off its hotspot).
-press_away 300 250 'menu_shown "$game"'
+press_away 300 250 menu_shown
 wait_for options_shown
 shot "$game" 4-options
 # Music plus: one click raises the level by one, on the release.
@@ -32,17 +32,17 @@ wait_for music_ten_shown
 shot "$game" 5-options-music-up
 # Back, bottom left; the buttons slide in again.
 press_away 50 470 options_shown
-wait_for 'menu_shown "$game"'
+wait_for menu_shown
 shot "$game" 6-main-menu-again
 # Two players: the set-up screen. Game type 2 acts on the press, its group
 # size 3 on the release; back without playing.
-press_away 300 210 'menu_shown "$game"'
+press_away 300 210 menu_shown
 wait_for setup_shown
 click 500 275
 click 450 343
 shot "$game" 7-game-setup
 press_away 50 470 setup_shown
-wait_for 'menu_shown "$game"'
+wait_for menu_shown
 # Quit ends the menu on the press.
 xdotool mousemove --window "$game" 302 290
 xdotool mousedown 1

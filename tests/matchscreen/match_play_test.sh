@@ -14,7 +14,7 @@ start_game
 reach_menu
 shot 1-menu
 # One player, then the set-up screen's play button (both act on the press).
-press_away 320 170 'menu_shown "$game"'
+press_away 320 170 menu_shown
 wait_for setup_shown
 shot 2-setup
 press_away 320 450 setup_shown
@@ -65,7 +65,7 @@ shot 7-next-round
 # The round's closing animation and the next countdown do not read Escape,
 # so it is held until the menu is back.
 xdotool keydown Escape
-wait_for 'menu_shown "$game"' 180
+wait_for menu_shown 180
 xdotool keyup Escape
 shot 8-menu-again
 # Quit ends the menu on the press.

@@ -16,8 +16,11 @@ open_dialog() {
   "$work/vessa" & pid=$!
   win=
   for _ in $(seq 300); do
-    win=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+    # Only this run's own dialog: other tests' windows may share the display.
+    for win in $(xdotool search --name "Welcome to Vessa !" 2>/dev/null || true); do
+      xprop -id "$win" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" &&
+        xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' && break 2
+    done
     win=
     sleep 0.1
   done
