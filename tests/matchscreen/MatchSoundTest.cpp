@@ -154,5 +154,4 @@ TEST_F(MatchSoundTest, MatchTuneFollowsTheParityOfTheNumberDrawn) {
   }
 }
 
-
 }  // namespace
