@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -38,6 +39,14 @@ std::atomic<uint64_t> musicRefills[2] = {{0}, {0}};
 
 uint64_t MusicRefillsForTesting(int half) { return musicRefills[half & 1].load(); }
 
+SoundRecordForTesting ReadSoundRecordForTesting() {
+  const SoundRecordForTesting* kept = sound_device::Record();
+  SoundRecordForTesting now = kept ? *kept : SoundRecordForTesting();
+  now.musicMaster = musicMaster.load();
+  now.effectsMaster = effectsMaster.load();
+  return now;
+}
+
 struct KSample::Impl {
   explicit Impl(KSample* owner) : owner(owner) {}
 
@@ -46,6 +55,7 @@ struct KSample::Impl {
   std::atomic<int32_t> volume{80};
   bool loop = false;
   bool moduleMode = false;
+  std::string fileName;  // for the tests' record
   std::atomic<bool> started{false};
   std::unique_ptr<SoundBuffer> buffer;
 
@@ -201,6 +211,8 @@ bool KSample::LoadSample(const char* path, int32_t volume, bool loop) {
   s.volume = volume;
   s.started = true;
   if (!path || !s.holdsDevice) return false;
+  const char* name = std::strrchr(path, '/');
+  s.fileName = name ? name + 1 : path;
   if (std::strstr(path, ".ogg")) return s.LoadOgg(path);
   return s.LoadWav(path);
 }
@@ -211,6 +223,8 @@ void KSample::Play() {
   s.buffer->Rewind();
   SetVolume(s.volume.load());
   s.buffer->Play(s.loop);
+  if (SoundRecordForTesting* record = sound_device::Record())
+    record->effects.push_back({s.fileName, s.volume.load(), s.buffer->GetVolume()});
 }
 
 bool KSample::IsPlaying() const {
@@ -228,6 +242,8 @@ void KSample::SetVolume(int32_t volume) {
 void KSample::SetMasterVolumes(int32_t music, int32_t effects) {
   if (music >= 0) musicMaster = music;
   if (effects >= 0) effectsMaster = effects;
+  SoundRecordForTesting* record = sound_device::Record();
+  if (record && music >= 0) record->musicMasters.push_back(music);
 }
 
 bool KSample::GetBufferVolume(int32_t* volume) const {
@@ -249,7 +265,11 @@ bool KSample::LoadModule(const char* path) {
   return s.CreateBuffer(2, kStreamFrames);
 }
 
-void KSample::SetModuleOrder(int32_t order) { impl_->module.RestartAt(order); }
+void KSample::SetModuleOrder(int32_t order) {
+  impl_->module.RestartAt(order);
+  SoundRecordForTesting* record = sound_device::Record();
+  if (record && impl_->moduleMode && impl_->buffer) record->musicOrder = order;
+}
 
 void KSample::PlayModule(bool) {
   Impl& s = *impl_;
@@ -258,6 +278,7 @@ void KSample::PlayModule(bool) {
   s.StartWorker();
   s.buffer->Play(true);
   SetVolume(s.volume.load());
+  if (SoundRecordForTesting* record = sound_device::Record()) record->musicPlaying = true;
 }
 
 void KSample::StopModule() {
@@ -268,4 +289,5 @@ void KSample::StopModule() {
   s.buffer->Clear();
   s.buffer->Rewind();
   SetModuleOrder(0);
+  if (SoundRecordForTesting* record = sound_device::Record()) record->musicPlaying = false;
 }

@@ -63,6 +63,7 @@ bool textureRectangle = false;
 int textureRectangleOverride = -1;
 int focusCanReturnOverride = -1;
 bool active = true;
+uint64_t flips = 0;
 int pictureWidth = 0;
 int pictureHeight = 0;
 Letterbox placement;
@@ -295,6 +296,8 @@ bool IsSoftwareRenderer(const char* renderer) {
 
 void SetTextureRectangleForTesting(int mode) { textureRectangleOverride = mode; }
 void SetFocusCanReturnForTesting(int mode) { focusCanReturnOverride = mode; }
+void ClearQuitRequestForTesting() { quitRequested = false; }
+uint64_t FlipsForTesting() { return flips; }
 
 KScreen::KScreen() {
   quitRequested = false;
@@ -422,6 +425,7 @@ void KScreen::PumpMessage() {
 void KScreen::Flip(bool waitWhileInactive) {
   const uint32_t now = KClock::GetMilliseconds();
   present();
+  ++flips;
   PumpMessage();
   pacer.Wait(now);
   pacer.Stamp();

@@ -1,6 +1,8 @@
 // Pieces of KScreen that tests check on their own. Not for the game.
 #pragma once
 
+#include <cstdint>
+
 struct Letterbox {
   int x = 0;  // from the left of the window
   int y = 0;  // from the top of the window
@@ -22,3 +24,10 @@ void SetTextureRectangleForTesting(int mode);
 // -1 asks the desktop, 0 and 1 pretend no one or someone can give the window
 // its focus back (a bare X server has no window manager to do it).
 void SetFocusCanReturnForTesting(int mode);
+
+// Each test starts with the quit flag down: a close or quit request of an
+// earlier test in the same process would end every later wait at once.
+void ClearQuitRequestForTesting();
+
+// Frames flipped since the program started.
+uint64_t FlipsForTesting();

@@ -13,6 +13,7 @@ namespace {
 constexpr int kCallbackFrames = 1024;
 
 SoundBackend backend = SoundBackend::kSystem;
+SoundRecordForTesting record;
 int holders = 0;
 SDL_AudioDeviceID device = 0;
 Mixer* mixer = nullptr;
@@ -95,12 +96,28 @@ void Release() {
 
 Mixer* GetMixer() { return mixer; }
 
+SoundRecordForTesting* Record() { return backend == SoundBackend::kManual ? &record : nullptr; }
+
 }  // namespace sound_device
 
-void SetSoundBackendForTesting(SoundBackend chosen) { backend = chosen; }
+void SetSoundBackendForTesting(SoundBackend chosen) {
+  if (chosen == backend) return;
+  backend = chosen;
+  record = SoundRecordForTesting();
+  if (!mixer) return;
+  if (chosen == SoundBackend::kManual)
+    CloseSystemOutput();
+  else
+    OpenSystemOutput(mixer);
+}
 
 bool PullSoundForTesting(int16_t* out, int frames) {
-  if (!mixer || device != 0) return false;
+  if (!mixer || backend != SoundBackend::kManual) return false;
   mixer->Mix(out, frames);
   return true;
+}
+
+void ClearSoundRecordForTesting() {
+  record.musicMasters.clear();
+  record.effects.clear();
 }

@@ -15,34 +15,105 @@ cp "$exe" "$work/vessa"
 [ -d "$(dirname "$exe")/data" ] && cp -r "$(dirname "$exe")/data/." "$work/data/"
 rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/prefs.raw"
 
-# Waits for the start-up dialog's window.
+# Nothing below waits a fixed time for the game: each step waits for what
+# it can see (a window mapped, a sprite in place, a file written), polling
+# up to a bound generous enough for a loaded machine.
+wait_until() {  # SECONDS COMMAND...: true once the command succeeds
+  local end=$(( SECONDS + $1 )); shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# True when window $1 shows the sprite ($3, $4)-($5, $6) of the data picture
+# $2 with its top-left corner at ($7, $8): drawing the sprite once more over
+# that part of the window changes at most a fifth of it (the soft edges
+# blend twice; an absent sprite changes most of its pixels). The sprite is cut
+# from the game's own data, so this holds whatever the art looks like. The
+# game reads a TGA's rows bottom first whatever its header's origin bit says;
+# ImageMagick follows the bit, so the picture is flipped to the game's way.
+sprite_shown() {
+  local w=$(( $5 - $3 )) h=$(( $6 - $4 )) off
+  import -window "$1" -crop "${w}x${h}+$7+$8" +repage "$work/region.png" 2>/dev/null || return 1
+  convert "$work/data/$2" -flip +repage -crop "${w}x${h}+$3+$4" +repage "$work/sprite.png" || return 1
+  convert "$work/region.png" "$work/sprite.png" -composite "$work/again.png" || return 1
+  off=$(compare -metric AE -fuzz 8% "$work/region.png" "$work/again.png" null: 2>&1) || true
+  [ -n "$off" ] && [ "${off%%.*}" -le $(( w * h / 5 )) ] 2>/dev/null
+}
+
+# True when window $1 shows the 640 x 480 data picture $2 whole (a fiftieth
+# of its pixels may differ).
+picture_shown() {
+  local off
+  import -window "$1" "$work/window.png" 2>/dev/null || return 1
+  off=$(compare -metric AE -fuzz 8% "$work/window.png" "$work/data/$2" null: 2>&1) || true
+  [ -n "$off" ] && [ "${off%%.*}" -le 6144 ] 2>/dev/null
+}
+
+# The main menu's buttons in place: Quit, centred, at y 270.
+menu_shown() { sprite_shown "$game" gfx/crops.tga 829 177 921 204 274 270; }
+# The game set-up screen slid in: its title at (200, 126).
+setup_shown() { sprite_shown "$game" gfx/crops.tga 2 281 225 308 200 126; }
+
+# True when window $1 belongs to the game's own process: other tests'
+# windows may share the display.
+ours() { xprop -id "$1" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$"; }
+
+# Waits for the start-up dialog's window, mapped.
 find_dialog() {
   local w
-  for _ in $(seq 150); do
-    w=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
-    [ -n "$w" ] && { echo "$w"; return; }
+  for _ in $(seq 300); do
+    for w in $(xdotool search --name "Welcome to Vessa !" 2>/dev/null || true); do
+      ours "$w" && mapped "$w" && { echo "$w"; return; }
+    done
     sleep 0.1
   done
 }
 
-# Waits for the 640 x 480 game window titled "Vessa".
+# Waits for the game's 640 x 480 window titled "Vessa", mapped.
 find_game() {
   local w
-  for _ in $(seq 150); do
-    w=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1; exit}')
-    [ -n "$w" ] && { echo "$w"; return; }
+  for _ in $(seq 300); do
+    for w in $(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1}'); do
+      ours "$w" && mapped "$w" && { echo "$w"; return; }
+    done
     sleep 0.1
   done
 }
 
-# The game reads the button state once a frame: hold it for a few frames.
+# The game reads the mouse and the keys once a frame, and a frame can take
+# long on a busy machine: each step of a click waits until the game has drawn
+# new frames. Something moves on every frame of the menus (the title) and of
+# a match (the falling pairs), so a new frame shows as a changed window.
+window_changed() {
+  import -window "$game" "rgb:$work/now.rgb" 2>/dev/null || return 1
+  ! cmp -s "$work/before.rgb" "$work/now.rgb"
+}
+frames() {  # N: waits until at least N new frames were drawn
+  for _ in $(seq "$1"); do
+    import -window "$game" "rgb:$work/before.rgb" 2>/dev/null || fail "no window to watch"
+    wait_until 30 window_changed || fail "the game stopped drawing"
+  done
+}
+# Press and release, each seen by the game.
 click() {
   xdotool mousemove --window "$game" "$1" "$2"
-  sleep 0.1
+  frames 2
   xdotool mousedown 1
-  sleep 0.15
+  frames 2
   xdotool mouseup 1
-  sleep 0.1
+  frames 2
+}
+# A button that acts on the press and leaves its screen: held until the
+# screen has gone (WHAT no longer holds), then released.
+press_away() {  # X Y WHAT
+  xdotool mousemove --window "$game" "$1" "$2"
+  xdotool mousedown 1
+  wait_until 60 eval "! $3" || fail "the press at $1, $2 was not taken"
+  xdotool mouseup 1
 }
 
 # Starts the game: the copy in $work unless the sourcing script defines
@@ -58,7 +129,6 @@ start_game() {
   local dialog
   dialog=$(find_dialog)
   [ -n "$dialog" ] || fail "dialog did not open"
-  sleep 0.5
   xdotool windowfocus --sync "$dialog"
   if declare -F on_dialog >/dev/null; then on_dialog "$dialog"; fi
   xdotool key Return
@@ -66,9 +136,29 @@ start_game() {
   [ -n "$game" ] || fail "game window did not open"
 }
 
+# Moves the pointer (and the game's cursor) out of the way, then waits for
+# WHAT, up to SECONDS (60).
+wait_for() {  # WHAT [SECONDS]
+  xdotool mousemove --window "$game" 630 470
+  wait_until "${2:-60}" eval "$1" || fail "$1 never held"
+}
+
+# Past the first screen to the main menu: without hardware OpenGL the driver
+# page (the picture page1.jpg) waits for a click on its continue button.
+reach_menu() {
+  xdotool mousemove --window "$game" 630 470
+  wait_until 60 eval 'picture_shown "$game" page1.jpg || menu_shown' || fail "no first screen"
+  if [ -n "${1:-}" ]; then "$1"; fi
+  if ! menu_shown; then
+    press_away 400 420 'picture_shown "$game" page1.jpg'
+    xdotool mousemove --window "$game" 630 470
+  fi
+  wait_until 60 menu_shown || fail "main menu did not show"
+}
+
 # Waits for the game to end by itself and checks its exit code.
 expect_clean_exit() {
-  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   kill -0 $pid 2>/dev/null && fail "game still running after quit"
   local rc=0
   wait $pid || rc=$?

@@ -44,12 +44,11 @@ headless() {
   fi
 }
 
-# The end-to-end runs drive a real window with xdotool and can lose a race
-# with the desktop on a busy machine: a failed test gets up to two more tries,
-# and every failed try stays in the output.
+# Every test runs once: a test that fails only sometimes is a fault to mend,
+# not one to retry until it passes.
 run_tests() {
   local dir=$1; shift
-  headless ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:3 "$@"
+  headless ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
 install_packages

@@ -1,5 +1,8 @@
 #include "tests/app/MenuTestFixture.h"
 
+#include "engine/KSample.h"
+#include "engine/SoundDevice.h"
+
 namespace {
 
 // The volume controls read the mouse shifted by (-2, -14): these are window
@@ -7,6 +10,7 @@ namespace {
 constexpr int kMusicSliderY = 200 + 14;
 constexpr int kMusicPlusX = 310 + 2, kMusicPlusY = 200 + 14;
 constexpr int kMusicMinusX = 150 + 2;
+constexpr int kSoundMinusX = 150 + 2, kSoundMinusY = 250 + 14;
 // The scenery arrows read it shifted by (-8, -4).
 constexpr int kPreviousX = 380 + 8, kNextX = 580 + 8, kArrowY = 230 + 4;
 
@@ -146,4 +150,28 @@ TEST_F(OptionsTest, ScreenSlidesInThenOutThroughTheBackButton) {
   EXPECT_EQ(slideX, 640);
   EXPECT_EQ(slideVel, -20);
   EXPECT_EQ(frames, 33);
+}
+
+TEST_F(OptionsTest, ChosenLevelsBecomeTheMasterVolumesAtOnce) {
+  prefs.musicLevel = 9;
+  prefs.sfxLevel = 7;
+  KSample::SetMasterVolumes(100, 100);
+  enterOptionsScreen();
+  mouse(0, 0, false);
+  for (int frame = 0; frame < 100 && slideX != 0; ++frame) ASSERT_TRUE(optionsFrame());
+  ASSERT_EQ(slideX, 0);
+  // Music one step up, sound one step down: each click heard on its release.
+  const struct {
+    int x, y, music, effects;
+  } clicks[] = {{kMusicPlusX, kMusicPlusY, 7 * 10, 7 * 7}, {kSoundMinusX, kSoundMinusY, 7 * 10, 7 * 6}};
+  for (const auto& c : clicks) {
+    mouse(c.x, c.y, true);
+    ASSERT_TRUE(optionsFrame());
+    mouse(c.x, c.y, false);
+    ASSERT_TRUE(optionsFrame());
+    const SoundRecordForTesting sound = ReadSoundRecordForTesting();
+    EXPECT_EQ(sound.musicMaster, c.music);
+    EXPECT_EQ(sound.effectsMaster, c.effects);
+  }
+  KSample::SetMasterVolumes(100, 100);
 }

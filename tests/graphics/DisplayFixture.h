@@ -45,6 +45,9 @@ class DisplayTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(KScreen::GetWindowHandle(), nullptr);
+    // Nothing an earlier test left queued or flagged reaches this one.
+    KScreen::PumpMessage();
+    ClearQuitRequestForTesting();
     SetTextureRectangleForTesting(-1);
     KGraphic::SetTextureFiltering(true);
     KGraphic::SetClearColor(0, 0, 0, 1);
@@ -53,6 +56,7 @@ class DisplayTest : public ::testing::Test {
   }
   void TearDown() override {
     SetTextureRectangleForTesting(-1);
+    SetFocusCanReturnForTesting(-1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 

@@ -39,14 +39,13 @@ TEST_F(ScreenTest, SoftwareRendererIsNotAccelerated) {
 }
 
 TEST_F(ScreenTest, FlipsAreAtLeastOnePeriodApart) {
+  // Each flip waits for 14 ms after the one before took its time stamp,
+  // which the test cannot see: a test preempted after a flip returned sees
+  // a shorter gap. Five flips after the first still take four periods.
   KScreen::Flip(true);
-  uint32_t previous = KClock::GetMilliseconds();
-  for (int i = 0; i < 5; ++i) {
-    KScreen::Flip(true);
-    const uint32_t now = KClock::GetMilliseconds();
-    EXPECT_GE(now - previous, 14u);
-    previous = now;
-  }
+  const uint32_t start = KClock::GetMilliseconds();
+  for (int i = 0; i < 5; ++i) KScreen::Flip(true);
+  EXPECT_GE(KClock::GetMilliseconds() - start, 4u * 14u);
 }
 
 TEST_F(ScreenTest, PumpDrainsEveryEventAndCloseOnlySetsTheQuitFlag) {

@@ -3,6 +3,7 @@
 // the order of the Boards within a frame, as the game runs them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class RecordingScreen : public MatchScreen {
   std::vector<int> sides;
   std::vector<int32_t> faces;
   std::vector<int> music;
+  // The one-win star's fade of each player on each closing frame, and the
+  // closing frames drawn before each star sound.
+  std::vector<std::array<float, 2>> starFades;
+  std::vector<size_t> starSoundsAt;
   int flips = 0;
   int rematchQuestions = 0;
   int starSounds = 0;
@@ -38,12 +43,18 @@ class RecordingScreen : public MatchScreen {
   bool escape = false;
 
   void drawCountdownFrame(int y, int count, int tick) override { countdown.push_back({y, count, tick}); }
-  void drawClosingFrame(float pos) override { curtain.push_back(pos); }
+  void drawClosingFrame(float pos) override {
+    curtain.push_back(pos);
+    starFades.push_back({winStars.fade[0][1], winStars.fade[1][1]});
+  }
   void selectSide(int side) override { sides.push_back(side); }
   void loadFaces(int32_t) override { faces.push_back(levelNumber); }
   void playMatchMusic(int r) override { music.push_back(r); }
   void flip() override { ++flips; }
-  void playStarSound() override { ++starSounds; }
+  void playStarSound() override {
+    ++starSounds;
+    starSoundsAt.push_back(curtain.size());
+  }
   bool escapeHeld() override { return escape; }
   RematchAnswer askRematch() override {
     ++rematchQuestions;
@@ -250,7 +261,12 @@ TEST_F(MatchFlowTest, RematchAnswers) {
     flow.finishRound();
     EXPECT_EQ(screen.rematchQuestions, 1);
     EXPECT_EQ(levelNumber, level);
-    for (float f : winStars.fade[0]) EXPECT_EQ(f, c.answer == RematchAnswer::end ? 0.0f : f);
+    // Every star is cleared; after a rematch the next countdown has faded
+    // the zero-win slots in again.
+    for (int player = 0; player < 2; ++player)
+      for (int wins = 0; wins < WinStars::kSlots; ++wins)
+        EXPECT_EQ(winStars.fade[player][wins], c.answer == RematchAnswer::rematch && wins == 0 ? 1.0f : 0.0f)
+            << "player " << player << " wins " << wins;
     if (c.answer == RematchAnswer::rematch) {
       EXPECT_EQ(matchOver, 0);
       EXPECT_EQ(left.score, 0);
@@ -289,14 +305,25 @@ TEST_F(MatchFlowTest, EscapeHeldEndsTheMatchBeforeAnyFrame) {
   EXPECT_EQ(screen.flips, 0);
 }
 
-TEST_F(MatchFlowTest, ANewStarPlaysTheStarSoundOnItsFirstFrameOnly) {
-  setUp(twoPlayers, 0);
-  screen.starSounds = 0;
-  loseRound(left, 0);
-  flow.finishRound();
-  // The right player's first star fades in during the closing animation.
-  EXPECT_EQ(screen.starSounds, 1);
-  EXPECT_EQ(winStars.fade[1][1], 1.0f);
+TEST_F(MatchFlowTest, ANewStarFliesInOverFortyFramesWithTheSoundOnItsFirstOnly) {
+  for (const int winner : {0, 1}) {
+    setUp(twoPlayers, 0);
+    screen.starFades.clear();
+    screen.starSoundsAt.clear();
+    loseRound(winner == 0 ? right : left, 0);
+    flow.finishRound();
+    // One sound, before the first closing frame is drawn; none in the next
+    // round's countdown.
+    EXPECT_EQ(screen.starSoundsAt, (std::vector<size_t>{0})) << "winner " << winner;
+    ASSERT_EQ(screen.starFades.size(), 159u);
+    for (size_t frame = 1; frame <= screen.starFades.size(); ++frame) {
+      const std::array<float, 2>& fade = screen.starFades[frame - 1];
+      const float expected = frame < 40 ? 0.025f * static_cast<float>(frame) : 1.0f;
+      EXPECT_NEAR(fade[winner], expected, 1e-5f) << "winner " << winner << " frame " << frame;
+      EXPECT_LE(fade[winner], 1.0f);
+      EXPECT_EQ(fade[1 - winner], 0.0f) << "winner " << winner << " frame " << frame;
+    }
+  }
 }
 
 }  // namespace

@@ -7,64 +7,27 @@
 
 #include <SDL_opengl.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "app/Statics.h"
 #include "board/BoardDrawing.h"
-#include "engine/KControls.h"
-#include "engine/KGraphic.h"
-#include "engine/KRandom.h"
-#include "engine/KScriptedInput.h"
-#include "engine/KSystem.h"
-#include "match/GameMatchScreen.h"
 #include "match/MatchFlow.h"
 #include "match/MatchHud.h"
 #include "match/MatchPictures.h"
 #include "match/WinStars.h"
 #include "settings/Prefs.h"
+#include "tests/matchscreen/MatchScreenFixture.h"
 #include "tests/matchscreen/Thumbnail.h"
 
-namespace {
-
 bool windowOpen = false;
+
+namespace {
 
 class WindowEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { windowOpen = screen.CreateGameWindow(640, 480, 16, true, "Vessa match screen test"); }
-};
-
-class RecordingErrors : public KErrorSink {
- public:
-  std::vector<std::string> captions;
-  void Report(const char* caption, const char*) override { captions.emplace_back(caption); }
-};
-
-// Time runs 20 ms a read, so frames are never held back.
-uint32_t fastClock() {
-  static uint32_t now = 0;
-  return now += 20;
-}
-
-uint32_t fixedSeed(const Board& board) { return 4321u + 100u * static_cast<uint32_t>(roundIndex) + board.side(); }
-
-// P as a script of answers, one per read; then up.
-class PauseInput : public KScriptedInput {
- public:
-  std::deque<bool> pKey;
-  int pReads = 0;
-  bool IsKeyDown(int id) override {
-    if (id != kKeyP) return KScriptedInput::IsKeyDown(id);
-    ++pReads;
-    if (pKey.empty()) return false;
-    const bool down = pKey.front();
-    pKey.pop_front();
-    return down;
-  }
 };
 
 // The game's screen, counting and keeping a thumbnail of one frame.
@@ -78,32 +41,6 @@ class WatchedScreen : public GameMatchScreen {
     GameMatchScreen::drawMatchFrame(view);
     if (++matchFrames == captureAt) captured = captureThumbnail();
   }
-};
-
-class MatchScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!windowOpen) GTEST_SKIP() << "no display";
-    SetErrorSink(&errors);
-    KControls::SetBackend(&input);
-    KClock::SetSource(fastClock);
-    prefs = Prefs();
-    prefs.scenery = 0;
-    winStars = WinStars();
-    rematchPhase[0] = rematchPhase[1] = 0.0f;
-    Board::setRoundSeedSource(fixedSeed);
-    KRandom::Seed(7);
-  }
-  void TearDown() override {
-    releaseMatchPictures();
-    Board::setRoundSeedSource(nullptr);
-    KClock::SetSource(nullptr);
-    KControls::SetBackend(nullptr);
-    SetErrorSink(nullptr);
-  }
-
-  RecordingErrors errors;
-  PauseInput input;
 };
 
 TEST(MatchHudLayout, NumbersSitWhereThePanelExpects) {

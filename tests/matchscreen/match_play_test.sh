@@ -10,24 +10,22 @@ fail() { echo "match play: $*"; exit 1; }
 shot() { import -window "$game" "$shots/$1.png" 2>/dev/null || echo "no screenshot $1"; }
 
 start_game
-sleep 1.5
-# The driver page's continue button (software OpenGL under Xvfb).
-click 400 420
-sleep 1.5
+# Past the driver page (software OpenGL under Xvfb) to the menu.
+reach_menu
 shot 1-menu
-# One player, then the set-up screen's play button.
-click 320 170
-sleep 1.5
+# One player, then the set-up screen's play button (both act on the press).
+press_away 320 170 menu_shown
+wait_for setup_shown
 shot 2-setup
-click 320 450
-# Fades, loading label, countdown: about 7 seconds.
-sleep 5
-shot 3-countdown
-sleep 4
-shot 4-playing
+press_away 320 450 setup_shown
+# Fades and the loading label, then the match's score label in place at
+# (19, 445) (scenery 0 draws from the first panel picture).
+wait_until 120 sprite_shown "$game" gfx/panel1.tga 657 772 763 797 19 445 || fail "the match did not show"
+shot 3-match-start
 
 # CPU use of the running match at the paced frame rate: 10 seconds of the
-# process's user and system time, with the computer playing and no keys.
+# process's user and system time, with the computer playing and no keys
+# (on a busy machine the window may still hold the end of the countdown).
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 t0=$(ticks); sleep 10; t1=$(ticks)
 hz=$(getconf CLK_TCK)
@@ -40,11 +38,15 @@ star "$shots/5-ten-seconds.png" "$work/star-before.png"
 xdotool windowfocus "$game" 2>/dev/null || true
 # Slide left, turn and drop: the pairs pile up against the left wall, the
 # well tops out fast and the computer wins a round.
+# Each key is held and let go over new frames, so a slow frame misses none.
 keys=(Left Down Down space Down Down Control_R Down)
 won=0
-for i in $(seq 300); do
+i=0
+end=$(( SECONDS + 240 ))
+while [ $SECONDS -lt $end ]; do
+  i=$(( i + 1 ))
   k=${keys[$((i % ${#keys[@]}))]}
-  xdotool keydown "$k"; sleep 0.12; xdotool keyup "$k"; sleep 0.05
+  xdotool keydown "$k"; frames 2; xdotool keyup "$k"; frames 1
   if (( i % 6 == 0 )); then
     kill -0 $pid 2>/dev/null || fail "game ended during the match"
     shot now
@@ -56,15 +58,19 @@ done
 rm -f "$shots/now.png"
 [ $won = 1 ] || fail "the computer did not win a round"
 shot 6-computer-won-a-round
-sleep 3
+frames 30
 shot 7-next-round
 
 # Escape ends the match: fade out, the menu comes back; Quit ends the game.
-# The round's closing animation and the next countdown (about 5 s together)
-# do not read Escape, so it is held until the first match frame after them.
-xdotool keydown Escape; sleep 6; xdotool keyup Escape
-sleep 2
+# The round's closing animation and the next countdown do not read Escape,
+# so it is held until the menu is back.
+xdotool keydown Escape
+wait_for menu_shown 180
+xdotool keyup Escape
 shot 8-menu-again
-click 302 290
+# Quit ends the menu on the press.
+xdotool mousemove --window "$game" 302 290
+xdotool mousedown 1
 expect_clean_exit
+xdotool mouseup 1
 echo "match play: ok (screenshots in $shots)"

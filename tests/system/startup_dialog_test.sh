@@ -10,21 +10,26 @@ cp "$exe" "$work/vessa"
 
 byte() { od -An -tu1 "$1" | tr -d ' \n'; }
 
-# Starts the game, waits for the dialog and gives it the keyboard focus.
+# Starts the game, waits for the dialog's window to be mapped and gives it
+# the keyboard focus.
 open_dialog() {
   "$work/vessa" & pid=$!
-  for _ in $(seq 100); do
-    win=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
+  win=
+  for _ in $(seq 300); do
+    # Only this run's own dialog: other tests' windows may share the display.
+    for win in $(xdotool search --name "Welcome to Vessa !" 2>/dev/null || true); do
+      xprop -id "$win" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" &&
+        xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' && break 2
+    done
+    win=
     sleep 0.1
   done
   [ -n "$win" ] || { echo "dialog did not open"; kill $pid; exit 1; }
-  sleep 0.5
   xdotool windowfocus --sync "$win"
 }
 
 expect_exit() {
-  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then echo "$1: game still running"; kill $pid; exit 1; fi
   wait $pid; local rc=$?
   [ $rc -eq 0 ] || { echo "$1: exit code $rc"; exit 1; }
@@ -33,13 +38,13 @@ expect_exit() {
 # "Play": a fullscreen.stt holding 7 shows the box unchecked and is written back as 1.
 printf '\007' > "$work/data/fullscreen.stt"
 open_dialog
-xdotool key Escape   # does nothing
-sleep 0.3
-kill -0 $pid || { echo "Escape closed the dialog"; exit 1; }
+# Escape does nothing: had it closed the dialog, Return would find none and
+# the files would be written back as read, which the checks below tell.
+xdotool key Escape
 xdotool key Return
 # The files are written as the dialog closes, before the game window opens;
 # then the game is asked to end as a desktop would.
-for _ in $(seq 100); do [ "$(byte "$work/data/fullscreen.stt")" = 1 ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(byte "$work/data/fullscreen.stt")" = 1 ] && break; sleep 0.1; done
 kill -TERM $pid 2>/dev/null || true
 expect_exit Play
 [ "$(byte "$work/data/fullscreen.stt")" = 1 ] || { echo "Play: fullscreen.stt is $(byte "$work/data/fullscreen.stt")"; exit 1; }

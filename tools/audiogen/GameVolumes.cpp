@@ -1,6 +1,6 @@
 #include "tools/audiogen/GameVolumes.h"
 
-#include "app/Prefs.h"
+#include "settings/Prefs.h"
 #include "engine/SoundVolume.h"
 
 namespace audiogen {
