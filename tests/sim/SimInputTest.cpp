@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/Scenario.h"
-#include "app/sim/SimCommand.h"
+#include "sim/Scenario.h"
+#include "sim/SimCommand.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/sim/SimCommand.h"
+#include "sim/SimCommand.h"
 
 constexpr int kSimBadInput = 2;
 

@@ -1,4 +1,4 @@
-#include "app/sim/SimMatch.h"
+#include "sim/SimMatch.h"
 
 #include "app/Prefs.h"
 #include "board/Board.h"

@@ -1,4 +1,4 @@
-#include "app/sim/SimCommand.h"
+#include "sim/SimCommand.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/sim/SimRun.h"
+#include "sim/SimRun.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Prefs.h"
-#include "app/sim/SimMatch.h"
+#include "sim/SimMatch.h"
 
 namespace {
 

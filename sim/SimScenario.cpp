@@ -2,9 +2,9 @@
 #include <sstream>
 
 #include "app/Prefs.h"
-#include "app/sim/Scenario.h"
-#include "app/sim/SimMatch.h"
-#include "app/sim/SimRun.h"
+#include "sim/Scenario.h"
+#include "sim/SimMatch.h"
+#include "sim/SimRun.h"
 #include "board/Board.h"
 #include "board/GridText.h"
 #include "cpu/LevelTable.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/sim/SimCommand.h"
+#include "sim/SimCommand.h"
 
 class Board;
 class PieceQueue;
