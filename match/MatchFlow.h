@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "match/MatchInput.h"
 #include "match/MatchScreen.h"
 #include "match/MatchValues.h"
 
@@ -27,7 +28,9 @@ class MatchFlow {
   // Frames of the round-start countdown and of the closing animation.
   static constexpr int kCountdownFrames = 210;
 
-  MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen);
+  // `input` answers for the human Boards; by default the local players.
+  MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen,
+            MatchInput& input = localPlayers());
 
   // Set-up up to and including the first round's countdown.
   void setUpMatch(const MatchConfig& config);
@@ -51,11 +54,13 @@ class MatchFlow {
  private:
   void stepWinStars();
   void startBoardRound(Board& board, int side);
+  void controlBoard(Board& board, int side);
 
   Board& left_;
   Board& right_;
   PieceQueue& queue_;
   MatchScreen& screen_;
+  MatchInput& input_;
   float curtainPos_ = 0.0f;
   float curtainVel_ = 0.0f;
   int closingFrames_ = 0;
