@@ -54,17 +54,19 @@ void MatchFlow::setUpMatch(const MatchConfig& config) {
   screen_.loadTileAndAtlas();
   queue_.clear();
   prefs.gameType = config.ruleSet;
+  water_[kLeft] = config.water[kLeft];
+  water_[kRight] = config.water[kRight];
 
   Board::setStage(0);
   left_.setRuleSet(config.ruleSet);
   left_.reset();
   startBoardRound(left_, kLeft);
-  left_.setWaterSetting(0.0f);
+  left_.setWaterSetting(config.water[kLeft]);
   left_.setKeys(2, config.mode);
   right_.setRuleSet(config.ruleSet);
   right_.reset();
   startBoardRound(right_, kRight);
-  right_.setWaterSetting(0.0f);
+  right_.setWaterSetting(config.water[kRight]);
   right_.setKeys(1, config.mode);
 
   left_.clearRoundWins();
@@ -215,10 +217,10 @@ void MatchFlow::finishRound() {
   roundIndex += 1;
   startBoardRound(left_, kLeft);
   left_.reset();
-  left_.setWaterSetting(0.0f);
+  left_.setWaterSetting(water_[kLeft]);
   startBoardRound(right_, kRight);
   right_.reset();
-  right_.setWaterSetting(0.0f);
+  right_.setWaterSetting(water_[kRight]);
   runRoundStart();
 }
 

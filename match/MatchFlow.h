@@ -21,6 +21,8 @@ struct MatchConfig {
   uint8_t ruleSet = 0;
   // Headless matches: the computer steers the left Board as well.
   bool computerOnBothSides = false;
+  // Each Board's water setting at the start of every round.
+  float water[2] = {0.0f, 0.0f};
 };
 
 class MatchFlow {
@@ -63,6 +65,7 @@ class MatchFlow {
   MatchInput& input_;
   float curtainPos_ = 0.0f;
   float curtainVel_ = 0.0f;
+  float water_[2] = {0.0f, 0.0f};
   int closingFrames_ = 0;
   int countdownFrames_ = 0;
 };
