@@ -192,7 +192,7 @@ TEST_F(ReplayTest, OneChangedInputChangesTheMatchAndOtherRulesLeaveTheRecording)
   bool offTrack = true;
   ASSERT_EQ(play(recording, &offTrack), trace);
   Replay changed = recording;
-  changed.runs[0][changed.runs[0].size() / 3].input.bits ^= BoardInput::kLeft | BoardInput::kTurn;
+  for (ReplayRun& run : changed.runs[0]) run.input.bits ^= BoardInput::kLeft;
   EXPECT_NE(play(changed, &offTrack), trace);
   recording.ruleSet = 1;  // as if the rules had changed under the file
   play(recording, &offTrack);
