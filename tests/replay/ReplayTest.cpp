@@ -4,7 +4,10 @@
 // read and replayed; damaged files are refused with one clear reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,97 @@ TEST_F(ReplayTest, OneChangedInputChangesTheMatchAndOtherRulesLeaveTheRecording)
   recording.ruleSet = 1;  // as if the rules had changed under the file
   play(recording, &offTrack);
   EXPECT_TRUE(offTrack);
+}
+
+}  // namespace
+
+namespace {
+
+// Ten minutes of two players (42000 frames at the game's 14 ms), each
+// holding every input for 4 to 40 frames, as busy hands do.
+Replay longMatch() {
+  Replay r;
+  r.buildId = BuildId();
+  r.mode = twoPlayers;
+  r.frames = 42000;
+  r.seeds = {11, 12, 13, 14, 15, 16};
+  r.events = {{100, ReplayEventKind::pause, 0}, {20000, ReplayEventKind::rematch, 0}};
+  uint32_t state = 5;
+  for (std::vector<ReplayRun>& runs : r.runs) {
+    uint32_t left = r.frames;
+    while (left > 0) {
+      state = state * 1664525u + 1013904223u;
+      ReplayRun run;
+      run.frames = std::min(left, 4 + (state >> 16) % 37);
+      run.input.bits = static_cast<uint16_t>((state >> 8) & 0x0f);
+      if (!runs.empty() && runs.back().input == run.input) run.input.bits ^= BoardInput::kDrop;
+      runs.push_back(run);
+      left -= run.frames;
+    }
+  }
+  return r;
+}
+
+std::vector<uint8_t> withChecksum(std::vector<uint8_t> bytes) {
+  const uint32_t crc = crc32Of(bytes.data(), bytes.size() - 4);
+  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return bytes;
+}
+
+TEST(ReplayFileTest, TenMinutesOfTwoPlayersTakeAFewKilobytesAndReadBackWhole) {
+  const Replay r = longMatch();
+  const std::vector<uint8_t> bytes = encodeReplay(r);
+  std::printf("10-minute two-player replay: %zu bytes, %zu + %zu input runs\n", bytes.size(), r.runs[0].size(),
+              r.runs[1].size());
+  EXPECT_LT(bytes.size(), 12u * 1024u);
+  Replay read;
+  ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), ReplayError::none);
+  EXPECT_EQ(encodeReplay(read), bytes);
+}
+
+TEST(ReplayFileTest, DamagedFilesAreRefusedWithOneReason) {
+  const std::vector<uint8_t> good = encodeReplay(longMatch());
+  const size_t id = 7 + good[6];  // the first byte after the build id: the rule set
+  using Bytes = std::vector<uint8_t>;
+  auto cut = [&](size_t n) { return Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)); };
+  auto patched = [&](size_t at, uint8_t v, bool fixChecksum) {
+    Bytes b = good;
+    b[at] = v;
+    return fixChecksum ? withChecksum(b) : b;
+  };
+  Bytes longer = good;
+  longer.push_back(0);
+  Bytes otherBuild = good;
+  otherBuild[7] ^= 0x20;
+  Bytes endless = good;  // the seed count: 0xffffffff seeds
+  for (size_t i = 0; i < 4; ++i) endless[id + 7 + 16 + 4 + i] = 0xff;
+  const struct {
+    const char* name;
+    Bytes bytes;
+    ReplayError error;
+    const char* says;
+  } cases[] = {
+      {"empty", {}, ReplayError::notReplay, "not a replay"},
+      {"other magic", patched(0, 'X', true), ReplayError::notReplay, "not a replay"},
+      {"cut in the magic", cut(3), ReplayError::truncated, "truncated"},
+      {"cut in the header", cut(id + 3), ReplayError::truncated, "truncated"},
+      {"cut in half", cut(good.size() / 2), ReplayError::truncated, "truncated"},
+      {"last byte missing", cut(good.size() - 1), ReplayError::truncated, "truncated"},
+      {"one more byte", longer, ReplayError::checksum, "checksum"},
+      {"a seed changed", patched(id + 7 + 16 + 8, 0x55, false), ReplayError::checksum, "checksum"},
+      {"checksum changed", patched(good.size() - 1, good.back() ^ 1, false), ReplayError::checksum, "checksum"},
+      {"other version", patched(4, 2, true), ReplayError::version, "version 2"},
+      {"other build", withChecksum(otherBuild), ReplayError::otherBuild, "another build"},
+      {"rule set 7", patched(id, 7, true), ReplayError::badValues, "values"},
+      {"mode 9", patched(id + 5, 9, true), ReplayError::badValues, "values"},
+      {"four billion seeds", withChecksum(endless), ReplayError::truncated, "truncated"},
+  };
+  for (const auto& c : cases) {
+    Replay r;
+    const ReplayError e = decodeReplay(c.bytes.data(), c.bytes.size(), BuildId(), r);
+    EXPECT_EQ(e, c.error) << c.name;
+    EXPECT_NE(replayErrorText(e, r).find(c.says), std::string::npos) << c.name << ": " << replayErrorText(e, r);
+  }
 }
 
 }  // namespace
