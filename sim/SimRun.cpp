@@ -28,6 +28,15 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
+// The command's trace file, when it names one; false after saying why.
+bool openTrace(const SimCommand& command, FILE* err, std::unique_ptr<FILE, FileCloser>& trace) {
+  if (command.trace.empty()) return true;
+  trace.reset(std::fopen(command.trace.c_str(), "w"));
+  if (trace) return true;
+  std::fprintf(err, "vessa-sim: cannot write trace file '%s'\n", command.trace.c_str());
+  return false;
+}
+
 void printMatchLine(FILE* out, int32_t index, const MatchResult& r) {
   const char* winner = r.winner == 0 ? "left" : r.winner == 1 ? "right" : "none";
   std::fprintf(out, "match %d: winner %s, rounds %d, frames %lld, scores %d:%d\n", index + 1, winner, r.rounds,
@@ -38,13 +47,7 @@ void printMatchLine(FILE* out, int32_t index, const MatchResult& r) {
 
 int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
   std::unique_ptr<FILE, FileCloser> trace;
-  if (!command.trace.empty()) {
-    trace.reset(std::fopen(command.trace.c_str(), "w"));
-    if (!trace) {
-      std::fprintf(err, "vessa-sim: cannot write trace file '%s'\n", command.trace.c_str());
-      return kSimBadInput;
-    }
-  }
+  if (!openTrace(command, err, trace)) return kSimBadInput;
   applySimSettings(command);
   SimTable table;
   int wins[2] = {0, 0};
@@ -77,13 +80,7 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
     return kSimBadInput;
   }
   std::unique_ptr<FILE, FileCloser> trace;
-  if (!command.trace.empty()) {
-    trace.reset(std::fopen(command.trace.c_str(), "w"));
-    if (!trace) {
-      std::fprintf(err, "vessa-sim: cannot write trace file '%s'\n", command.trace.c_str());
-      return kSimBadInput;
-    }
-  }
+  if (!openTrace(command, err, trace)) return kSimBadInput;
   SimCommand settings;
   settings.difficulty = replay.difficulty;
   applySimSettings(settings);
