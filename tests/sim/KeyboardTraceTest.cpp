@@ -2,7 +2,8 @@
 // gave before the controls became per-frame input values. The reference
 // (keyboard_trace.txt) holds a hash of every 100 trace lines of each run, so
 // a difference names the run and the stretch of frames where it starts.
-// Writing it anew: VESSA_WRITE_KEYBOARD_TRACE=FILE build/sim_tests.
+// After an intended change of the rules, write it anew with
+// VESSA_WRITE_KEYBOARD_TRACE=FILE build/sim_tests --gtest_filter='KeyboardTrace*'.
 #include <gtest/gtest.h>
 
 #include <cstdint>
