@@ -1,10 +1,10 @@
 #include "app/ReplayFolder.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -22,17 +22,25 @@ bool isReplayName(const std::string& name) {
   return name.size() > n && name.compare(name.size() - n, n, kSuffix) == 0 && name[0] != '.';
 }
 
-// "2026-12-14_10-31-07.vsr"; a second file of the same second gets "-2".
-std::string freshName(const std::string& folder) {
+// "2026-12-14_10-31-07.vsr"; more files of the same second get "_002",
+// "_003" ..., numbered after every file of that second already there, so
+// the name order stays the age order.
+std::string freshName(const std::string& folder, const std::vector<std::string>& names) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-  std::string path = folder + "/" + stamp + kSuffix;
-  for (int n = 2; access(path.c_str(), F_OK) == 0 && n < 100; ++n)
-    path = folder + "/" + stamp + "-" + std::to_string(n) + kSuffix;
-  return path;
+  const size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+  int next = 1;
+  for (const std::string& name : names) {
+    if (name.compare(0, length, stamp) != 0) continue;
+    const int n = name[length] == '_' ? std::atoi(name.c_str() + length + 1) : 1;
+    next = std::max(next, n + 1);
+  }
+  if (next == 1) return folder + "/" + stamp + kSuffix;
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "_%03d", next);
+  return folder + "/" + stamp + counter + kSuffix;
 }
 
 }  // namespace
@@ -52,7 +60,7 @@ std::vector<std::string> replayFiles(const std::string& folder) {
 
 void keepReplay(const Replay& replay) {
   const std::string folder = replayFolder();
-  const std::string path = freshName(folder);
+  const std::string path = freshName(folder, replayFiles(folder));
   if (!saveReplay(path, replay)) {
     std::fprintf(stderr, "vessa: could not write the replay %s\n", path.c_str());
     return;

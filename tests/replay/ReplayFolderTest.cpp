@@ -57,6 +57,7 @@ TEST_F(ReplayFolderTest, KeepsEveryMatchInItsOwnFileAndOnlyTheNewestHundred) {
   Replay newest;
   std::string error;
   ASSERT_TRUE(loadReplay(newestReplay(), newest, error)) << error;
+  EXPECT_EQ(newest.frames, kReplaysKept + 5);
   EXPECT_TRUE(reports.texts.empty());
   // Other files of the folder are left alone.
   std::ofstream(replayFolder() + "/notes.txt") << "mine";
