@@ -108,7 +108,7 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
       error = at(2) + mode + " needs a file name";
       return false;
     }
-    c.scenarioFile = argv[2];
+    c.inputFile = argv[2];
     i = 3;
   }
   for (; i < argc; ++i) {

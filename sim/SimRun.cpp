@@ -75,7 +75,7 @@ int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
 int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
   Replay replay;
   std::string error;
-  if (!loadReplay(command.scenarioFile, replay, error)) {
+  if (!loadReplay(command.inputFile, replay, error)) {
     std::fprintf(err, "vessa-sim: %s\n", error.c_str());
     return kSimBadInput;
   }
@@ -95,7 +95,7 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
   printThroughput(out, r.frames, seconds);
   if (input.offTrack()) {
     std::fprintf(err, "vessa-sim: %s: the match left its recording after %u of %u frames\n",
-                 command.scenarioFile.c_str(), input.framesPlayed(), replay.frames);
+                 command.inputFile.c_str(), input.framesPlayed(), replay.frames);
     return kSimBadInput;
   }
   return 0;
