@@ -248,6 +248,16 @@ TEST(ReplayFileTest, TenMinutesOfTwoPlayersTakeAFewKilobytesAndReadBackWhole) {
   EXPECT_EQ(encodeReplay(read), bytes);
 }
 
+TEST(ReplayFileTest, TheBuildIdIsTheVersionAndTheCommitWithNoPathOfTheBuildingMachine) {
+  const std::string id = BuildId();
+  const size_t plus = id.find('+');
+  ASSERT_NE(plus, std::string::npos) << id;
+  EXPECT_GT(plus, 0u) << id;
+  EXPECT_GT(id.size(), plus + 1) << id;
+  EXPECT_EQ(id.find('/'), std::string::npos) << id;
+  EXPECT_EQ(replayHeader(MatchConfig()).buildId, id);
+}
+
 TEST(ReplayFileTest, DamagedFilesAreRefusedWithOneReason) {
   const std::vector<uint8_t> good = encodeReplay(longMatch());
   const size_t id = 7 + good[6];  // the first byte after the build id: the rule set
