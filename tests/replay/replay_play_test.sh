@@ -8,11 +8,24 @@ fail() { echo "replay play: $*"; exit 1; }
 sim=$2
 . "$(dirname "$0")/../game_driver.sh" "$1" "${3:-$(dirname "$1")/replay_play_shots}"
 shot() { import -window "$game" "$shots/$1.png" 2>/dev/null || echo "no screenshot $1"; }
-# Mean brightness of the game window, 0..100.
-brightness() { import -window "$game" "$work/b.png" 2>/dev/null; convert "$work/b.png" -colorspace Gray -format '%[fx:round(100*mean)]' info:; }
-# Waits until the match's panel is up: the match screens are brighter than
-# the fade between them (bounded, 20 s).
-wait_bright() { for _ in $(seq 100); do [ "$(brightness)" -ge "$1" ] && return 0; sleep 0.2; done; return 1; }
+# The game reads the keys once a frame: hold a key for a few frames.
+tap() { xdotool keydown "$1"; sleep 0.3; xdotool keyup "$1"; }
+# Pixels of the window that differ from screenshot $1 (the menu moves a
+# little by itself; a match screen differs almost everywhere).
+differs_from() {
+  import -window "$game" "$work/now.png" 2>/dev/null
+  compare -metric AE -fuzz 15% "$1" "$work/now.png" null: 2>&1 || true
+}
+# Waits until the window no longer shows the menu (bounded, 20 s).
+wait_leaves_menu() {
+  local d
+  for _ in $(seq 100); do
+    d=$(differs_from "$shots/3-menu.png")
+    [ "${d%%.*}" -gt 100000 ] 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
 
 start_game
 sleep 1.5
@@ -26,7 +39,7 @@ xdotool windowfocus "$game" 2>/dev/null || true
 for k in Left Down space Right Down Control_R Left Down; do
   xdotool keydown "$k"; sleep 0.3; xdotool keyup "$k"; sleep 0.1
 done
-xdotool key p; sleep 1; shot 1-paused; xdotool key p
+tap p; sleep 1; shot 1-paused; tap p
 sleep 1
 shot 2-played
 xdotool keydown Escape; sleep 1; xdotool keyup Escape
@@ -42,10 +55,12 @@ frames=$(echo "$out" | sed -n 's/.*frames \([0-9]*\),.*/\1/p' | head -n1)
 [ "${frames:-0}" -gt 200 ] || fail "only ${frames:-0} frames recorded"
 
 # R in the menu: the last match again, then Escape back to the menu.
-xdotool key r
-sleep 9
+tap r
+wait_leaves_menu || fail "R in the menu did not start the replay"
+sleep 8
 shot 4-watching
-wait_bright 10 || fail "the replay did not show the match"
+d=$(differs_from "$shots/3-menu.png")
+[ "${d%%.*}" -gt 100000 ] 2>/dev/null || fail "the replay did not show the match"
 xdotool keydown Escape; sleep 1; xdotool keyup Escape
 sleep 3
 shot 5-menu-again
@@ -54,8 +69,15 @@ expect_clean_exit
 
 # The same file from the command line, to its end (Escape at its last frame).
 "$work/vessa" --replay "${replays[0]}" & pid=$!
-game=$(find_game)
-[ -n "$game" ] || fail "the replay window did not open"
+game=
+for _ in 1 2 3; do
+  [ -n "$game" ] || game=$(find_game)
+done
+if [ -z "$game" ]; then
+  kill -0 $pid 2>/dev/null && fail "the replay window did not open (the game is running)"
+  wait $pid || fail "vessa --replay ended with code $?"
+  fail "vessa --replay ended without a window"
+fi
 sleep 8
 shot 6-command-line
 expect_clean_exit_within() { for _ in $(seq "$1"); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done; expect_clean_exit; }
