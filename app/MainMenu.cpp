@@ -7,6 +7,7 @@
 #include "app/MenuChoice.h"
 #include "app/MenuItem.h"
 #include "app/MenuSounds.h"
+#include "app/ReplayFolder.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
@@ -22,6 +23,7 @@ int32_t backVel = 5;
 float titlePhaseA = 0.0f;
 float titlePhaseB = 2.0f;
 int32_t menuYear = 0;
+bool replayHint = false;
 
 namespace {
 
@@ -87,6 +89,7 @@ void drawTitle() {
   drawTitleHalf(1, 280, 30, titlePhaseA);
   drawTitleHalf(280, 590, 300, titlePhaseB);
   menuSprites->BlitAlpha(592, 1, 667, 14, 500, 465, false, false);
+  if (replayHint) menuSprites->BlitAlpha(460, 442, 700, 458, 12, 463, false, false);
   for (const YearDigit& d : yearDigits(menuYear))
     menuSprites->BlitAlpha(static_cast<float>(d.x1), 16, static_cast<float>(d.x2), 30,
                            static_cast<int16_t>(d.x), 463, false, false);
@@ -159,6 +162,7 @@ bool backButton() {
 void enterMainMenu() {
   loadMenuSounds();
   menuYear = GetCurrentYear();
+  replayHint = !newestReplay().empty();
   KControls::HideMouseCursor();
   slideX = 640;
   slideVel = -20;
@@ -190,6 +194,7 @@ void openMainChoice(int choice) {
     case kChoiceOnePlayer:
     case kChoiceTwoPlayers:
       if (runGameSetup()) dispatchMenuChoice(choice);
+      replayHint = !newestReplay().empty();
       resetPulses();
       break;
     case kChoiceOptions:
@@ -214,6 +219,12 @@ void runMainMenu() {
     if (menuSprites) {
       openMainChoice(choice);
       drawMenuCursor();
+    }
+    // R: the last match again.
+    if (slideX == 0 && KControls::IsKeyDown(kKeyR)) {
+      KControls::WaitKeyUp(kKeyR);
+      dispatchMenuChoice(kDispatchLastReplay);
+      resetPulses();
     }
     KScreen::Flip(true);
     KGraphic::SetTextureFiltering(true);

@@ -3,7 +3,11 @@
 #include "app/MainMenu.h"
 #include "app/MenuSounds.h"
 #include "app/OptionsScreen.h"
+#include "app/ReplayFolder.h"
+#include "app/SettingsFiles.h"
+#include "settings/Prefs.h"
 #include "engine/KScreen.h"
+#include "engine/KSystem.h"
 #include "match/RunMatch.h"
 #include "settings/Prefs.h"
 
@@ -23,6 +27,18 @@ void dispatchMenuChoice(int code) {
     case kDispatchQuit:
       KScreen::RequestQuit();
       break;
+    case kDispatchLastReplay: {
+      const std::string path = newestReplay();
+      if (path.empty()) {
+        ReportError("Replay", "No match has been recorded yet: every match played is kept for watching.");
+        break;
+      }
+      playRolloverSound();
+      freeMenuPictures();
+      watchReplayFile(path);
+      loadMenuPictures();
+      break;
+    }
     default:
       break;
   }

@@ -2,8 +2,8 @@
 // flow, frames of the match loop per second.
 #include <benchmark/benchmark.h>
 
-#include "app/sim/SimCommand.h"
-#include "app/sim/SimMatch.h"
+#include "sim/SimCommand.h"
+#include "sim/SimMatch.h"
 
 namespace {
 

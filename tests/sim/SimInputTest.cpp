@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/Scenario.h"
-#include "app/sim/SimCommand.h"
+#include "sim/Scenario.h"
+#include "sim/SimCommand.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(SimCommandTest, ReadsEveryMatchOption) {
   ASSERT_TRUE(parse({"ladder", "--opponents", "1,4,7,10"}, c, error)) << error;
   EXPECT_EQ(c.opponents, (std::vector<int32_t>{1, 4, 7, 10}));
   ASSERT_TRUE(parse({"scenario", "pos.txt", "--frames", "30"}, c, error)) << error;
-  EXPECT_EQ(c.scenarioFile, "pos.txt");
+  EXPECT_EQ(c.inputFile, "pos.txt");
   EXPECT_EQ(c.frames, 30);
 }
 

@@ -107,6 +107,7 @@ void drawSmallDigits(cairo_t* cr) {
   TextStyle corner = s;
   corner.align = 0;
   text(cr, crops::kCornerLabel, "\u00a9 Vessa", corner);
+  text(cr, crops::kReplayHint, "R: watch the last match again", corner);
 }
 
 void drawArrow(cairo_t* cr, const Rect& r, bool right) {

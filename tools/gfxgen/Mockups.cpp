@@ -31,6 +31,7 @@ void menuCommon(cairo_t* cr, const Image& bg, const Image& crops) {
   blit(cr, crops, crops::kTitleLeft, 30, 40);
   blit(cr, crops, crops::kTitleRight, 300, 22);
   blit(cr, crops, crops::kCornerLabel, 500, 465);
+  blit(cr, crops, crops::kReplayHint, 12, 463);
   int x = 570;
   for (int d : {2, 0, 2, 6}) {
     blit(cr, crops, crops::smallDigit(d), x, 463);

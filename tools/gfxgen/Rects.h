@@ -28,6 +28,7 @@ namespace crops {
 constexpr Rect kTitleLeft{1, 1, 280, 71, "title left"};
 constexpr Rect kTitleRight{280, 1, 590, 71, "title right"};
 constexpr Rect kCornerLabel{592, 1, 667, 14, "corner label"};
+constexpr Rect kReplayHint{460, 442, 700, 458, "replay hint"};
 constexpr Rect kCursor{706, 0, 747, 46, "cursor"};
 constexpr Rect kOnePlayer{1, 219, 352, 246, "1 player"};
 constexpr Rect kTwoPlayers{1, 250, 224, 278, "2 players"};
@@ -89,7 +90,7 @@ inline Rect smallDigit(int d) {
 
 // Every rectangle of the sheet, the level bar at its full length.
 inline std::vector<Rect> all() {
-  std::vector<Rect> v{kTitleLeft, kTitleRight, kCornerLabel, kCursor, kOnePlayer, kTwoPlayers,
+  std::vector<Rect> v{kTitleLeft, kTitleRight, kCornerLabel, kReplayHint, kCursor, kOnePlayer, kTwoPlayers,
                       kOptions, kQuit, kBack, kMusicLabel, kSoundLabel, kSliderTrack, kLevelBar,
                       kSceneryLabel, kRandomScenery, kArrowPrev, kArrowNext, kDifficultyLabel,
                       kGroupCaption1, kGroupCaption2, kSetupTitle, kPlayA, kPlayB};

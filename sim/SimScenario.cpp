@@ -1,9 +1,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/sim/Scenario.h"
-#include "app/sim/SimMatch.h"
-#include "app/sim/SimRun.h"
+#include "settings/Prefs.h"
+#include "sim/Scenario.h"
+#include "sim/SimMatch.h"
+#include "sim/SimRun.h"
 #include "board/Board.h"
 #include "board/GridText.h"
 #include "cpu/LevelTable.h"
@@ -90,22 +91,22 @@ void holdKeys(const Scenario& s, const Board* boards[2], int32_t frame, KScripte
 }  // namespace
 
 int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
-  std::ifstream file(command.scenarioFile, std::ios::binary);
+  std::ifstream file(command.inputFile, std::ios::binary);
   if (!file) {
-    std::fprintf(err, "vessa-sim: %s:0: cannot read the file\n", command.scenarioFile.c_str());
+    std::fprintf(err, "vessa-sim: %s:0: cannot read the file\n", command.inputFile.c_str());
     return kSimBadInput;
   }
   std::ostringstream text;
   text << file.rdbuf();
   Scenario s;
   std::string error;
-  if (!parseScenario(text.str(), command.scenarioFile, s, error)) {
+  if (!parseScenario(text.str(), command.inputFile, s, error)) {
     std::fprintf(err, "vessa-sim: %s\n", error.c_str());
     return kSimBadInput;
   }
   const int32_t frames = command.frames >= 0 ? command.frames : s.frames;
   if (frames < 0) {
-    std::fprintf(err, "vessa-sim: %s:0: no 'frames' line and no --frames\n", command.scenarioFile.c_str());
+    std::fprintf(err, "vessa-sim: %s:0: no 'frames' line and no --frames\n", command.inputFile.c_str());
     return kSimBadInput;
   }
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/sim/SimRun.h"
+#include "sim/SimRun.h"
 #include "engine/KSystem.h"
 
 namespace {

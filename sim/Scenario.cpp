@@ -1,4 +1,4 @@
-#include "app/sim/Scenario.h"
+#include "sim/Scenario.h"
 
 #include <cerrno>
 #include <cstdlib>
