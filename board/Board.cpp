@@ -113,8 +113,12 @@ void Board::reset() {
   waterSurface.fill(0.0f);
 }
 
-void Board::startRound(const LevelTable& table) {
-  KRandom::Seed(roundSeedSource(*this));
+uint32_t Board::nextRoundSeed(const Board& board) { return roundSeedSource(board); }
+
+void Board::startRound(const LevelTable& table) { startRound(table, roundSeedSource(*this)); }
+
+void Board::startRound(const LevelTable& table, uint32_t seed) {
+  KRandom::Seed(seed);
   reset();
   cpu.startRound(table);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "board/BoardInput.h"
 #include "board/Cell.h"
 #include "board/Effects.h"
 #include "board/FallingPair.h"
@@ -67,6 +68,7 @@ struct BoardState {
   uint8_t keyRight = 0;
   uint8_t keyDrop = 0;
   uint8_t keyTurnAlt = 0;
+  BoardInput input;  // this frame's controls of a human Board
   Grid incoming;
   bool groupHasKind5 = false;
   bool groupHasKind4 = false;
@@ -84,6 +86,7 @@ class Board : public BoardState {
   void reset();
   // Seeds the generator (see setRoundSeedSource), resets, starts the CPU.
   void startRound(const LevelTable& table);
+  void startRound(const LevelTable& table, uint32_t seed);
   void setRuleSet(uint8_t r) { ruleSet = r; }
   void setControlMode(uint8_t mode) { controlMode = mode; }
   void setKeys(int32_t slot, int32_t players);
@@ -104,8 +107,13 @@ class Board : public BoardState {
   // The headless simulator and the tests seed each Board round themselves.
   using RoundSeedSource = uint32_t (*)(const Board&);
   static void setRoundSeedSource(RoundSeedSource source);  // nullptr: clock
+  // The seed the source gives for the Board's next round.
+  static uint32_t nextRoundSeed(const Board& board);
 
   // --- Falling pair ---
+  // One frame of the pair: a human Board steers with `in`, the computer's
+  // Board with its player. control() reads the keyboard and gamepads.
+  void control(BoardInput in);
   void control();
   void spawn(Board& other);
   void speedUp();

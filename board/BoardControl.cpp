@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Prefs.h"
 #include "board/Board.h"
-#include "engine/KControls.h"
 #include "engine/KRandom.h"
 
 namespace {
@@ -24,15 +22,15 @@ constexpr int32_t kFullTurn = 628;
 constexpr int kTurnSubsteps = 16;
 constexpr float kSpeedUp = 0.01f;
 constexpr float kMaxFallSpeed = 5.0f;
-constexpr uint32_t kTurnButton = 1;
 
 int32_t trunc(float v) { return static_cast<int32_t>(v); }
 
-bool gamepadOn() { return gamepadEnabled != 0; }
-
 }  // namespace
 
-void Board::control() {
+void Board::control() { control(readKeyboardInput(*this)); }
+
+void Board::control(BoardInput in) {
+  input = in;
   if (!pair.active()) return;
   if (controlMode == 1)
     humanStep();
@@ -42,27 +40,26 @@ void Board::control() {
 }
 
 void Board::humanStep() {
-  const int8_t joystick = keyTurn == kKeySpace ? 0 : 1;
-  const bool gamepad = gamepadOn();
+  const bool gamepad = input.has(BoardInput::kGamepad);
   if (gamepad) {
-    if (KControls::IsJoystickButtonDown(joystick, kTurnButton)) {
+    if (input.has(BoardInput::kPadButton)) {
       if (!turnHeld) turn();
       turnHeld = true;
     } else {
       turnHeld = false;
     }
   }
-  if (KControls::IsKeyDown(keyTurn) || KControls::IsKeyDown(keyTurnAlt)) {
+  if (input.has(BoardInput::kTurn)) {
     if (!turnHeld) turn();
     turnHeld = true;
   } else if (!gamepad) {
     turnHeld = false;
   }
-  if (gamepad && KControls::IsJoystickLeft(joystick) && pair.slideLeft == 0.0f) slide(-kSlideStep);
-  if (KControls::IsKeyDown(keyLeft) && pair.slideLeft == 0.0f) slide(-kSlideStep);
-  if (gamepad && KControls::IsJoystickRight(joystick) && pair.slideLeft == 0.0f) slide(kSlideStep);
-  if (KControls::IsKeyDown(keyRight) && pair.slideLeft == 0.0f) slide(kSlideStep);
-  const bool drop = KControls::IsKeyDown(keyDrop) || (gamepad && KControls::IsJoystickDown(joystick));
+  if (input.has(BoardInput::kPadLeft) && pair.slideLeft == 0.0f) slide(-kSlideStep);
+  if (input.has(BoardInput::kLeft) && pair.slideLeft == 0.0f) slide(-kSlideStep);
+  if (input.has(BoardInput::kPadRight) && pair.slideLeft == 0.0f) slide(kSlideStep);
+  if (input.has(BoardInput::kRight) && pair.slideLeft == 0.0f) slide(kSlideStep);
+  const bool drop = input.has(BoardInput::kDrop) || input.has(BoardInput::kPadDown);
   pair.fallBoost = drop ? kDropBoost : 1;
 }
 
@@ -217,13 +214,8 @@ void Board::fall() {
     if (controlMode == 0) {
       if (cpu.lastCommand == HoldDrop) lockTimer -= kDropHastensLock;
     } else if (controlMode == 1) {
-      if (KControls::IsKeyDown(keyDrop)) lockTimer -= kDropHastensLock;
-      if (gamepadOn()) {
-        const bool down = keyTurn == kKeySpace
-                              ? KControls::IsJoystickDown(0) || KControls::IsJoystickDown(1)
-                              : KControls::IsJoystickDown(1);
-        if (down) lockTimer -= kDropHastensLock;
-      }
+      if (input.has(BoardInput::kDrop)) lockTimer -= kDropHastensLock;
+      if (input.has(BoardInput::kPadLockDown)) lockTimer -= kDropHastensLock;
     }
   }
 

@@ -217,9 +217,7 @@ void GameMatchScreen::drawClosingFrame(float curtainPos) {
 
 bool GameMatchScreen::escapeHeld() { return KControls::IsKeyDown(kKeyEscape); }
 
-void GameMatchScreen::pauseIfAsked() {
-  if (KControls::IsKeyDown(kKeyP)) pauseMatch();
-}
+bool GameMatchScreen::pauseAsked() { return KControls::IsKeyDown(kKeyP); }
 
 void GameMatchScreen::pauseMatch() {
   KControls::WaitKeyUp(kKeyP);

@@ -31,7 +31,8 @@ class GameMatchScreen : public MatchScreen {
   void drawClosingFrame(float curtainPos) override;
 
   bool escapeHeld() override;
-  void pauseIfAsked() override;
+  bool pauseAsked() override;
+  void pauseMatch() override;
   void playStarSound() override;
   void flip() override;
   bool quitRequested() override;
@@ -45,7 +46,6 @@ class GameMatchScreen : public MatchScreen {
   int rematchFrames() const { return rematchFrames_; }
 
  private:
-  void pauseMatch();
   // The HUD of the countdown and closing frames: labels, level number,
   // faces, win stars and scores.
   void drawScores();

@@ -21,12 +21,20 @@ constexpr int kBackdropHeight = 420;
 constexpr int kCountdownStepFrames = 52;
 }  // namespace
 
-MatchFlow::MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen)
-    : left_(left), right_(right), queue_(queue), screen_(screen) {}
+MatchFlow::MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen, MatchInput& input)
+    : left_(left), right_(right), queue_(queue), screen_(screen), input_(input) {}
 
 void MatchFlow::startBoardRound(Board& board, int side) {
   screen_.selectSide(side);
-  board.startRound(levelTable);
+  board.startRound(levelTable, input_.roundSeed(board));
+}
+
+void MatchFlow::controlBoard(Board& board, int side) {
+  screen_.selectSide(side);
+  if (board.controlMode == 1)
+    board.control(input_.boardInput(board));
+  else
+    board.control(BoardInput());
 }
 
 void MatchFlow::setUpMatch(const MatchConfig& config) {
@@ -46,17 +54,19 @@ void MatchFlow::setUpMatch(const MatchConfig& config) {
   screen_.loadTileAndAtlas();
   queue_.clear();
   prefs.gameType = config.ruleSet;
+  water_[kLeft] = config.water[kLeft];
+  water_[kRight] = config.water[kRight];
 
   Board::setStage(0);
   left_.setRuleSet(config.ruleSet);
   left_.reset();
   startBoardRound(left_, kLeft);
-  left_.setWaterSetting(0.0f);
+  left_.setWaterSetting(config.water[kLeft]);
   left_.setKeys(2, config.mode);
   right_.setRuleSet(config.ruleSet);
   right_.reset();
   startBoardRound(right_, kRight);
-  right_.setWaterSetting(0.0f);
+  right_.setWaterSetting(config.water[kRight]);
   right_.setKeys(1, config.mode);
 
   left_.clearRoundWins();
@@ -114,10 +124,8 @@ void MatchFlow::runRoundStart() {
 }
 
 void MatchFlow::updateBoards() {
-  screen_.selectSide(kLeft);
-  left_.control();
-  screen_.selectSide(kRight);
-  right_.control();
+  controlBoard(left_, kLeft);
+  controlBoard(right_, kRight);
   screen_.selectSide(kLeft);
   left_.update(right_);
   screen_.selectSide(kRight);
@@ -165,9 +173,9 @@ void MatchFlow::matchFrame() {
 
 void MatchFlow::playMatch() {
   do {
-    if (screen_.escapeHeld()) return;
+    if (input_.escape(screen_)) return;
     matchFrame();
-    screen_.pauseIfAsked();
+    if (input_.pause(screen_)) screen_.pauseMatch();
   } while (matchOver == 0 && !screen_.quitRequested());
 }
 
@@ -216,16 +224,16 @@ void MatchFlow::finishRound() {
   roundIndex += 1;
   startBoardRound(left_, kLeft);
   left_.reset();
-  left_.setWaterSetting(0.0f);
+  left_.setWaterSetting(water_[kLeft]);
   startBoardRound(right_, kRight);
   right_.reset();
-  right_.setWaterSetting(0.0f);
+  right_.setWaterSetting(water_[kRight]);
   runRoundStart();
 }
 
 bool MatchFlow::decideMatch() {
   if (left_.addRoundWins(0) < kRoundsToWin && right_.addRoundWins(0) < kRoundsToWin) return false;
-  const RematchAnswer answer = screen_.askRematch();
+  const RematchAnswer answer = input_.rematch(screen_);
   if (answer == RematchAnswer::rematch) {
     left_.clearScore();
     right_.clearScore();

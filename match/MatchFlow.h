@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "match/MatchInput.h"
 #include "match/MatchScreen.h"
 #include "match/MatchValues.h"
 
@@ -20,6 +21,8 @@ struct MatchConfig {
   uint8_t ruleSet = 0;
   // Headless matches: the computer steers the left Board as well.
   bool computerOnBothSides = false;
+  // Each Board's water setting at the start of every round.
+  float water[2] = {0.0f, 0.0f};
 };
 
 class MatchFlow {
@@ -27,7 +30,9 @@ class MatchFlow {
   // Frames of the round-start countdown and of the closing animation.
   static constexpr int kCountdownFrames = 210;
 
-  MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen);
+  // `input` answers for the human Boards; by default the local players.
+  MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen,
+            MatchInput& input = localPlayers());
 
   // Set-up up to and including the first round's countdown.
   void setUpMatch(const MatchConfig& config);
@@ -55,13 +60,16 @@ class MatchFlow {
  private:
   void stepWinStars();
   void startBoardRound(Board& board, int side);
+  void controlBoard(Board& board, int side);
 
   Board& left_;
   Board& right_;
   PieceQueue& queue_;
   MatchScreen& screen_;
+  MatchInput& input_;
   float curtainPos_ = 0.0f;
   float curtainVel_ = 0.0f;
+  float water_[2] = {0.0f, 0.0f};
   int closingFrames_ = 0;
   int countdownFrames_ = 0;
 };

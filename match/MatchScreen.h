@@ -63,7 +63,9 @@ class MatchScreen {
 
   // The match loop: Escape ends the match before the frame; P pauses after.
   virtual bool escapeHeld() { return false; }
-  virtual void pauseIfAsked() {}
+  virtual bool pauseAsked() { return false; }
+  // Shows the pause and returns when it ends; nothing advances meanwhile.
+  virtual void pauseMatch() {}
 
   virtual void playStarSound() {}
   virtual void flip() {}

@@ -54,6 +54,8 @@ constexpr IntOption kIntOptions[] = {
 // Which options each mode takes.
 bool allowed(SimMode mode, const std::string& name) {
   if (mode == SimMode::scenario) return name == "--frames";
+  if (mode == SimMode::replay) return name == "--trace";
+  if (name == "--record") return mode == SimMode::match;
   if (name == "--frames" || (name == "--opponents" && mode != SimMode::ladder)) return false;
   if ((name == "--left" || name == "--right" || name == "--trace") && mode != SimMode::match) return false;
   return true;
@@ -80,27 +82,30 @@ const char* simUsage() {
          "                       [--seed S] [--matches M] [--max-frames F] [--trace FILE]\n"
          "       vessa-sim ladder [--rule-set R] [--difficulty D] [--group-size G] [--opponents A,B,...]\n"
          "                        [--seed S] [--matches M] [--max-frames F]\n"
-         "       vessa-sim scenario FILE [--frames N]\n";
+         "                       [--record FILE]\n"
+         "       vessa-sim scenario FILE [--frames N]\n"
+         "       vessa-sim replay FILE [--trace FILE]\n";
 }
 
 bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::string& error) {
   c = SimCommand();
   if (argc < 2) {
-    error = "missing mode: match, ladder or scenario";
+    error = "missing mode: match, ladder, scenario or replay";
     return false;
   }
   const std::string mode = argv[1];
   if (mode == "match") c.mode = SimMode::match;
   else if (mode == "ladder") c.mode = SimMode::ladder;
   else if (mode == "scenario") c.mode = SimMode::scenario;
+  else if (mode == "replay") c.mode = SimMode::replay;
   else {
-    error = at(1) + "unknown mode '" + mode + "' (match, ladder or scenario)";
+    error = at(1) + "unknown mode '" + mode + "' (match, ladder, scenario or replay)";
     return false;
   }
   int i = 2;
-  if (c.mode == SimMode::scenario) {
+  if (c.mode == SimMode::scenario || c.mode == SimMode::replay) {
     if (argc < 3 || std::strncmp(argv[2], "--", 2) == 0) {
-      error = at(2) + "scenario needs a file name";
+      error = at(2) + mode + " needs a file name";
       return false;
     }
     c.scenarioFile = argv[2];
@@ -108,7 +113,7 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
   }
   for (; i < argc; ++i) {
     const std::string name = argv[i];
-    bool known = name == "--trace" || name == "--opponents";
+    bool known = name == "--trace" || name == "--record" || name == "--opponents";
     for (const IntOption& o : kIntOptions) known = known || name == o.name;
     if (!known || !allowed(c.mode, name)) {
       error = at(i) + (known ? "option '" + name + "' does not apply to " + mode
@@ -120,12 +125,12 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
       return false;
     }
     const char* value = argv[++i];
-    if (name == "--trace") {
+    if (name == "--trace" || name == "--record") {
       if (*value == '\0') {
-        error = at(i) + "empty trace file name";
+        error = at(i) + "empty file name for " + name;
         return false;
       }
-      c.trace = value;
+      (name == "--trace" ? c.trace : c.record) = value;
       continue;
     }
     if (name == "--opponents") {
@@ -144,6 +149,10 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
       }
       store(c, name, v);
     }
+  }
+  if (!c.record.empty() && c.matches != 1) {
+    error = "--record takes one match (--matches 1)";
+    return false;
   }
   return true;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class SimMode { match, ladder, scenario };
+enum class SimMode { match, ladder, scenario, replay };
 
 struct SimCommand {
   SimMode mode = SimMode::match;
@@ -21,7 +21,8 @@ struct SimCommand {
   int64_t maxFrames = 2000000;  // per match, a guard against a match that never ends
   std::string trace;
   std::vector<int32_t> opponents{1, 4, 7, 10};
-  std::string scenarioFile;
+  std::string scenarioFile;  // or the replay file
+  std::string record;        // match: the replay file to write
   int32_t frames = -1;  // scenario: overrides the file's frame count
 };
 

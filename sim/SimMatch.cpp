@@ -36,14 +36,12 @@ uint32_t simRoundSeed(const Board& board) {
 
 class SimScreen : public MatchScreen {
  public:
-  SimScreen(Board& left, Board& right, int32_t leftOpponent, int32_t rightOpponent, FILE* trace,
-            int32_t match, int64_t maxFrames)
-      : left_(left), right_(right), trace_(trace), match_(match), maxFrames_(maxFrames) {
-    opponents_[0] = leftOpponent;
-    opponents_[1] = rightOpponent;
-  }
+  SimScreen(Board& left, Board& right, const int32_t* opponents, FILE* trace, int32_t match, int64_t maxFrames)
+      : left_(left), right_(right), trace_(trace), match_(match), maxFrames_(maxFrames), opponents_(opponents) {}
 
-  void selectSide(int side) override { opponentNumber = opponents_[side]; }
+  void selectSide(int side) override {
+    if (opponents_) opponentNumber = opponents_[side];
+  }
 
   void frameSettled(bool roundOver) override {
     ++frame_;
@@ -71,7 +69,7 @@ class SimScreen : public MatchScreen {
   FILE* trace_;
   int32_t match_;
   int64_t maxFrames_;
-  int32_t opponents_[2];
+  const int32_t* opponents_;
   int64_t frame_ = 0;
 };
 
@@ -152,14 +150,20 @@ void applySimSettings(const SimCommand& command) {
 }
 
 MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
-                        int32_t rightOpponent, FILE* trace) {
+                        int32_t rightOpponent, FILE* trace, MatchInput& input) {
   seedMatch = index;
-  SimScreen screen(table.left(), table.right(), leftOpponent, rightOpponent, trace, index, command.maxFrames);
-  MatchFlow flow(table.left(), table.right(), table.queue(), screen);
   MatchConfig config;
   config.mode = twoPlayers;
   config.ruleSet = static_cast<uint8_t>(command.ruleSet);
   config.computerOnBothSides = true;
+  const int32_t opponents[2] = {leftOpponent, rightOpponent};
+  return playSimMatch(table, config, opponents, index, command.maxFrames, trace, input);
+}
+
+MatchResult playSimMatch(SimTable& table, const MatchConfig& config, const int32_t* opponents, int32_t index,
+                         int64_t maxFrames, FILE* trace, MatchInput& input) {
+  SimScreen screen(table.left(), table.right(), opponents, trace, index, maxFrames);
+  MatchFlow flow(table.left(), table.right(), table.queue(), screen, input);
   flow.setUpMatch(config);
   flow.playMatch();
 
@@ -168,7 +172,7 @@ MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t inde
   result.frames = screen.frames();
   result.scores[0] = table.left().score;
   result.scores[1] = table.right().score;
-  if (!screen.stopped() || matchOver) result.winner = table.left().roundWins >= 2 ? 0 : 1;
+  if (matchOver) result.winner = table.left().roundWins >= 2 ? 0 : 1;
   if (trace) {
     if (result.winner < 0)
       std::fprintf(trace, "# match %d stopped after %lld frames\n", index + 1,

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "match/MatchFlow.h"
 #include "sim/SimCommand.h"
 
 class Board;
 class PieceQueue;
 
 struct MatchResult {
-  int winner = -1;  // 0 left, 1 right, -1 stopped by the frame guard
+  int winner = -1;  // 0 left, 1 right, -1 undecided (Escape, the frame guard)
   int32_t rounds = 0;
   int64_t frames = 0;
   int32_t scores[2] = {0, 0};
@@ -37,9 +38,14 @@ class SimTable {
 void applySimSettings(const SimCommand& command);
 
 // Match `index` (from 0) between opponents `leftOpponent` and `rightOpponent`.
-// `trace` may be null.
+// `trace` may be null. `input` answers for the match (a recording wraps it).
 MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
-                        int32_t rightOpponent, FILE* trace);
+                        int32_t rightOpponent, FILE* trace, MatchInput& input = localPlayers());
+
+// One match of any set-up. `opponents` null: the opponent is the ladder's
+// current level, as in the game's one-player matches.
+MatchResult playSimMatch(SimTable& table, const MatchConfig& config, const int32_t* opponents, int32_t index,
+                         int64_t maxFrames, FILE* trace, MatchInput& input);
 
 // One trace line of the frame, without its newline.
 std::string traceLine(int64_t frame, const Board& left, const Board& right);

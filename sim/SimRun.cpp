@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/Prefs.h"
+#include "match/ReplayFile.h"
+#include "match/ReplayInput.h"
 #include "sim/SimMatch.h"
 
 namespace {
@@ -26,6 +28,12 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
+void printMatchLine(FILE* out, int32_t index, const MatchResult& r) {
+  const char* winner = r.winner == 0 ? "left" : r.winner == 1 ? "right" : "none";
+  std::fprintf(out, "match %d: winner %s, rounds %d, frames %lld, scores %d:%d\n", index + 1, winner, r.rounds,
+               static_cast<long long>(r.frames), r.scores[0], r.scores[1]);
+}
+
 }  // namespace
 
 int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
@@ -43,16 +51,63 @@ int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
   int64_t frames = 0;
   const Clock::time_point start = Clock::now();
   for (int32_t m = 0; m < command.matches; ++m) {
-    const MatchResult r = runSimMatch(table, command, m, command.left, command.right, trace.get());
+    MatchConfig config;
+    config.ruleSet = static_cast<uint8_t>(command.ruleSet);
+    config.computerOnBothSides = true;
+    Replay replay = replayHeader(config);
+    replay.mode = twoPlayers;
+    replay.ownOpponents = true;
+    replay.opponents[0] = command.left;
+    replay.opponents[1] = command.right;
+    RecordingInput recorder(localPlayers(), replay);
+    const MatchResult r = runSimMatch(table, command, m, command.left, command.right, trace.get(), recorder);
+    recorder.finish();
     frames += r.frames;
-    const char* winner = r.winner == 0 ? "left" : r.winner == 1 ? "right" : "none";
     if (r.winner >= 0) ++wins[r.winner];
-    std::fprintf(out, "match %d: winner %s, rounds %d, frames %lld, scores %d:%d\n", m + 1, winner, r.rounds,
-                 static_cast<long long>(r.frames), r.scores[0], r.scores[1]);
+    printMatchLine(out, m, r);
+    if (!command.record.empty() && !saveReplay(command.record, replay)) {
+      std::fprintf(err, "vessa-sim: cannot write replay file '%s'\n", command.record.c_str());
+      return kSimBadInput;
+    }
   }
   const double seconds = secondsSince(start);
   std::fprintf(out, "wins: left %d, right %d\n", wins[0], wins[1]);
   printThroughput(out, frames, seconds);
+  return 0;
+}
+
+int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
+  Replay replay;
+  std::string error;
+  if (!loadReplay(command.scenarioFile, replay, error)) {
+    std::fprintf(err, "vessa-sim: %s\n", error.c_str());
+    return kSimBadInput;
+  }
+  std::unique_ptr<FILE, FileCloser> trace;
+  if (!command.trace.empty()) {
+    trace.reset(std::fopen(command.trace.c_str(), "w"));
+    if (!trace) {
+      std::fprintf(err, "vessa-sim: cannot write trace file '%s'\n", command.trace.c_str());
+      return kSimBadInput;
+    }
+  }
+  SimCommand settings;
+  settings.difficulty = replay.difficulty;
+  applySimSettings(settings);
+  applyReplayPrefs(replay);
+  SimTable table;
+  ReplayInput input(replay);
+  const Clock::time_point start = Clock::now();
+  const MatchResult r = playSimMatch(table, replayConfig(replay), replay.ownOpponents ? replay.opponents : nullptr,
+                                     0, command.maxFrames, trace.get(), input);
+  const double seconds = secondsSince(start);
+  printMatchLine(out, 0, r);
+  printThroughput(out, r.frames, seconds);
+  if (input.offTrack()) {
+    std::fprintf(err, "vessa-sim: %s: the match left its recording after %u of %u frames\n",
+                 command.scenarioFile.c_str(), input.framesPlayed(), replay.frames);
+    return kSimBadInput;
+  }
   return 0;
 }
 
@@ -105,6 +160,8 @@ int runSim(int argc, const char* const* argv, FILE* out, FILE* err) {
       return runLadderMode(command, out, err);
     case SimMode::scenario:
       return runScenarioMode(command, out, err);
+    case SimMode::replay:
+      return runReplayMode(command, out, err);
   }
   return kSimBadInput;
 }

@@ -11,4 +11,5 @@ constexpr int kSimBadInput = 2;
 int runMatchMode(const SimCommand& command, FILE* out, FILE* err);
 int runLadderMode(const SimCommand& command, FILE* out, FILE* err);
 int runScenarioMode(const SimCommand& command, FILE* out, FILE* err);
+int runReplayMode(const SimCommand& command, FILE* out, FILE* err);
 int runSim(int argc, const char* const* argv, FILE* out, FILE* err);

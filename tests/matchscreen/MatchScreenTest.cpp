@@ -155,12 +155,13 @@ TEST_F(MatchScreenTest, PauseBeginsOnReleaseAndEndsOnTheNextPressReleased) {
   WatchedScreen matchScreen(leftBoard, rightBoard);
   matchScreen.loadPanelPicture();
   // Not held: one look at P.
-  matchScreen.pauseIfAsked();
+  EXPECT_FALSE(matchScreen.pauseAsked());
   EXPECT_EQ(input.pReads, 1);
   // Held 3 reads, up 4 reads, pressed 2 reads, then released.
   input.pReads = 0;
   input.pKey = {true, true, true, false, false, false, false, true, true};
-  matchScreen.pauseIfAsked();
+  ASSERT_TRUE(matchScreen.pauseAsked());
+  matchScreen.pauseMatch();
   EXPECT_TRUE(input.pKey.empty());
   EXPECT_EQ(input.pReads, 10);
 }

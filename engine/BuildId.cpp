@@ -1,0 +1,3 @@
+#include "engine/BuildId.h"
+
+const char* BuildId() { return VESSA_BUILD_ID; }

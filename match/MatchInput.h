@@ -1,0 +1,32 @@
+// Where a match's decisions come from, chosen by whoever runs the match:
+// each human Board's controls every frame, Escape, pause, the rematch answer
+// and the seed of every Board round. The players at the keyboard answer
+// through the engine's controls and the screen; a replay, the network or a
+// test script answer in their stead. The computer player keeps deciding
+// from its Board.
+#pragma once
+
+#include <cstdint>
+
+#include "board/BoardInput.h"
+#include "match/MatchScreen.h"
+
+class Board;
+
+class MatchInput {
+ public:
+  virtual ~MatchInput() = default;
+
+  // Before every match frame; true ends the match there.
+  virtual bool escape(MatchScreen& screen) { return screen.escapeHeld(); }
+  // Once per match frame for each human Board, before its control step.
+  virtual BoardInput boardInput(const Board& board) { return readKeyboardInput(board); }
+  // After every match frame; true pauses the match (the screen shows it).
+  virtual bool pause(MatchScreen& screen) { return screen.pauseAsked(); }
+  virtual RematchAnswer rematch(MatchScreen& screen) { return screen.askRematch(); }
+  // As each Board round starts.
+  virtual uint32_t roundSeed(const Board& board);
+};
+
+// The players at this machine's keyboard and gamepads.
+MatchInput& localPlayers();

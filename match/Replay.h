@@ -1,0 +1,62 @@
+// A recorded match: what it was set up with, the seed of every Board round,
+// the human Boards' inputs frame by frame (as runs of equal inputs) and the
+// Escape, pause and rematch events at their frames. Encoding and decoding
+// only; reading and writing files is the caller's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/BoardInput.h"
+
+enum class ReplayEventKind : uint8_t { escape = 1, pause = 2, rematch = 3 };
+
+struct ReplayEvent {
+  uint32_t frame = 0;  // from 1; a pause follows its frame, the others happen in it
+  ReplayEventKind kind = ReplayEventKind::escape;
+  uint8_t value = 0;  // rematch: the RematchAnswer
+};
+
+struct ReplayRun {
+  uint32_t frames = 0;
+  BoardInput input;
+};
+
+constexpr uint16_t kReplayVersion = 1;
+
+struct Replay {
+  uint16_t version = kReplayVersion;
+  std::string buildId;
+  uint8_t ruleSet = 0;
+  uint8_t groupSize[2] = {2, 4};  // of rule sets 1 and 2
+  uint8_t difficulty = 0;
+  uint8_t scenery = 0;  // the panel and tile pictures the match showed, 0..5
+  uint8_t mode = 1;     // MatchMode
+  bool computerOnBothSides = false;
+  // Opponent numbers of the computer sides; without them the opponent is
+  // the one-player ladder's current level.
+  bool ownOpponents = false;
+  int32_t opponents[2] = {1, 1};
+  float water[2] = {0.0f, 0.0f};
+  uint32_t frames = 0;  // match frames played
+  std::vector<uint32_t> seeds;
+  std::vector<ReplayEvent> events;
+  std::vector<ReplayRun> runs[2];  // each side's inputs over all frames
+};
+
+// Far beyond any match (a day of play); a file claiming more is refused.
+constexpr uint32_t kReplayMaxFrames = 24u * 3600u * 72u;
+
+std::vector<uint8_t> encodeReplay(const Replay& replay);
+
+enum class ReplayError { none, notReplay, version, truncated, checksum, otherBuild, badValues };
+// Refuses anything but a whole, intact file of this format version recorded
+// by `buildId`; never allocates more than the file's size allows.
+ReplayError decodeReplay(const uint8_t* data, size_t size, const std::string& buildId, Replay& replay);
+// One line for the player. `replay` carries what was read before the fault.
+std::string replayErrorText(ReplayError error, const Replay& replay);
+
+// CRC-32 (the zlib polynomial) of `size` bytes.
+uint32_t crc32Of(const uint8_t* data, size_t size);

@@ -1,0 +1,143 @@
+#include "match/ReplayInput.h"
+
+#include "app/Prefs.h"
+#include "board/Board.h"
+#include "engine/BuildId.h"
+#include "match/MatchValues.h"
+
+namespace {
+
+void addFrame(std::vector<ReplayRun>& runs, BoardInput input) {
+  if (!runs.empty() && runs.back().input == input) {
+    ++runs.back().frames;
+    return;
+  }
+  ReplayRun run;
+  run.frames = 1;
+  run.input = input;
+  runs.push_back(run);
+}
+
+}  // namespace
+
+Replay replayHeader(const MatchConfig& config) {
+  Replay r;
+  r.buildId = BuildId();
+  r.ruleSet = config.ruleSet;
+  r.groupSize[0] = static_cast<uint8_t>(prefs.minGroupRuleSet1);
+  r.groupSize[1] = static_cast<uint8_t>(prefs.minGroupRuleSet2);
+  r.difficulty = static_cast<uint8_t>(prefs.difficulty);
+  r.mode = static_cast<uint8_t>(config.mode);
+  r.computerOnBothSides = config.computerOnBothSides;
+  r.water[0] = config.water[0];
+  r.water[1] = config.water[1];
+  return r;
+}
+
+MatchConfig replayConfig(const Replay& r) {
+  MatchConfig config;
+  config.mode = r.mode;
+  config.ruleSet = r.ruleSet;
+  config.computerOnBothSides = r.computerOnBothSides;
+  config.water[0] = r.water[0];
+  config.water[1] = r.water[1];
+  return config;
+}
+
+void applyReplayPrefs(const Replay& r) {
+  prefs.minGroupRuleSet1 = r.groupSize[0];
+  prefs.minGroupRuleSet2 = r.groupSize[1];
+  prefs.difficulty = r.difficulty;
+  prefs.scenery = r.scenery;
+}
+
+bool RecordingInput::escape(MatchScreen& screen) {
+  const bool end = players_.escape(screen);
+  if (end) replay_.events.push_back({replay_.frames + 1, ReplayEventKind::escape, 0});
+  frame_[0] = frame_[1] = BoardInput();
+  return end;
+}
+
+BoardInput RecordingInput::boardInput(const Board& board) {
+  const BoardInput input = players_.boardInput(board);
+  frame_[board.side() == 0 ? 0 : 1] = input;
+  return input;
+}
+
+bool RecordingInput::pause(MatchScreen& screen) {
+  ++replay_.frames;
+  addFrame(replay_.runs[0], frame_[0]);
+  addFrame(replay_.runs[1], frame_[1]);
+  frame_[0] = frame_[1] = BoardInput();
+  const bool paused = players_.pause(screen);
+  if (paused) replay_.events.push_back({replay_.frames, ReplayEventKind::pause, 0});
+  return paused;
+}
+
+RematchAnswer RecordingInput::rematch(MatchScreen& screen) {
+  const RematchAnswer answer = players_.rematch(screen);
+  replay_.events.push_back({replay_.frames + 1, ReplayEventKind::rematch, static_cast<uint8_t>(answer)});
+  return answer;
+}
+
+uint32_t RecordingInput::roundSeed(const Board& board) {
+  const uint32_t seed = players_.roundSeed(board);
+  replay_.seeds.push_back(seed);
+  return seed;
+}
+
+void RecordingInput::finish() { replay_.scenery = static_cast<uint8_t>(sceneIndex); }
+
+const ReplayEvent* ReplayInput::eventAt(uint32_t frame, ReplayEventKind kind) {
+  if (event_ >= replay_.events.size()) return nullptr;
+  const ReplayEvent& e = replay_.events[event_];
+  if (e.frame != frame || e.kind != kind) return nullptr;
+  ++event_;
+  return &e;
+}
+
+bool ReplayInput::escape(MatchScreen&) {
+  if (off_) return true;
+  if (eventAt(played_ + 1, ReplayEventKind::escape)) return true;
+  return played_ >= replay_.frames;
+}
+
+BoardInput ReplayInput::boardInput(const Board& board) {
+  const int side = board.side() == 0 ? 0 : 1;
+  const std::vector<ReplayRun>& runs = replay_.runs[side];
+  if (run_[side] >= runs.size()) {
+    off_ = true;
+    return BoardInput();
+  }
+  return runs[run_[side]].input;
+}
+
+bool ReplayInput::pause(MatchScreen&) {
+  ++played_;
+  for (int side = 0; side < 2; ++side) {
+    const std::vector<ReplayRun>& runs = replay_.runs[side];
+    if (run_[side] < runs.size() && ++runLeft_[side] >= runs[run_[side]].frames) {
+      ++run_[side];
+      runLeft_[side] = 0;
+    }
+  }
+  return eventAt(played_, ReplayEventKind::pause) != nullptr;
+}
+
+RematchAnswer ReplayInput::rematch(MatchScreen&) {
+  const ReplayEvent* e = eventAt(played_ + 1, ReplayEventKind::rematch);
+  if (!e) off_ = true;
+  return e && e->value == 0 ? RematchAnswer::rematch : RematchAnswer::end;
+}
+
+uint32_t ReplayInput::roundSeed(const Board&) {
+  if (seed_ >= replay_.seeds.size()) {
+    off_ = true;
+    return 0;
+  }
+  return replay_.seeds[seed_++];
+}
+
+bool ReplayInput::offTrack() const {
+  return off_ || played_ != replay_.frames || seed_ != replay_.seeds.size() || event_ != replay_.events.size();
+}

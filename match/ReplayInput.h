@@ -1,0 +1,71 @@
+// Recording a match as it is played, and playing a recording back through
+// the same match flow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "match/MatchFlow.h"
+#include "match/MatchInput.h"
+#include "match/Replay.h"
+
+// The recording's header from the match's settings (the settings, the
+// program-wide prefs and this build); scenery, seeds and frames are filled
+// in as the match runs.
+Replay replayHeader(const MatchConfig& config);
+// The match set-up a recording asks for, and the prefs it was played with
+// (the caller keeps its own prefs to put back).
+MatchConfig replayConfig(const Replay& replay);
+void applyReplayPrefs(const Replay& replay);
+
+// Passes every answer of `players` on to the flow and writes it into
+// `replay`.
+class RecordingInput : public MatchInput {
+ public:
+  RecordingInput(MatchInput& players, Replay& replay) : players_(players), replay_(replay) {}
+
+  bool escape(MatchScreen& screen) override;
+  BoardInput boardInput(const Board& board) override;
+  bool pause(MatchScreen& screen) override;
+  RematchAnswer rematch(MatchScreen& screen) override;
+  uint32_t roundSeed(const Board& board) override;
+
+  // Once the match is over: the scenery it showed.
+  void finish();
+
+ private:
+  MatchInput& players_;
+  Replay& replay_;
+  BoardInput frame_[2];
+};
+
+// Answers the flow from a recording. The match ends where the recording
+// ends; a flow that asks for what the recording does not hold (another
+// rule, another build) ends it at once and leaves offTrack() set.
+class ReplayInput : public MatchInput {
+ public:
+  explicit ReplayInput(const Replay& replay) : replay_(replay) {}
+
+  bool escape(MatchScreen& screen) override;
+  BoardInput boardInput(const Board& board) override;
+  bool pause(MatchScreen& screen) override;
+  RematchAnswer rematch(MatchScreen& screen) override;
+  uint32_t roundSeed(const Board& board) override;
+
+  uint32_t framesPlayed() const { return played_; }
+  // True when the match did not follow the recording to its end.
+  bool offTrack() const;
+
+ protected:
+  // The next event of `kind` at `frame`, or null (events are in order).
+  const ReplayEvent* eventAt(uint32_t frame, ReplayEventKind kind);
+
+ private:
+  const Replay& replay_;
+  uint32_t played_ = 0;
+  size_t seed_ = 0;
+  size_t event_ = 0;
+  size_t run_[2] = {0, 0};
+  uint32_t runLeft_[2] = {0, 0};
+  bool off_ = false;
+};
