@@ -65,7 +65,7 @@ class Fnv {
   uint32_t hash_ = 2166136261u;
 };
 
-void addBoard(Fnv& h, const Board& b) {
+void addBoard(Fnv& h, const BoardState& b) {
   for (int i = 0; i < kCells; ++i) {
     const Cell& c = b.grid[i];
     h.add(static_cast<uint32_t>(c.kind) | static_cast<uint32_t>(c.colour) << 8 | static_cast<uint32_t>(c.frame) << 16);
@@ -86,13 +86,21 @@ void addBoard(Fnv& h, const Board& b) {
   h.add(b.waterTarget);
 }
 
-}  // namespace
-
-uint32_t matchChecksum(const Board& left, const Board& right, const PieceQueue& queue) {
+uint32_t checksumOf(const BoardState& left, const BoardState& right, uint32_t randomState, uint32_t queueCount) {
   Fnv h;
   addBoard(h, left);
   addBoard(h, right);
-  h.add(KRandom::State());
-  h.add(queue.count());
+  h.add(randomState);
+  h.add(queueCount);
   return h.value();
+}
+
+}  // namespace
+
+uint32_t matchChecksum(const Board& left, const Board& right, const PieceQueue& queue) {
+  return checksumOf(left, right, KRandom::State(), queue.count());
+}
+
+uint32_t matchChecksum(const MatchSnapshot& s) {
+  return checksumOf(s.boards[0], s.boards[1], s.randomState, s.queueCount);
 }

@@ -35,3 +35,4 @@ void restoreMatch(const MatchSnapshot& in, Board& left, Board& right, PieceQueue
 // A hash of what both players see and what decides the rest of the round:
 // grids, waiting blacks, pairs, scores, water, the generator and the queue.
 uint32_t matchChecksum(const Board& left, const Board& right, const PieceQueue& queue);
+uint32_t matchChecksum(const MatchSnapshot& snapshot);

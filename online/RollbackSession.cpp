@@ -191,12 +191,6 @@ bool RollbackSession::runOne(int32_t frame, bool again) {
   inputs[settings_.side] = local_[ring(frame)];
   inputs[1 - settings_.side] = remote;
   const bool phaseEnd = game_->runFrame(frame, inputs, again);
-  // A frame run with every input confirmed is final: its checksum counts.
-  if (frame <= remoteKnown_ && frame % settings_.checksumInterval == 0) {
-    lastLocalSum_ = {frame, game_->checksum()};
-    noteSum(localSums_, frame, lastLocalSum_.value);
-    compareSums();
-  }
   if (phaseEnd) {
     halted_ = true;
     haltFrame_ = frame;
@@ -224,7 +218,16 @@ void RollbackSession::rollBack() {
 
 void RollbackSession::confirm() {
   const int32_t limit = std::min(remoteKnown_, current_ - 1);
-  while (confirmed_ < limit) game_->frameConfirmed(++confirmed_);
+  while (confirmed_ < limit) {
+    const int32_t f = ++confirmed_;
+    game_->frameConfirmed(f);
+    if (f % settings_.checksumInterval != 0) continue;
+    // The state after frame f: the live one, or the one kept for f + 1.
+    lastLocalSum_ = {f, f + 1 == current_ ? game_->checksum() : game_->savedChecksum(f + 1)};
+    noteSum(localSums_, f, lastLocalSum_.value);
+    compareSums();
+    if (ended_ != SessionEnd::none) return;
+  }
 }
 
 bool RollbackSession::tick(uint16_t localInput, int64_t nowMs) {

@@ -33,7 +33,9 @@ class RollbackGame {
   // round): no later frame runs until this one is confirmed and the caller
   // has resumed the session.
   virtual bool runFrame(int32_t frame, const uint16_t inputs[2], bool again) = 0;
+  // A hash of the state now, and of the state kept for `frame`.
   virtual uint32_t checksum() = 0;
+  virtual uint32_t savedChecksum(int32_t frame) = 0;
   // The frame's last run had both sides' real inputs: it is final.
   virtual void frameConfirmed(int32_t /*frame*/) {}
 };

@@ -1,6 +1,5 @@
 // Two rollback sessions joined by an in-memory link, driven one real frame
-// at a time with seeded random inputs on both sides, for the session and
-// online match tests.
+// at a time with seeded random inputs on both sides.
 #pragma once
 
 #include <cstdint>
@@ -8,30 +7,8 @@
 #include <memory>
 
 #include "engine/KMemoryLink.h"
+#include "online/OnlinePlayer.h"
 #include "online/RollbackSession.h"
-
-// A player's held controls: a new random reading every few frames, as a
-// hand on the keys holds them.
-class RandomHand {
- public:
-  explicit RandomHand(uint32_t seed) : state_(seed * 2654435761u + 1) {}
-  uint16_t next() {
-    if (hold_-- <= 0) {
-      state_ = state_ * 1103515245u + 12345u;
-      const uint32_t r = state_ >> 8;
-      // Mostly one key at a time, sometimes none, sometimes drop and turn.
-      static const uint16_t kReadings[] = {0, 0, 1, 2, 4, 8, 8 | 1, 8 | 2, 4 | 8, 1, 2, 0};
-      current_ = kReadings[r % 12];
-      hold_ = static_cast<int>((r >> 4) % 12);
-    }
-    return current_;
-  }
-
- private:
-  uint32_t state_;
-  uint16_t current_ = 0;
-  int hold_ = 0;
-};
 
 struct LinkedPeers {
   // Milliseconds one real frame lasts, for the sessions' silence check.
@@ -39,7 +16,7 @@ struct LinkedPeers {
 
   LinkedPeers(const KLinkRules& hostToJoiner, const KLinkRules& joinerToHost, const SessionSettings& settings,
               uint32_t inputSeed)
-      : net(hostToJoiner, joinerToHost), hands{RandomHand(inputSeed), RandomHand(inputSeed + 7919)} {
+      : net(hostToJoiner, joinerToHost), hands{SeededHand(inputSeed), SeededHand(inputSeed + 7919)} {
     for (int side = 0; side < 2; ++side) {
       SessionSettings s = settings;
       s.side = side;
@@ -68,13 +45,13 @@ struct LinkedPeers {
 
   void tickBoth() {
     step([this](int side, RollbackSession& s, int64_t now) {
-      if (s.tick(hands[side].next(), now)) waitStreak[side] = 0;
+      if (s.tick(hands[side].read().bits, now)) waitStreak[side] = 0;
       else if (s.waiting()) longestWait[side] = std::max(longestWait[side], ++waitStreak[side]);
     });
   }
 
   KMemoryNet net;
-  RandomHand hands[2];
+  SeededHand hands[2];
   std::unique_ptr<RollbackSession> sessions[2];
   int waitStreak[2] = {0, 0};
   int longestWait[2] = {0, 0};

@@ -22,6 +22,7 @@ class HashGame : public RollbackGame {
     return (frame + 1) % roundFrames_ == 0;
   }
   uint32_t checksum() override { return state_; }
+  uint32_t savedChecksum(int32_t frame) override { return saved_[frame & 63]; }
   void frameConfirmed(int32_t frame) override {
     EXPECT_EQ(frame, static_cast<int32_t>(confirmed.size()));
     confirmed.push_back(after_[frame & 63]);
