@@ -1,14 +1,11 @@
 #include "engine/KMemoryLink.h"
 
-namespace {
-// A well-mixed 32-bit value from a seed and a counter.
-uint32_t mix(uint32_t seed, uint64_t n, uint32_t salt) {
+uint32_t KMemoryNet::Mix(uint32_t seed, uint64_t n, uint32_t salt) {
   uint64_t z = (static_cast<uint64_t>(seed) << 32) ^ (n * 0x9E3779B97F4A7C15ull) ^ salt;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return static_cast<uint32_t>(z ^ (z >> 31));
 }
-}  // namespace
 
 KMemoryNet::KMemoryNet(const KLinkRules& aToB, const KLinkRules& bToA) {
   dir_[0].rules = aToB;
@@ -27,10 +24,10 @@ void KMemoryNet::post(int fromSide, const uint8_t* data, size_t size) {
   const uint64_t n = d.sent++;
   d.bytes += size;
   const KLinkRules& r = d.rules;
-  if (static_cast<int>(mix(r.seed, n, 1) % 100) < r.dropPercent) return;
-  const int copies = static_cast<int>(mix(r.seed, n, 2) % 100) < r.duplicatePercent ? 2 : 1;
+  if (static_cast<int>(Mix(r.seed, n, 1) % 100) < r.dropPercent) return;
+  const int copies = static_cast<int>(Mix(r.seed, n, 2) % 100) < r.duplicatePercent ? 2 : 1;
   for (int c = 0; c < copies; ++c) {
-    const int jitter = r.jitterFrames > 0 ? static_cast<int>(mix(r.seed, n, 3 + c) % (r.jitterFrames + 1)) : 0;
+    const int jitter = r.jitterFrames > 0 ? static_cast<int>(Mix(r.seed, n, 3 + c) % (r.jitterFrames + 1)) : 0;
     d.queue.push_back({now_ + r.delayFrames + jitter, d.order++, std::vector<uint8_t>(data, data + size)});
   }
 }

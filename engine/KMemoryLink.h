@@ -30,6 +30,9 @@ class KMemoryNet {
   int64_t Now() const { return now_; }
   uint64_t Sent(int fromSide) const { return dir_[fromSide].sent; }
   uint64_t BytesSent(int fromSide) const { return dir_[fromSide].bytes; }
+  // The hash behind every decision: a well-mixed value of a seed, a packet
+  // number and a salt (tests' own links use it too).
+  static uint32_t Mix(uint32_t seed, uint64_t n, uint32_t salt);
 
  private:
   struct InFlight {

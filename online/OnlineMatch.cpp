@@ -168,7 +168,7 @@ bool OnlineMatch::frame() {
     session_.quit();
     return false;
   }
-  session_.tick(player_.read().bits, clock_());
+  session_.tick([this] { return player_.read().bits; }, clock_());
   if (session_.ended() != SessionEnd::none) {
     closeRecordedFrame();
     return false;

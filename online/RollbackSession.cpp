@@ -57,23 +57,32 @@ void RollbackSession::receive(int64_t nowMs) {
   int read = 0;
   while (link_.Receive(buffer_)) {
     ++stats_.packetsReceived;
-    if (++read > settings_.maxPacketsPerCall || !decodePacket(buffer_.data(), buffer_.size(), packet_)) {
-      ++stats_.packetsDropped;
+    if (++read > settings_.maxPacketsPerCall) {
+      drop(stats_.overRate);
+      continue;
+    }
+    if (!decodePacket(buffer_.data(), buffer_.size(), packet_)) {
+      drop(stats_.malformed);
       continue;
     }
     handle(packet_, nowMs);
     if (ended_ != SessionEnd::none) return;
   }
-  if (!link_.PeerConnected() && lastHeardMs_ >= 0 && (peerHello_ || connected_))
+  // A peer that closed its end is noticed by its silence too: the packets
+  // it sent before may still be on their way.
+  if (nowMs - lastHeardMs_ > settings_.silenceMs && (peerHello_ || connected_))
     endWith(SessionEnd::connectionLost, false);
-  else if (nowMs - lastHeardMs_ > settings_.silenceMs && (peerHello_ || connected_))
-    endWith(SessionEnd::connectionLost, false);
+}
+
+void RollbackSession::drop(uint64_t& reason) {
+  ++reason;
+  ++stats_.packetsDropped;
 }
 
 void RollbackSession::handle(const Packet& p, int64_t nowMs) {
   // Packet numbers only grow: an older or repeated one is stale or replayed.
   if (peerSequence_ != 0 && p.sequence <= peerSequence_) {
-    ++stats_.packetsDropped;
+    drop(stats_.stale);
     return;
   }
   switch (p.kind) {
@@ -88,7 +97,7 @@ void RollbackSession::handle(const Packet& p, int64_t nowMs) {
       break;
     case PacketKind::setUp:
       if (settings_.side != 1) {
-        ++stats_.packetsDropped;
+        drop(stats_.refused);
         return;
       }
       setUp_ = p.setUp;
@@ -96,14 +105,14 @@ void RollbackSession::handle(const Packet& p, int64_t nowMs) {
       break;
     case PacketKind::ready:
       if (settings_.side != 0) {
-        ++stats_.packetsDropped;
+        drop(stats_.refused);
         return;
       }
       peerReady_ = true;
       break;
     case PacketKind::frame:
       if (!peerHello_ || !acceptFrame(p)) {
-        ++stats_.packetsDropped;
+        drop(stats_.refused);
         return;
       }
       peerReady_ = true;
@@ -230,7 +239,7 @@ void RollbackSession::confirm() {
   }
 }
 
-bool RollbackSession::tick(uint16_t localInput, int64_t nowMs) {
+bool RollbackSession::tick(const std::function<uint16_t()>& readInput, int64_t nowMs) {
   waiting_ = false;
   if (ended_ != SessionEnd::none || !game_) return false;
   receive(nowMs);
@@ -240,7 +249,8 @@ bool RollbackSession::tick(uint16_t localInput, int64_t nowMs) {
   if (!halted_ && current_ - remoteKnown_ <= settings_.maxRollback) {
     // This frame's reading takes effect inputDelay frames later.
     const int32_t target = current_ + settings_.inputDelay;
-    while (localKnown_ < target) local_[ring(++localKnown_)] = localInput & kInputMask;
+    const uint16_t localInput = readInput() & kInputMask;
+    while (localKnown_ < target) local_[ring(++localKnown_)] = localInput;
     runOne(current_, false);
     ++current_;
     ran = true;

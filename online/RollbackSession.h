@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,11 @@ struct SessionStats {
   uint64_t packetsSent = 0;
   uint64_t bytesSent = 0;
   uint64_t packetsReceived = 0;
-  uint64_t packetsDropped = 0;  // malformed, replayed, out of window or over the rate
+  uint64_t packetsDropped = 0;  // all of the four below
+  uint64_t malformed = 0;       // refused by the decoder
+  uint64_t stale = 0;           // a packet number not above the last one: late, repeated or replayed
+  uint64_t refused = 0;         // well-formed but out of the window or out of place
+  uint64_t overRate = 0;        // beyond maxPacketsPerCall in one call
   uint64_t waitingTicks = 0;
 };
 
@@ -93,9 +98,9 @@ class RollbackSession {
   // The game to keep in step; before the first tick.
   void start(RollbackGame& game) { game_ = &game; }
   // One real frame of the running game: reads the network, runs again what
-  // was mispredicted, runs the next frame with `localInput` unless it has to
-  // wait, sends. True when a new frame ran.
-  bool tick(uint16_t localInput, int64_t nowMs);
+  // was mispredicted, runs the next frame unless it has to wait (reading
+  // this side's input then, and only then), sends. True when a new frame ran.
+  bool tick(const std::function<uint16_t()>& readInput, int64_t nowMs);
   // The last tick ran no new frame (the peer's inputs are too far behind).
   bool waiting() const { return waiting_; }
   // A frame ended the running part and every input up to it is confirmed;
@@ -132,6 +137,7 @@ class RollbackSession {
 
   void receive(int64_t nowMs);
   void handle(const Packet& packet, int64_t nowMs);
+  void drop(uint64_t& reason);
   bool acceptFrame(const Packet& packet);
   void sendHandshake();
   void sendFrame();

@@ -28,13 +28,14 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
-void printMatchLine(FILE* out, int32_t index, const MatchResult& r) {
-  const char* winner = r.winner == 0 ? "left" : r.winner == 1 ? "right" : "none";
-  std::fprintf(out, "match %d: winner %s, rounds %d, frames %lld, scores %d:%d\n", index + 1, winner, r.rounds,
-               static_cast<long long>(r.frames), r.scores[0], r.scores[1]);
-}
 
 }  // namespace
+
+void printMatchLine(FILE* out, int32_t index, const MatchResult& r, const std::string& more) {
+  const char* winner = r.winner == 0 ? "left" : r.winner == 1 ? "right" : "none";
+  std::fprintf(out, "match %d: winner %s, rounds %d, frames %lld, scores %d:%d%s\n", index + 1, winner, r.rounds,
+               static_cast<long long>(r.frames), r.scores[0], r.scores[1], more.c_str());
+}
 
 int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
   std::unique_ptr<FILE, FileCloser> trace;
@@ -162,6 +163,8 @@ int runSim(int argc, const char* const* argv, FILE* out, FILE* err) {
       return runScenarioMode(command, out, err);
     case SimMode::replay:
       return runReplayMode(command, out, err);
+    case SimMode::online:
+      return runOnlineMode(command, out, err);
   }
   return kSimBadInput;
 }

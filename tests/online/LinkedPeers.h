@@ -45,7 +45,7 @@ struct LinkedPeers {
 
   void tickBoth() {
     step([this](int side, RollbackSession& s, int64_t now) {
-      if (s.tick(hands[side].read().bits, now)) waitStreak[side] = 0;
+      if (s.tick([this, side] { return hands[side].read().bits; }, now)) waitStreak[side] = 0;
       else if (s.waiting()) longestWait[side] = std::max(longestWait[side], ++waitStreak[side]);
     });
   }

@@ -160,7 +160,7 @@ TEST(RollbackSession, ASilentPeerEndsTheMatchAfterFiveSeconds) {
   for (int tick = 0; tick < 400 && peers.sessions[0]->ended() == SessionEnd::none; ++tick) {
     peers.net.Tick();
     now = peers.net.Now() * LinkedPeers::kFrameMs;
-    peers.sessions[0]->tick(0, now);
+    peers.sessions[0]->tick([] { return uint16_t{0}; }, now);
   }
   EXPECT_EQ(peers.sessions[0]->ended(), SessionEnd::connectionLost);
   EXPECT_GE(now, 5000);
