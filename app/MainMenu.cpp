@@ -215,6 +215,12 @@ void runMainMenu() {
       openMainChoice(choice);
       drawMenuCursor();
     }
+    // R: the last match again.
+    if (slideX == 0 && KControls::IsKeyDown(kKeyR)) {
+      KControls::WaitKeyUp(kKeyR);
+      dispatchMenuChoice(kDispatchLastReplay);
+      resetPulses();
+    }
     KScreen::Flip(true);
     KGraphic::SetTextureFiltering(true);
     if (choice == kChoiceQuit || KScreen::IsQuitRequested()) break;

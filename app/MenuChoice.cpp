@@ -4,7 +4,9 @@
 #include "app/MenuSounds.h"
 #include "app/OptionsScreen.h"
 #include "app/Prefs.h"
+#include "app/ReplayFolder.h"
 #include "engine/KScreen.h"
+#include "engine/KSystem.h"
 #include "match/RunMatch.h"
 
 void dispatchMenuChoice(int code) {
@@ -23,6 +25,18 @@ void dispatchMenuChoice(int code) {
     case kDispatchQuit:
       KScreen::RequestQuit();
       break;
+    case kDispatchLastReplay: {
+      const std::string path = newestReplay();
+      if (path.empty()) {
+        ReportError("Replay", "No match has been recorded yet: every match played is kept for watching.");
+        break;
+      }
+      playRolloverSound();
+      freeMenuPictures();
+      watchReplayFile(path);
+      loadMenuPictures();
+      break;
+    }
     default:
       break;
   }

@@ -1,8 +1,12 @@
 // The game's entry point: the whole life of the program as one sequence.
+#include <cstdio>
+#include <string>
+
 #include "app/DriverPage.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
 #include "app/Prefs.h"
+#include "app/ReplayFolder.h"
 #include "app/StartupDialog.h"
 #include "app/Statics.h"
 #include "engine/KControls.h"
@@ -35,10 +39,21 @@ void startMenuMusic() {
 
 }  // namespace
 
-// The command line is not read: everything comes from the settings files.
-int main(int, char**) {
+// Everything comes from the settings files; the one option is
+// `--replay FILE`, which shows a recorded match in the saved window setting
+// (no dialog, no driver page) and ends.
+int main(int argc, char** argv) {
+  const std::string replay = argc == 3 && std::string(argv[1]) == "--replay" ? argv[2] : "";
+  if (argc > 1 && replay.empty()) {
+    std::fprintf(stderr, "usage: vessa [--replay FILE]\n");
+    return 2;
+  }
   InitBaseFolder();
-  if (!runStartupDialog()) return 0;
+  if (replay.empty()) {
+    if (!runStartupDialog()) return 0;
+  } else {
+    loadWindowedSetting();
+  }
 
   // Through the program's one screen object, which these calls also keep
   // linked in with the other program-wide objects.
@@ -46,7 +61,7 @@ int main(int, char**) {
   screen.SetTitle("Vessa");
   KControls::Init(screen.GetWindowHandle());
   KGraphic::SetTextureFiltering(true);
-  if (!screen.IsAccelerated() && showDriverPage()) return 0;
+  if (!screen.IsAccelerated() && replay.empty() && showDriverPage()) return 0;
 
   music = std::make_unique<KSample>();
   KRandom::Seed(KClock::GetMilliseconds());
@@ -54,7 +69,10 @@ int main(int, char**) {
   loadPrefs();
   startMenuMusic();
 
-  runMainMenu();
+  if (replay.empty())
+    runMainMenu();
+  else
+    watchReplayFile(replay);
 
   music->StopModule();
   music.reset();

@@ -238,7 +238,51 @@ void GameMatchScreen::playStarSound() {
   starSound->Play();
 }
 
-void GameMatchScreen::flip() { KScreen::Flip(true); }
+void GameMatchScreen::flip() {
+  if (++flips_ % framesPerFlip_ == 0) KScreen::Flip(true);
+}
+
+void GameMatchScreen::showPause(int frames) {
+  drawPauseLabel(*panelPicture, 40);
+  drawPauseLabel(*panelPicture, 400);
+  for (int i = 0; i < frames && !KScreen::IsQuitRequested(); ++i) KScreen::Flip(true);
+}
+
+void GameMatchScreen::showRematchAnswer(RematchAnswer answer) {
+  constexpr int kShownFrames = 70;
+  KGraphic grab;
+  grab.GrabScreen();
+  playFrom(kRematchOrder);
+  const Answer& a = kAnswers[answer == RematchAnswer::rematch ? 0 : 1];
+  RematchAnswer ignored = answer;
+  for (int frame = 0; frame < kShownFrames && !KScreen::IsQuitRequested(); ++frame) {
+    drawRematchFrame(grab, a.x + 10, a.y + 10, false, ignored);
+    KScreen::Flip(true);
+  }
+}
+
+void GameMatchScreen::drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer) {
+  blitScreen(grab);
+  panelPicture->BlitAlpha(827, 916, 1020, 965, 220, 200, false, false);
+  for (int n = 0; n < 2; ++n) {
+    const Answer& a = kAnswers[n];
+    const int right = a.x + static_cast<int>(a.x2 - a.x1);
+    const int bottom = a.y + static_cast<int>(a.y2 - a.y1);
+    float& phase = rematchPhase[n];
+    if (mx >= a.x && mx <= right && my >= a.y && my <= bottom) {
+      if (down) answer = n == 0 ? RematchAnswer::rematch : RematchAnswer::end;
+      phase += 0.1f;
+      if (phase >= 6.28f) phase = 0.0f;
+    } else {
+      phase -= 0.2f;
+      if (phase < 0.0f) phase = 0.0f;
+    }
+    panelPicture->BlitEx(a.x1, a.y1, a.x2, a.y2, static_cast<int16_t>(a.x), static_cast<int16_t>(a.y), 0.0f,
+                         (1.0f - std::cos(phase)) / 10.0f + 1.0f, 1.0f, false, false);
+  }
+  if (!down)
+    dropAtlas->BlitAlpha(57, 670, 97, 712, static_cast<int16_t>(mx), static_cast<int16_t>(my), false, false);
+}
 
 bool GameMatchScreen::quitRequested() { return KScreen::IsQuitRequested(); }
 
@@ -251,28 +295,8 @@ RematchAnswer GameMatchScreen::askRematch() {
   for (int frame = 0; frame < kRematchFrames; ++frame) {
     ++rematchFrames_;
     const bool down = KControls::IsMouseButtonDown();
-    const int mx = KControls::GetMouseX() - 8;
-    const int my = KControls::GetMouseY() - 4;
-    blitScreen(grab);
-    panelPicture->BlitAlpha(827, 916, 1020, 965, 220, 200, false, false);
-    for (int n = 0; n < 2; ++n) {
-      const Answer& a = kAnswers[n];
-      const int right = a.x + static_cast<int>(a.x2 - a.x1);
-      const int bottom = a.y + static_cast<int>(a.y2 - a.y1);
-      float& phase = rematchPhase[n];
-      if (mx >= a.x && mx <= right && my >= a.y && my <= bottom) {
-        if (down) answer = n == 0 ? RematchAnswer::rematch : RematchAnswer::end;
-        phase += 0.1f;
-        if (phase >= 6.28f) phase = 0.0f;
-      } else {
-        phase -= 0.2f;
-        if (phase < 0.0f) phase = 0.0f;
-      }
-      panelPicture->BlitEx(a.x1, a.y1, a.x2, a.y2, static_cast<int16_t>(a.x), static_cast<int16_t>(a.y), 0.0f,
-                           (1.0f - std::cos(phase)) / 10.0f + 1.0f, 1.0f, false, false);
-    }
+    drawRematchFrame(grab, KControls::GetMouseX() - 8, KControls::GetMouseY() - 4, down, answer);
     if (down) break;
-    dropAtlas->BlitAlpha(57, 670, 97, 712, static_cast<int16_t>(mx), static_cast<int16_t>(my), false, false);
     KScreen::Flip(true);
     if (KScreen::IsQuitRequested()) break;
   }

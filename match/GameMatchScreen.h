@@ -9,6 +9,7 @@
 #include "match/MatchScreen.h"
 
 class Board;
+class KGraphic;
 
 class GameMatchScreen : public MatchScreen {
  public:
@@ -45,14 +46,27 @@ class GameMatchScreen : public MatchScreen {
   // Frames the last rematch question ran.
   int rematchFrames() const { return rematchFrames_; }
 
+  // Watching a replay: `framesPerFlip` match frames are drawn for each
+  // picture shown (1 normal speed, 4 fast-forward).
+  void setFramesPerFlip(int n) { framesPerFlip_ = n < 1 ? 1 : n; }
+  // A recorded pause: the pause label for `frames` frames.
+  void showPause(int frames);
+  // A recorded rematch question: shown with its answer under the pointer.
+  void showRematchAnswer(RematchAnswer answer);
+
  private:
   // The HUD of the countdown and closing frames: labels, level number,
   // faces, win stars and scores.
   void drawScores();
+  // One frame of the rematch question over `grab`; sets `answer` when the
+  // button is down over one. The mouse is at (mx, my) in game coordinates.
+  void drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer);
 
   Board& left_;
   Board& right_;
   int rematchFrames_ = 0;
+  int framesPerFlip_ = 1;
+  int flips_ = 0;
 };
 
 // Pulse of the rematch question's two answers, kept between questions.

@@ -74,7 +74,7 @@ void MatchFlow::setUpMatch(const MatchConfig& config) {
   left_.clearScore();
   right_.clearScore();
   right_.setControlMode(config.mode == vsComputer || config.computerOnBothSides ? 0 : 1);
-  if (config.computerOnBothSides) left_.setControlMode(0);
+  left_.setControlMode(config.computerOnBothSides ? 0 : 1);
 
   screen_.composeBackground();
   screen_.showLoadingLabel(false);

@@ -56,17 +56,21 @@ class Reader {
     return v;
   }
   // At most 64 bits' worth of 7-bit groups; longer reads as truncated.
+  // Only the shortest form is a value the writer writes: any other sets
+  // `overlong`, so one replay has one encoding.
   uint64_t varint() {
     uint64_t v = 0;
     for (int shift = 0; shift < 64; shift += 7) {
       const uint8_t b = u8();
       if (truncated) return 0;
+      if ((shift > 0 && b == 0) || (shift == 63 && b > 1)) overlong = true;
       v |= static_cast<uint64_t>(b & 0x7f) << shift;
       if ((b & 0x80) == 0) return v;
     }
     truncated = true;
     return 0;
   }
+  bool overlong = false;
   // A count of items of at least `itemBytes` each: more than the rest of
   // the file could hold reads as truncated, so nothing is allocated for it.
   uint32_t count(size_t itemBytes) {
@@ -232,7 +236,7 @@ ReplayError decodeReplay(const uint8_t* data, size_t size, const std::string& bu
   if (in.truncated) return ReplayError::truncated;
   if (in.left() != 0 || stored != crc32Of(data, body)) return ReplayError::checksum;
   if (r.buildId != buildId) return ReplayError::otherBuild;
-  if (wideRun || !validValues(r)) return ReplayError::badValues;
+  if (wideRun || in.overlong || !validValues(r)) return ReplayError::badValues;
   return ReplayError::none;
 }
 

@@ -4,4 +4,5 @@ target_sources(vessa_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GameMatchScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MatchHud.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MatchPictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplayViewer.cpp
 )

@@ -9,6 +9,7 @@
 #include "match/MatchFlow.h"
 #include "match/MatchScreen.h"
 #include "match/MatchValues.h"
+#include "match/ReplayInput.h"
 
 struct SimTable::Parts {
   PieceQueue queue;
@@ -149,13 +150,28 @@ void applySimSettings(const SimCommand& command) {
   Board::setRoundSeedSource(simRoundSeed);
 }
 
-MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
-                        int32_t rightOpponent, FILE* trace, MatchInput& input) {
-  seedMatch = index;
+namespace {
+MatchConfig simMatchConfig(const SimCommand& command) {
   MatchConfig config;
   config.mode = twoPlayers;
   config.ruleSet = static_cast<uint8_t>(command.ruleSet);
   config.computerOnBothSides = true;
+  return config;
+}
+}  // namespace
+
+Replay simReplayHeader(const SimCommand& command, int32_t leftOpponent, int32_t rightOpponent) {
+  Replay replay = replayHeader(simMatchConfig(command));
+  replay.ownOpponents = true;
+  replay.opponents[0] = leftOpponent;
+  replay.opponents[1] = rightOpponent;
+  return replay;
+}
+
+MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
+                        int32_t rightOpponent, FILE* trace, MatchInput& input) {
+  seedMatch = index;
+  const MatchConfig config = simMatchConfig(command);
   const int32_t opponents[2] = {leftOpponent, rightOpponent};
   return playSimMatch(table, config, opponents, index, command.maxFrames, trace, input);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "match/MatchFlow.h"
+#include "match/Replay.h"
 #include "sim/SimCommand.h"
 
 class Board;
@@ -41,6 +42,9 @@ void applySimSettings(const SimCommand& command);
 // `trace` may be null. `input` answers for the match (a recording wraps it).
 MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
                         int32_t rightOpponent, FILE* trace, MatchInput& input = localPlayers());
+
+// The header of a recording of such a match.
+Replay simReplayHeader(const SimCommand& command, int32_t leftOpponent, int32_t rightOpponent);
 
 // One match of any set-up. `opponents` null: the opponent is the ladder's
 // current level, as in the game's one-player matches.

@@ -52,14 +52,7 @@ int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
   int64_t frames = 0;
   const Clock::time_point start = Clock::now();
   for (int32_t m = 0; m < command.matches; ++m) {
-    MatchConfig config;
-    config.ruleSet = static_cast<uint8_t>(command.ruleSet);
-    config.computerOnBothSides = true;
-    Replay replay = replayHeader(config);
-    replay.mode = twoPlayers;
-    replay.ownOpponents = true;
-    replay.opponents[0] = command.left;
-    replay.opponents[1] = command.right;
+    Replay replay = simReplayHeader(command, command.left, command.right);
     RecordingInput recorder(localPlayers(), replay);
     const MatchResult r = runSimMatch(table, command, m, command.left, command.right, trace.get(), recorder);
     recorder.finish();

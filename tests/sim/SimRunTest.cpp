@@ -121,6 +121,28 @@ TEST(SimRunTest, ScenarioRepeatsByteForByte) {
       << still.out;
 }
 
+TEST(SimRunTest, ARecordedMatchReplaysToTheSameTraceAndResult) {
+  const std::string file = tempPath("m.vsr");
+  const std::string traceA = tempPath("rec.trace");
+  const std::string traceB = tempPath("replay.trace");
+  const SimResult a = runSim("match --rule-set 2 --group-size 3 --difficulty 1 --left 2 --right 9 --seed 3 --record " +
+                             file + " --trace " + traceA);
+  ASSERT_EQ(a.code, 0) << a.err;
+  const SimResult b = runSim("replay " + file + " --trace " + traceB);
+  ASSERT_EQ(b.code, 0) << b.err;
+  EXPECT_EQ(lines(a.out)[0], lines(b.out)[0]);
+  EXPECT_NE(lines(b.out)[1].find(" frames/s"), std::string::npos);
+  EXPECT_EQ(readFile(traceA), readFile(traceB));
+
+  // A cut copy: one line, code 2, no result.
+  const std::string cut = tempPath("cut.vsr");
+  writeFile(cut, readFile(file).substr(0, 40));
+  const SimResult c = runSim("replay " + cut);
+  EXPECT_EQ(c.code, 2);
+  EXPECT_TRUE(c.out.empty());
+  EXPECT_EQ(c.err, "vessa-sim: " + cut + ": the replay file is truncated\n");
+}
+
 TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLine) {
   const std::string badGrid = tempPath("bad.txt");
   writeFile(badGrid, "rule-set 2\ngrid right\n......\n......\n...q..\n.....\n");
@@ -139,6 +161,11 @@ TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLine) {
       {"scenario " + badLetter, ":4: unknown letter 'Z'"},
       {"scenario " + binary, ":1: unknown line"},
       {"", "missing mode"},
+      {"replay", "replay needs a file name"},
+      {"replay /nonexistent-dir/m.vsr", "cannot open the file"},
+      {"replay " + binary, "not a replay file"},
+      {"replay " + binary + " --seed 4", "option '--seed' does not apply to replay"},
+      {"match --matches 2 --record x.vsr", "--record takes one match"},
   };
   for (const auto& c : cases) {
     const SimResult r = runSim(c.args);

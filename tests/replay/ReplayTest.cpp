@@ -1,0 +1,296 @@
+// Recording matches and playing them back: scripted human players on one
+// and on both sides in every rule set, with pauses, a rematch and Escape,
+// give the same trace frame for frame when their recording is written,
+// read and replayed; damaged files are refused with one clear reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Prefs.h"
+#include "board/Board.h"
+#include "engine/BuildId.h"
+#include "engine/KControls.h"
+#include "engine/KRandom.h"
+#include "engine/KScriptedInput.h"
+#include "match/MatchFlow.h"
+#include "match/Replay.h"
+#include "match/ReplayInput.h"
+#include "sim/SimMatch.h"
+
+namespace {
+
+uint32_t roundSeed(const Board& board) {
+  return 7000u + 31u * static_cast<uint32_t>(roundIndex) + static_cast<uint32_t>(board.side());
+}
+
+// Writes the trace of every match frame, draws counted from the match's
+// start; the script (when there is one) drives the keyboard and gamepads
+// before each frame, pauses after frames 50, 51 and 700, answers the first
+// rematch question with a rematch and the next with the end, and holds
+// Escape `escapeAfter` frames after the rematch (0: never).
+class TraceScreen : public MatchScreen {
+ public:
+  TraceScreen(Board& left, Board& right, KScriptedInput* script, int escapeAfter)
+      : left_(left), right_(right), script_(script), escapeAfter_(escapeAfter) {}
+
+  std::vector<std::string> trace;
+  int pauses = 0;
+  int questions = 0;
+
+  bool escapeHeld() override {
+    if (script_) {
+      for (int id : {kKeyLeft, kKeyRight, kKeySpace, kKeyZ, kKeyC, kKeyLeftControl}) {
+        if (next() % 9 == 0) script_->press(id);
+        else if (next() % 3 == 0) script_->release(id);
+      }
+      // Holding drop most of the time keeps the rounds short.
+      for (int id : {kKeyDown, kKeyX}) {
+        if (next() % 10 == 0) script_->release(id);
+        else script_->press(id);
+      }
+      if (next() % 7 == 0) script_->joystick[0].x = next() % 2 ? 0 : 32767;
+      if (next() % 7 == 0) script_->joystick[1].buttons ^= 1;
+    }
+    return escapeAfter_ > 0 && rematchFrame_ > 0 && frame() >= rematchFrame_ + escapeAfter_;
+  }
+  bool pauseAsked() override {
+    const bool p = frame() == 50 || frame() == 51 || frame() == 700;
+    pauses += p;
+    return p;
+  }
+  RematchAnswer askRematch() override {
+    ++questions;
+    if (questions == 1) rematchFrame_ = frame();
+    return questions == 1 ? RematchAnswer::rematch : RematchAnswer::end;
+  }
+  void frameSettled(bool) override {
+    std::string line = traceLine(static_cast<int64_t>(trace.size()) + 1, left_, right_);
+    const size_t a = line.find(' ') + 1, b = line.find(' ', a);
+    line.replace(a, b - a, std::to_string(KRandom::DrawCount() - draws_));
+    trace.push_back(line);
+  }
+  bool quitRequested() override { return trace.size() >= 40000; }
+
+ private:
+  int frame() const { return static_cast<int>(trace.size()); }
+  uint32_t next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 16;
+  }
+  Board& left_;
+  Board& right_;
+  KScriptedInput* script_;
+  int escapeAfter_;
+  int rematchFrame_ = 0;
+  uint32_t state_ = 99;
+  uint64_t draws_ = KRandom::DrawCount();
+};
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefs = Prefs();
+    prefs.difficulty = 2;
+    gamepadEnabled = 1;
+    keys.joystickPresent[0] = keys.joystickPresent[1] = true;
+    KControls::SetBackend(&keys);
+    KControls::CaptureJoystick(0);
+    KControls::CaptureJoystick(1);
+    Board::setRoundSeedSource(roundSeed);
+  }
+  void TearDown() override {
+    KControls::SetBackend(nullptr);
+    Board::setRoundSeedSource(nullptr);
+    gamepadEnabled = 0;
+  }
+
+  // Plays the scripted match and returns its recording.
+  Replay record(const MatchConfig& config, int escapeAfter, std::vector<std::string>& trace, TraceScreen** out) {
+    Replay replay = replayHeader(config);
+    RecordingInput recorder(localPlayers(), replay);
+    recorded = std::make_unique<TraceScreen>(table.left(), table.right(), &keys, escapeAfter);
+    MatchFlow flow(table.left(), table.right(), table.queue(), *recorded, recorder);
+    flow.setUpMatch(config);
+    flow.playMatch();
+    recorder.finish();
+    trace = recorded->trace;
+    if (out) *out = recorded.get();
+    return replay;
+  }
+
+  // Plays a recording back on fresh Boards while every key is held, so a
+  // replay that still read the keyboard would part from its recording.
+  std::vector<std::string> play(const Replay& replay, bool* offTrack) {
+    prefs = Prefs();
+    applyReplayPrefs(replay);
+    KScriptedInput everything;
+    everything.keys.set();
+    KControls::SetBackend(&everything);
+    SimTable fresh;
+    TraceScreen screen(fresh.left(), fresh.right(), nullptr, 0);
+    ReplayInput input(replay);
+    MatchFlow flow(fresh.left(), fresh.right(), fresh.queue(), screen, input);
+    flow.setUpMatch(replayConfig(replay));
+    flow.playMatch();
+    *offTrack = input.offTrack();
+    KControls::SetBackend(&keys);
+    return screen.trace;
+  }
+
+  KScriptedInput keys;
+  SimTable table;
+  std::unique_ptr<TraceScreen> recorded;
+};
+
+int countEvents(const Replay& r, ReplayEventKind kind) {
+  int n = 0;
+  for (const ReplayEvent& e : r.events) n += e.kind == kind;
+  return n;
+}
+
+TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
+  struct Case {
+    int32_t mode;
+    int escapeAfter;
+  } cases[] = {{vsComputer, 0}, {twoPlayers, 400}};
+  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rule set " + std::to_string(ruleSet) + " mode " + std::to_string(c.mode));
+      MatchConfig config;
+      config.mode = c.mode;
+      config.ruleSet = ruleSet;
+      std::vector<std::string> trace;
+      TraceScreen* screen = nullptr;
+      const Replay recording = record(config, c.escapeAfter, trace, &screen);
+      // The script went through every event it means to test.
+      EXPECT_EQ(screen->pauses, 3);
+      ASSERT_GE(screen->questions, c.escapeAfter > 0 ? 1 : 2);
+      EXPECT_EQ(countEvents(recording, ReplayEventKind::pause), 3);
+      EXPECT_EQ(countEvents(recording, ReplayEventKind::rematch), screen->questions);
+      EXPECT_EQ(countEvents(recording, ReplayEventKind::escape), c.escapeAfter > 0 ? 1 : 0);
+      EXPECT_EQ(recording.frames, trace.size());
+
+      const std::vector<uint8_t> bytes = encodeReplay(recording);
+      Replay read;
+      ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), ReplayError::none);
+      bool offTrack = true;
+      const std::vector<std::string> replayed = play(read, &offTrack);
+      EXPECT_FALSE(offTrack);
+      ASSERT_EQ(replayed.size(), trace.size());
+      for (size_t f = 0; f < trace.size(); ++f) ASSERT_EQ(replayed[f], trace[f]) << "frame " << f + 1;
+    }
+  }
+}
+
+TEST_F(ReplayTest, OneChangedInputChangesTheMatchAndOtherRulesLeaveTheRecording) {
+  MatchConfig config;
+  config.mode = twoPlayers;
+  std::vector<std::string> trace;
+  Replay recording = record(config, 400, trace, nullptr);
+  bool offTrack = true;
+  ASSERT_EQ(play(recording, &offTrack), trace);
+  Replay changed = recording;
+  for (ReplayRun& run : changed.runs[0]) run.input.bits ^= BoardInput::kLeft;
+  EXPECT_NE(play(changed, &offTrack), trace);
+  recording.ruleSet = 1;  // as if the rules had changed under the file
+  play(recording, &offTrack);
+  EXPECT_TRUE(offTrack);
+}
+
+}  // namespace
+
+namespace {
+
+// Ten minutes of two players (42000 frames at the game's 14 ms), each
+// holding every input for 4 to 40 frames, as busy hands do.
+Replay longMatch() {
+  Replay r;
+  r.buildId = BuildId();
+  r.mode = twoPlayers;
+  r.frames = 42000;
+  r.seeds = {11, 12, 13, 14, 15, 16};
+  r.events = {{100, ReplayEventKind::pause, 0}, {20000, ReplayEventKind::rematch, 0}};
+  uint32_t state = 5;
+  for (std::vector<ReplayRun>& runs : r.runs) {
+    uint32_t left = r.frames;
+    while (left > 0) {
+      state = state * 1664525u + 1013904223u;
+      ReplayRun run;
+      run.frames = std::min(left, 4 + (state >> 16) % 37);
+      run.input.bits = static_cast<uint16_t>((state >> 8) & 0x0f);
+      if (!runs.empty() && runs.back().input == run.input) run.input.bits ^= BoardInput::kDrop;
+      runs.push_back(run);
+      left -= run.frames;
+    }
+  }
+  return r;
+}
+
+std::vector<uint8_t> withChecksum(std::vector<uint8_t> bytes) {
+  const uint32_t crc = crc32Of(bytes.data(), bytes.size() - 4);
+  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return bytes;
+}
+
+TEST(ReplayFileTest, TenMinutesOfTwoPlayersTakeAFewKilobytesAndReadBackWhole) {
+  const Replay r = longMatch();
+  const std::vector<uint8_t> bytes = encodeReplay(r);
+  std::printf("10-minute two-player replay: %zu bytes, %zu + %zu input runs\n", bytes.size(), r.runs[0].size(),
+              r.runs[1].size());
+  EXPECT_LT(bytes.size(), 12u * 1024u);
+  Replay read;
+  ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), ReplayError::none);
+  EXPECT_EQ(encodeReplay(read), bytes);
+}
+
+TEST(ReplayFileTest, DamagedFilesAreRefusedWithOneReason) {
+  const std::vector<uint8_t> good = encodeReplay(longMatch());
+  const size_t id = 7 + good[6];  // the first byte after the build id: the rule set
+  using Bytes = std::vector<uint8_t>;
+  auto cut = [&](size_t n) { return Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)); };
+  auto patched = [&](size_t at, uint8_t v, bool fixChecksum) {
+    Bytes b = good;
+    b[at] = v;
+    return fixChecksum ? withChecksum(b) : b;
+  };
+  Bytes longer = good;
+  longer.push_back(0);
+  Bytes otherBuild = good;
+  otherBuild[7] ^= 0x20;
+  Bytes endless = good;  // the seed count: 0xffffffff seeds
+  for (size_t i = 0; i < 4; ++i) endless[id + 7 + 16 + 4 + i] = 0xff;
+  const struct {
+    const char* name;
+    Bytes bytes;
+    ReplayError error;
+    const char* says;
+  } cases[] = {
+      {"empty", {}, ReplayError::notReplay, "not a replay"},
+      {"other magic", patched(0, 'X', true), ReplayError::notReplay, "not a replay"},
+      {"cut in the magic", cut(3), ReplayError::truncated, "truncated"},
+      {"cut in the header", cut(id + 3), ReplayError::truncated, "truncated"},
+      {"cut in half", cut(good.size() / 2), ReplayError::truncated, "truncated"},
+      {"last byte missing", cut(good.size() - 1), ReplayError::truncated, "truncated"},
+      {"one more byte", longer, ReplayError::checksum, "checksum"},
+      {"a seed changed", patched(id + 7 + 16 + 8, 0x55, false), ReplayError::checksum, "checksum"},
+      {"checksum changed", patched(good.size() - 1, good.back() ^ 1, false), ReplayError::checksum, "checksum"},
+      {"other version", patched(4, 2, true), ReplayError::version, "version 2"},
+      {"other build", withChecksum(otherBuild), ReplayError::otherBuild, "another build"},
+      {"rule set 7", patched(id, 7, true), ReplayError::badValues, "values"},
+      {"mode 9", patched(id + 5, 9, true), ReplayError::badValues, "values"},
+      {"four billion seeds", withChecksum(endless), ReplayError::truncated, "truncated"},
+  };
+  for (const auto& c : cases) {
+    Replay r;
+    const ReplayError e = decodeReplay(c.bytes.data(), c.bytes.size(), BuildId(), r);
+    EXPECT_EQ(e, c.error) << c.name;
+    EXPECT_NE(replayErrorText(e, r).find(c.says), std::string::npos) << c.name << ": " << replayErrorText(e, r);
+  }
+}
+
+}  // namespace
