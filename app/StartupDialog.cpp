@@ -54,6 +54,11 @@ void onPlay(GtkButton*, gpointer data) {
   endDialog(d, 1);
 }
 
+void onOnline(GtkButton* button, gpointer data) {
+  onPlay(button, data);
+  static_cast<Dialog*>(data)->result = 2;
+}
+
 void onQuit(GtkButton*, gpointer data) { endDialog(*static_cast<Dialog*>(data), 0); }
 void onHelp(GtkButton*, gpointer) { openHelpPage(); }
 
@@ -109,12 +114,14 @@ int showDialog() {
   GtkWidget* play = gtk_button_new_with_label("Play");
   GtkWidget* quit = gtk_button_new_with_label("Quit");
   GtkWidget* help = gtk_button_new_with_label("Help");
+  GtkWidget* online = gtk_button_new_with_label("Online");
   place(fixed, u, d.fullScreen, 120, 84, 100, 15);
   place(fixed, u, d.gamepad, 120, 97, 100, 15);
   place(fixed, u, address, 15, 90, 80, 15);
   place(fixed, u, play, 180, 115, 50, 16);
   place(fixed, u, quit, 120, 115, 50, 16);
   place(fixed, u, help, 5, 115, 50, 16);
+  place(fixed, u, online, 60, 115, 50, 16);
 
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.fullScreen), windowed == 0);
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.gamepad), useGamepad == 1);
@@ -123,7 +130,7 @@ int showDialog() {
   // presses "Play"; Escape does nothing.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GList* chain = nullptr;
-  for (GtkWidget* w : {d.fullScreen, d.gamepad, play, quit, help}) chain = g_list_append(chain, w);
+  for (GtkWidget* w : {d.fullScreen, d.gamepad, play, quit, online, help}) chain = g_list_append(chain, w);
   gtk_container_set_focus_chain(GTK_CONTAINER(fixedWidget), chain);
   g_list_free(chain);
   G_GNUC_END_IGNORE_DEPRECATIONS
@@ -133,6 +140,7 @@ int showDialog() {
   g_signal_connect(play, "clicked", G_CALLBACK(onPlay), &d);
   g_signal_connect(quit, "clicked", G_CALLBACK(onQuit), &d);
   g_signal_connect(help, "clicked", G_CALLBACK(onHelp), &d);
+  g_signal_connect(online, "clicked", G_CALLBACK(onOnline), &d);
 
   d.loop = g_main_loop_new(nullptr, FALSE);
   gtk_widget_show_all(d.window);
@@ -149,7 +157,7 @@ int showDialog() {
 
 void openHelpPage() { ShellOpen(MakeFullPath("data\\help\\index.html"), true); }
 
-bool runStartupDialog() {
+StartupChoice runStartupDialog() {
   InitBaseFolder();
   loadWindowedSetting();
   loadGamepadSetting();
@@ -161,5 +169,5 @@ bool runStartupDialog() {
   saveWindowedSetting();
   saveGamepadSetting();
   gamepadEnabled = useGamepad;
-  return result != 0;
+  return result == 2 ? StartupChoice::playOnline : result == 1 ? StartupChoice::play : StartupChoice::quit;
 }
