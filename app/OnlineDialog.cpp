@@ -23,6 +23,7 @@ struct Dialog {
   GMainLoop* loop = nullptr;
   guint timer = 0;
   bool accepted = false;
+  bool shown = false;  // the joiner's set-up is on show
   OnlineConnection* out = nullptr;
 };
 
@@ -58,17 +59,18 @@ gboolean onService(gpointer data) {
     setStatus(d, text);
     return G_SOURCE_REMOVE;
   }
-  if (!session.connected()) return G_SOURCE_CONTINUE;
-  if (session.side() == 0) {
+  if (session.connected()) {
     finish(d, true);
     return G_SOURCE_REMOVE;
   }
   // The joiner reads the host's set-up and starts when ready; the network
   // stays served meanwhile.
-  if (gtk_widget_get_sensitive(d.connect) == FALSE) {
+  if (session.side() == 1 && session.setUpArrived() && !d.shown) {
+    d.shown = true;
     setStatus(d, "The host's match:\n" + describeSetUp(session.setUp()));
     gtk_button_set_label(GTK_BUTTON(d.connect), "Start");
     gtk_widget_set_sensitive(d.connect, TRUE);
+    gtk_widget_grab_focus(d.connect);
   }
   return G_SOURCE_CONTINUE;
 }
@@ -79,6 +81,8 @@ void startConnecting(Dialog& d) {
   SessionSettings settings;
   settings.side = host ? 0 : 1;
   settings.buildId = BuildId();
+  settings.acceptByHand = true;
+  d.shown = false;
   if (host) {
     const long port = std::strtol(gtk_entry_get_text(GTK_ENTRY(d.port)), nullptr, 10);
     if (port < 1 || port > 65535) {
@@ -110,8 +114,9 @@ void startConnecting(Dialog& d) {
 
 void onConnect(GtkButton*, gpointer data) {
   Dialog& d = *static_cast<Dialog*>(data);
-  if (d.out->session && d.out->session->connected()) {
-    finish(d, true);
+  if (d.out->session && d.shown) {
+    d.out->session->accept();
+    gtk_widget_set_sensitive(d.connect, FALSE);
     return;
   }
   startConnecting(d);
@@ -223,6 +228,8 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   gtk_grid_attach(GTK_GRID(grid), cancel, 1, 3, 1, 1);
   gtk_grid_attach(GTK_GRID(grid), d.connect, 2, 3, 1, 1);
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(request.host ? d.hostChoice : joinChoice), TRUE);
+  gtk_entry_set_activates_default(GTK_ENTRY(d.port), TRUE);
+  gtk_entry_set_activates_default(GTK_ENTRY(d.address), TRUE);
   gtk_widget_set_can_default(d.connect, TRUE);
   gtk_window_set_default(window, d.connect);
   g_signal_connect(d.connect, "clicked", G_CALLBACK(onConnect), &d);

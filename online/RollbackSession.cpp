@@ -45,7 +45,7 @@ void RollbackSession::service(int64_t nowMs) {
   if (ended_ != SessionEnd::none) return;
   if (!connected_) {
     sendHandshake();
-    connected_ = peerHello_ && haveSetUp_ && (settings_.side == 1 || peerReady_);
+    connected_ = peerHello_ && haveSetUp_ && (settings_.side == 1 ? !settings_.acceptByHand : peerReady_);
   } else {
     sendFrame();
   }
@@ -168,7 +168,7 @@ void RollbackSession::sendHandshake() {
     p.kind = PacketKind::setUp;
     p.setUp = setUp_;
     send(p);
-  } else if (haveSetUp_ && peerHello_) {
+  } else if (haveSetUp_ && peerHello_ && !settings_.acceptByHand) {
     p.kind = PacketKind::ready;
     send(p);
   }

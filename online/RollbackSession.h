@@ -50,6 +50,9 @@ struct SessionSettings {
   // Packets read per call; the rest of a burst is dropped.
   int maxPacketsPerCall = 32;
   std::string buildId = "unknown";
+  // Joiner: the set-up waits for the player's accept() before the match
+  // starts (the game's dialog); otherwise it is accepted on arrival.
+  bool acceptByHand = false;
 };
 
 constexpr int kMaxInputDelay = 8;
@@ -93,6 +96,10 @@ class RollbackSession {
   void service(int64_t nowMs);
   // True once both sides know each other and the set-up.
   bool connected() const { return connected_; }
+  // Joiner: the host's set-up has arrived (shown to the player), and the
+  // player accepts it.
+  bool setUpArrived() const { return haveSetUp_ && peerHello_; }
+  void accept() { settings_.acceptByHand = false; }
   const MatchSetUp& setUp() const { return setUp_; }
 
   // The game to keep in step; before the first tick.
