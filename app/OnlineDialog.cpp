@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Prefs.h"
+#include "app/StartupDialog.h"
 #include "engine/BuildId.h"
 #include "engine/KSystem.h"
 #include "match/MatchValues.h"
@@ -190,17 +191,8 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   if (!gtk_init_check(nullptr, nullptr)) return false;
   Dialog d;
   d.out = &out;
-  d.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  d.window = newGameDialog("Vessa online");
   GtkWindow* window = GTK_WINDOW(d.window);
-  gtk_window_set_title(window, "Vessa online");
-  gtk_window_set_modal(window, TRUE);
-  gtk_window_set_resizable(window, FALSE);
-  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(MakeFullPath("data\\gfx\\icon.png"), nullptr)) {
-    gtk_window_set_icon(window, icon);
-    g_object_unref(icon);
-  }
   g_signal_connect(d.window, "delete-event", G_CALLBACK(onDelete), &d);
 
   GtkWidget* grid = gtk_grid_new();

@@ -87,18 +87,9 @@ void place(GtkFixed* fixed, const DialogUnits& u, GtkWidget* w, int x, int y, in
 
 int showDialog() {
   Dialog d;
-  d.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  d.window = newGameDialog("Welcome to Vessa !");
   GtkWindow* window = GTK_WINDOW(d.window);
-  gtk_window_set_title(window, "Welcome to Vessa !");
-  gtk_window_set_modal(window, TRUE);
-  gtk_window_set_resizable(window, FALSE);
   gtk_window_set_deletable(window, FALSE);
-  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(MakeFullPath("data\\gfx\\icon.png"), nullptr)) {
-    gtk_window_set_icon(window, icon);
-    g_object_unref(icon);
-  }
   g_signal_connect(d.window, "delete-event", G_CALLBACK(onDelete), nullptr);
 
   DialogUnits u = measureDialogUnits(d.window);
@@ -154,6 +145,21 @@ int showDialog() {
 }
 
 }  // namespace
+
+GtkWidget* newGameDialog(const char* title) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(widget);
+  gtk_window_set_title(window, title);
+  gtk_window_set_modal(window, TRUE);
+  gtk_window_set_resizable(window, FALSE);
+  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(MakeFullPath("data\\gfx\\icon.png"), nullptr)) {
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+  }
+  return widget;
+}
 
 void openHelpPage() { ShellOpen(MakeFullPath("data\\help\\index.html"), true); }
 

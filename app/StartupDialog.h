@@ -8,5 +8,9 @@ enum class StartupChoice { quit, play, playOnline };
 // (also on "Quit") and sets gamepadEnabled.
 StartupChoice runStartupDialog();
 
+// A modal, fixed-size dialog window of the game's own (title, icon).
+typedef struct _GtkWidget GtkWidget;
+GtkWidget* newGameDialog(const char* title);
+
 // Opens "data\help\index.html" in the desktop's browser.
 void openHelpPage();
