@@ -19,6 +19,7 @@ struct Dialog {
   GtkWidget* hostChoice = nullptr;
   GtkWidget* port = nullptr;
   GtkWidget* address = nullptr;
+  GtkWidget* delay = nullptr;
   GtkWidget* status = nullptr;
   GtkWidget* connect = nullptr;
   GMainLoop* loop = nullptr;
@@ -83,6 +84,7 @@ void startConnecting(Dialog& d) {
   settings.side = host ? 0 : 1;
   settings.buildId = BuildId();
   settings.acceptByHand = true;
+  settings.inputDelay = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(d.delay));
   d.shown = false;
   if (host) {
     const long port = std::strtol(gtk_entry_get_text(GTK_ENTRY(d.port)), nullptr, 10);
@@ -207,6 +209,10 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   d.address = gtk_entry_new();
   gtk_entry_set_placeholder_text(GTK_ENTRY(d.address), "name or address[:port]");
   gtk_entry_set_text(GTK_ENTRY(d.address), request.address.c_str());
+  d.delay = gtk_spin_button_new_with_range(0, kMaxInputDelay, 1);
+  gtk_spin_button_set_value(GTK_SPIN_BUTTON(d.delay), request.inputDelay);
+  GtkWidget* delayLabel = gtk_label_new("Input delay (frames; more is smoother on a slow link)");
+  gtk_label_set_xalign(GTK_LABEL(delayLabel), 0.0f);
   d.status = gtk_label_new("The host's game type, difficulty and scenery are played.\n"
                            "Each player uses the arrow keys, Space and the first gamepad.");
   gtk_label_set_xalign(GTK_LABEL(d.status), 0.0f);
@@ -216,9 +222,11 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   gtk_grid_attach(GTK_GRID(grid), d.port, 1, 0, 2, 1);
   gtk_grid_attach(GTK_GRID(grid), joinChoice, 0, 1, 1, 1);
   gtk_grid_attach(GTK_GRID(grid), d.address, 1, 1, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.status, 0, 2, 3, 1);
-  gtk_grid_attach(GTK_GRID(grid), cancel, 1, 3, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.connect, 2, 3, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), delayLabel, 0, 2, 2, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.delay, 2, 2, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.status, 0, 3, 3, 1);
+  gtk_grid_attach(GTK_GRID(grid), cancel, 1, 4, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.connect, 2, 4, 1, 1);
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(request.host ? d.hostChoice : joinChoice), TRUE);
   gtk_entry_set_activates_default(GTK_ENTRY(d.port), TRUE);
   gtk_entry_set_activates_default(GTK_ENTRY(d.address), TRUE);

@@ -16,6 +16,7 @@ struct OnlineRequest {
   bool host = true;
   uint16_t port = kOnlinePort;
   std::string address;  // joining: HOST or HOST:PORT
+  int inputDelay = 2;    // frames between a key and its effect
   // Connect at once (the command line asked for it).
   bool connectNow = false;
 };
