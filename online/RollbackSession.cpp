@@ -96,7 +96,8 @@ void RollbackSession::handle(const Packet& p, int64_t nowMs) {
       peerHello_ = true;
       break;
     case PacketKind::setUp:
-      if (settings_.side != 1) {
+      // Only the host sets the match up, and only before it starts.
+      if (settings_.side != 1 || connected_) {
         drop(stats_.refused);
         return;
       }
