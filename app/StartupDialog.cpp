@@ -54,6 +54,11 @@ void onPlay(GtkButton*, gpointer data) {
   endDialog(d, 1);
 }
 
+void onOnline(GtkButton* button, gpointer data) {
+  onPlay(button, data);
+  static_cast<Dialog*>(data)->result = 2;
+}
+
 void onQuit(GtkButton*, gpointer data) { endDialog(*static_cast<Dialog*>(data), 0); }
 void onHelp(GtkButton*, gpointer) { openHelpPage(); }
 
@@ -82,18 +87,9 @@ void place(GtkFixed* fixed, const DialogUnits& u, GtkWidget* w, int x, int y, in
 
 int showDialog() {
   Dialog d;
-  d.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  d.window = newGameDialog("Welcome to Vessa !");
   GtkWindow* window = GTK_WINDOW(d.window);
-  gtk_window_set_title(window, "Welcome to Vessa !");
-  gtk_window_set_modal(window, TRUE);
-  gtk_window_set_resizable(window, FALSE);
   gtk_window_set_deletable(window, FALSE);
-  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(MakeFullPath("data\\gfx\\icon.png"), nullptr)) {
-    gtk_window_set_icon(window, icon);
-    g_object_unref(icon);
-  }
   g_signal_connect(d.window, "delete-event", G_CALLBACK(onDelete), nullptr);
 
   DialogUnits u = measureDialogUnits(d.window);
@@ -109,12 +105,14 @@ int showDialog() {
   GtkWidget* play = gtk_button_new_with_label("Play");
   GtkWidget* quit = gtk_button_new_with_label("Quit");
   GtkWidget* help = gtk_button_new_with_label("Help");
+  GtkWidget* online = gtk_button_new_with_label("Online");
   place(fixed, u, d.fullScreen, 120, 84, 100, 15);
   place(fixed, u, d.gamepad, 120, 97, 100, 15);
   place(fixed, u, address, 15, 90, 80, 15);
   place(fixed, u, play, 180, 115, 50, 16);
   place(fixed, u, quit, 120, 115, 50, 16);
   place(fixed, u, help, 5, 115, 50, 16);
+  place(fixed, u, online, 60, 115, 50, 16);
 
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.fullScreen), windowed == 0);
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.gamepad), useGamepad == 1);
@@ -123,7 +121,7 @@ int showDialog() {
   // presses "Play"; Escape does nothing.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GList* chain = nullptr;
-  for (GtkWidget* w : {d.fullScreen, d.gamepad, play, quit, help}) chain = g_list_append(chain, w);
+  for (GtkWidget* w : {d.fullScreen, d.gamepad, play, quit, online, help}) chain = g_list_append(chain, w);
   gtk_container_set_focus_chain(GTK_CONTAINER(fixedWidget), chain);
   g_list_free(chain);
   G_GNUC_END_IGNORE_DEPRECATIONS
@@ -133,6 +131,7 @@ int showDialog() {
   g_signal_connect(play, "clicked", G_CALLBACK(onPlay), &d);
   g_signal_connect(quit, "clicked", G_CALLBACK(onQuit), &d);
   g_signal_connect(help, "clicked", G_CALLBACK(onHelp), &d);
+  g_signal_connect(online, "clicked", G_CALLBACK(onOnline), &d);
 
   d.loop = g_main_loop_new(nullptr, FALSE);
   gtk_widget_show_all(d.window);
@@ -147,9 +146,24 @@ int showDialog() {
 
 }  // namespace
 
+GtkWidget* newGameDialog(const char* title) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(widget);
+  gtk_window_set_title(window, title);
+  gtk_window_set_modal(window, TRUE);
+  gtk_window_set_resizable(window, FALSE);
+  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(MakeFullPath("data\\gfx\\icon.png"), nullptr)) {
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+  }
+  return widget;
+}
+
 void openHelpPage() { ShellOpen(MakeFullPath("data\\help\\index.html"), true); }
 
-bool runStartupDialog() {
+StartupChoice runStartupDialog() {
   InitBaseFolder();
   loadWindowedSetting();
   loadGamepadSetting();
@@ -161,5 +175,5 @@ bool runStartupDialog() {
   saveWindowedSetting();
   saveGamepadSetting();
   gamepadEnabled = useGamepad;
-  return result != 0;
+  return result == 2 ? StartupChoice::playOnline : result == 1 ? StartupChoice::play : StartupChoice::quit;
 }

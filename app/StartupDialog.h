@@ -2,9 +2,15 @@
 // or windowed, gamepads or not, help, play or quit.
 #pragma once
 
+enum class StartupChoice { quit, play, playOnline };
+
 // Reads the two settings files, shows the dialog, writes both files back
-// (also on "Quit") and sets gamepadEnabled. True when "Play" was pressed.
-bool runStartupDialog();
+// (also on "Quit") and sets gamepadEnabled.
+StartupChoice runStartupDialog();
+
+// A modal, fixed-size dialog window of the game's own (title, icon).
+typedef struct _GtkWidget GtkWidget;
+GtkWidget* newGameDialog(const char* title);
 
 // Opens "data\help\index.html" in the desktop's browser.
 void openHelpPage();

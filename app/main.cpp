@@ -5,6 +5,7 @@
 #include "app/DriverPage.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
+#include "app/OnlineGame.h"
 #include "app/ReplayFolder.h"
 #include "app/SettingsFiles.h"
 #include "app/StartupDialog.h"
@@ -39,18 +40,34 @@ void startMenuMusic() {
 
 }  // namespace
 
-// Everything comes from the settings files; the one option is
-// `--replay FILE`, which shows a recorded match in the saved window setting
-// (no dialog, no driver page) and ends.
+// Everything comes from the settings files; the options are `--replay
+// FILE`, which shows a recorded match in the saved window setting (no
+// dialog, no driver page) and ends, and `--host [PORT]` or `--join
+// HOST[:PORT]`, which connect an online match after the start-up dialog
+// (as its "Online" button does) and then go on to the main menu.
 int main(int argc, char** argv) {
   const std::string replay = argc == 3 && std::string(argv[1]) == "--replay" ? argv[2] : "";
+  OnlineRequest online;
+  bool playOnline = false;
   if (argc > 1 && replay.empty()) {
-    std::fprintf(stderr, "usage: vessa [--replay FILE]\n");
-    return 2;
+    std::string error;
+    if (!parseOnlineArguments(argc, argv, online, error)) {
+      std::fprintf(stderr, "vessa: %s\nusage: vessa [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n",
+                   error.c_str());
+      return 2;
+    }
+    playOnline = true;
   }
   InitBaseFolder();
+  OnlineConnection connection;
   if (replay.empty()) {
-    if (!runStartupDialog()) return 0;
+    const StartupChoice choice = runStartupDialog();
+    if (choice == StartupChoice::quit) return 0;
+    if (playOnline || choice == StartupChoice::playOnline) {
+      // The host offers the set-up of its own settings.
+      loadPrefs();
+      playOnline = runOnlineDialog(online, connection);
+    }
   } else {
     loadWindowedSetting();
   }
@@ -61,7 +78,8 @@ int main(int argc, char** argv) {
   screen.SetTitle("Vessa");
   KControls::Init(screen.GetWindowHandle());
   KGraphic::SetTextureFiltering(true);
-  if (!screen.IsAccelerated() && replay.empty() && showDriverPage()) return 0;
+  // A connected peer would not wait through the driver page.
+  if (!screen.IsAccelerated() && replay.empty() && !playOnline && showDriverPage()) return 0;
 
   music = std::make_unique<KSample>();
   KRandom::Seed(KClock::GetMilliseconds());
@@ -69,10 +87,12 @@ int main(int argc, char** argv) {
   loadPrefs();
   startMenuMusic();
 
-  if (replay.empty())
-    runMainMenu();
-  else
+  if (!replay.empty()) {
     watchReplayFile(replay);
+  } else {
+    if (playOnline) runOnlineMatch(connection);
+    runMainMenu();
+  }
 
   music->StopModule();
   music.reset();

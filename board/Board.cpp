@@ -6,6 +6,7 @@
 #include "engine/KSystem.h"
 
 int32_t Board::stage_ = 0;
+bool Board::soundOutput_ = true;
 
 Board::SoundTable& Board::sounds() {
   static SoundTable table;
@@ -152,7 +153,7 @@ int32_t Board::addRoundWins(int32_t n) {
 void Board::playSound(int slot) {
   if (slot < 0 || slot >= kSoundSlots) return;
   soundsPlayed_.push_back(static_cast<uint8_t>(slot));
-  if (sounds()[slot]) sounds()[slot]->Play();
+  if (soundOutput_ && sounds()[slot]) sounds()[slot]->Play();
 }
 
 bool Board::soundIsPlaying(int slot) const {

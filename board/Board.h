@@ -30,7 +30,51 @@ enum BoardSound : uint8_t {
 
 constexpr int kWaterColumns = 240;
 
-class Board {
+// Everything a Board keeps from frame to frame but its computer player, in
+// one copyable record (a rolled-back match puts it back), in the game's order.
+struct BoardState {
+  float markAlpha = 0.0f;
+  float markAlphaStep = 0.0f;
+  bool lost = false;
+  int32_t roundWins = 0;
+  int32_t score = 0;
+  int32_t roundPoints = 0;
+  uint8_t controlMode = 0;  // 0 computer, 1 human
+  bool blacksSounded = false;
+  bool turnHeld = false;
+  int32_t pieceIndex = 0;  // 1-based PieceQueue entry dealt next
+  int32_t chain = 0;
+  float chainFlashAlpha = 0.0f;
+  float chainFlashStep = 0.0f;
+  float bigChainFlashAlpha = 0.0f;
+  float bigChainFlashStep = 0.0f;
+  uint8_t ruleSet = 0;
+  std::array<CellStrike, kCells> strikes;
+  Grid grid;
+  std::array<Burst, kCells> bursts;
+  FallingPair pair;
+  int32_t lockTimer = 0;
+  float waterTarget = 0.0f;  // 10 (highest water) .. 100 (lowest)
+  float wavePhaseA = 0.0f;
+  float wavePhaseB = 0.0f;
+  float waterLevel = 0.0f;
+  std::array<float, kWaterColumns> waterSurface{};
+  float baseFallSpeed = 0.0f;
+  float waveAmp = 0.0f;
+  float waveAmpStep = 0.0f;
+  int16_t clearDownTimer = 0;
+  uint8_t keyTurn = 0;
+  uint8_t keyLeft = 0;
+  uint8_t keyRight = 0;
+  uint8_t keyDrop = 0;
+  uint8_t keyTurnAlt = 0;
+  BoardInput input;  // this frame's controls of a human Board
+  Grid incoming;
+  bool groupHasKind5 = false;
+  bool groupHasKind4 = false;
+};
+
+class Board : public BoardState {
  public:
   // side: 0 for the left Board, 1 for the right one.
   Board(PieceQueue& queue, int side);
@@ -138,52 +182,15 @@ class Board {
 
   // --- Sounds: every sound a Board plays goes through here ---
   void playSound(int slot);
+  // Off: sounds are listed but not heard (frames run again after a rollback).
+  static void setSoundOutput(bool on) { soundOutput_ = on; }
   bool soundIsPlaying(int slot) const;
   // Slots played since the caller last cleared the list.
   const std::vector<uint8_t>& soundsPlayed() const { return soundsPlayed_; }
   void clearSoundsPlayed() { soundsPlayed_.clear(); }
 
-  // --- State, in the game's order ---
-  float markAlpha = 0.0f;
-  float markAlphaStep = 0.0f;
-  bool lost = false;
-  int32_t roundWins = 0;
-  int32_t score = 0;
-  int32_t roundPoints = 0;
-  uint8_t controlMode = 0;  // 0 computer, 1 human
-  bool blacksSounded = false;
-  bool turnHeld = false;
-  int32_t pieceIndex = 0;  // 1-based PieceQueue entry dealt next
-  int32_t chain = 0;
-  float chainFlashAlpha = 0.0f;
-  float chainFlashStep = 0.0f;
-  float bigChainFlashAlpha = 0.0f;
-  float bigChainFlashStep = 0.0f;
-  uint8_t ruleSet = 0;
-  std::array<CellStrike, kCells> strikes;
-  Grid grid;
-  std::array<Burst, kCells> bursts;
-  FallingPair pair;
-  int32_t lockTimer = 0;
-  float waterTarget = 0.0f;  // 10 (highest water) .. 100 (lowest)
-  float wavePhaseA = 0.0f;
-  float wavePhaseB = 0.0f;
-  float waterLevel = 0.0f;
-  std::array<float, kWaterColumns> waterSurface{};
-  float baseFallSpeed = 0.0f;
-  float waveAmp = 0.0f;
-  float waveAmpStep = 0.0f;
-  int16_t clearDownTimer = 0;
-  uint8_t keyTurn = 0;
-  uint8_t keyLeft = 0;
-  uint8_t keyRight = 0;
-  uint8_t keyDrop = 0;
-  uint8_t keyTurnAlt = 0;
-  BoardInput input;  // this frame's controls of a human Board
+  // --- State: BoardState, and the computer player ---
   CpuPlayer cpu;
-  Grid incoming;
-  bool groupHasKind5 = false;
-  bool groupHasKind4 = false;
 
  private:
   void humanStep();
@@ -204,4 +211,5 @@ class Board {
   static SoundTable& sounds();
 
   static int32_t stage_;
+  static bool soundOutput_;
 };

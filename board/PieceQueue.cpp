@@ -16,6 +16,10 @@ constexpr KindPair kKindsDealt[3] = {{1, 2}, {4, 5}, {3, 3}};
 
 void PieceQueue::clear() { entries_.clear(); }
 
+void PieceQueue::truncate(uint32_t n) {
+  if (n < entries_.size()) entries_.resize(n);
+}
+
 void PieceQueue::generate(uint8_t ruleSet) {
   const KindPair kinds = kKindsDealt[ruleSet < 3 ? ruleSet : 0];
   FallingPair entry;

@@ -12,6 +12,10 @@ class PieceQueue {
   // Removes all entries; the storage is kept for the next round.
   void clear();
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+  // Forgets the entries after the first `n`. Entries are only ever added
+  // within a round, so a count taken earlier in the round puts the queue
+  // back as it was then.
+  void truncate(uint32_t n);
 
   // Fields of halves[half] of entry n (1-based). Asking past the end makes
   // the missing entry with the asking Board's rule set first.

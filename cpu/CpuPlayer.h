@@ -18,7 +18,25 @@ class Board;
 
 constexpr uint8_t kNoPlacement = 23;
 
-class CpuPlayer {
+// Everything the computer player keeps from frame to frame, in one copyable
+// record (a rolled-back match puts it back).
+struct CpuState {
+  CpuSkill skill;
+  SimCell gridCopy[kSimCells];
+  uint8_t searchDone = 0;  // the Board clears it when struck or flooded
+  SimBoard sims[3];        // one per rule set
+  PlacementScore scores[kPlacements];
+  MovePlan plan;
+  float waterTargetCopy = 0.0f;  // the Board keeps it current
+  uint8_t choiceMade = 0;
+  uint8_t planBuilt = 0;
+  uint8_t lastCommand = 0;  // the Board's lock delay reads a held drop here
+  uint8_t chosen = kNoPlacement;
+  PlacementScore chosenScore;
+  int32_t countdown = 0;  // frames until the next command goes out
+};
+
+class CpuPlayer : public CpuState {
  public:
   explicit CpuPlayer(Board& owner);
 
@@ -41,19 +59,6 @@ class CpuPlayer {
   const uint8_t& ruleSet;
   const Grid& grid;
   const FallingPair& pair;
-  CpuSkill skill;
-  SimCell gridCopy[kSimCells];
-  uint8_t searchDone = 0;  // the Board clears it when struck or flooded
-  SimBoard sims[3];        // one per rule set
-  PlacementScore scores[kPlacements];
-  MovePlan plan;
-  float waterTargetCopy = 0.0f;  // the Board keeps it current
-  uint8_t choiceMade = 0;
-  uint8_t planBuilt = 0;
-  uint8_t lastCommand = 0;  // the Board's lock delay reads a held drop here
-  uint8_t chosen = kNoPlacement;
-  PlacementScore chosenScore;
-  int32_t countdown = 0;  // frames until the next command goes out
 
  private:
   SimBoard& simFor(uint8_t r) { return sims[r < 3 ? r : 2]; }

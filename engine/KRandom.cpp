@@ -13,3 +13,8 @@ int KRandom::Next() {
 
 uint64_t KRandom::DrawCount() { return draws_; }
 uint32_t KRandom::State() { return state_; }
+
+void KRandom::Restore(uint32_t state, uint64_t draws) {
+  state_ = state;
+  draws_ = draws;
+}

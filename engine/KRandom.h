@@ -16,6 +16,8 @@ class KRandom {
   // Draws made since the program started (for traces of headless runs).
   static uint64_t DrawCount();
   static uint32_t State();
+  // Puts back a state and draw count read earlier (a rolled-back match).
+  static void Restore(uint32_t state, uint64_t draws);
 
  private:
   static uint32_t state_;

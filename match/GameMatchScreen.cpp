@@ -297,7 +297,8 @@ RematchAnswer GameMatchScreen::askRematch() {
     const bool down = KControls::IsMouseButtonDown();
     drawRematchFrame(grab, KControls::GetMouseX() - 8, KControls::GetMouseY() - 4, down, answer);
     if (down) break;
-    KScreen::Flip(true);
+    // Through flip(), so an online match keeps its network served.
+    flip();
     if (KScreen::IsQuitRequested()) break;
   }
   return answer;

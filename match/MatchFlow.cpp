@@ -143,7 +143,7 @@ std::array<int32_t, 2> stepDrawnGrid(Board& board) {
 }
 }  // namespace
 
-void MatchFlow::matchFrame() {
+MatchFrameView MatchFlow::stepFrame() {
   left_.clearSoundsPlayed();
   right_.clearSoundsPlayed();
   updateBoards();
@@ -156,9 +156,16 @@ void MatchFlow::matchFrame() {
   view.bigChainFlash[0] = left_.stepBigChainFlash();
   view.bigChainFlash[1] = right_.stepBigChainFlash();
   stepWinStars();
-  screen_.drawMatchFrame(view);
-  const bool roundOver = left_.endRoundClearDown(right_) && left_.boardEmptyAfterLoss(right_) &&
-                         right_.boardEmptyAfterLoss(left_);
+  return view;
+}
+
+bool MatchFlow::settleFrame() {
+  return left_.endRoundClearDown(right_) && left_.boardEmptyAfterLoss(right_) && right_.boardEmptyAfterLoss(left_);
+}
+
+void MatchFlow::matchFrame() {
+  screen_.drawMatchFrame(stepFrame());
+  const bool roundOver = settleFrame();
   screen_.frameSettled(roundOver);
   if (roundOver) finishRound();
   screen_.flip();

@@ -45,6 +45,10 @@ class MatchFlow {
   void runRoundStart();
   // One frame of the running match (Escape is tested by the caller).
   void matchFrame();
+  // matchFrame's state steps: those before the frame is drawn, then the
+  // end-of-round test after it (true: the round is over).
+  MatchFrameView stepFrame();
+  bool settleFrame();
   void updateBoards();
   void finishRound();
   bool decideMatch();

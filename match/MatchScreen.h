@@ -67,6 +67,10 @@ class MatchScreen {
   // Shows the pause and returns when it ends; nothing advances meanwhile.
   virtual void pauseMatch() {}
 
+  // Online matches: the newest frame is drawn and the other player's
+  // inputs are too far behind to run the next one; a small note says so.
+  virtual void showWaiting() {}
+
   virtual void playStarSound() {}
   virtual void flip() {}
   virtual bool quitRequested() { return false; }

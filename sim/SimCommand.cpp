@@ -49,10 +49,18 @@ constexpr IntOption kIntOptions[] = {
     {"--matches", 1, 1000000, "1 to 1000000"},
     {"--max-frames", 1, 1000000000, "1 to 1000000000"},
     {"--frames", 0, 100000000, "0 to 100000000"},
+    {"--host", 1, 65535, "a port, 1 to 65535"},
+    {"--input-seed", 0, 4294967295LL, "0 to 4294967295"},
+    {"--input-delay", 0, 8, "0 to 8"},
 };
 
 // Which options each mode takes.
 bool allowed(SimMode mode, const std::string& name) {
+  if (mode == SimMode::online)
+    return name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
+           name == "--trace" || name == "--record" || name == "--rule-set" || name == "--difficulty" ||
+           name == "--group-size" || name == "--seed";
+  if (name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay") return false;
   if (mode == SimMode::scenario) return name == "--frames";
   if (mode == SimMode::replay) return name == "--trace";
   if (name == "--record") return mode == SimMode::match;
@@ -71,6 +79,9 @@ void store(SimCommand& c, const std::string& name, int64_t v) {
   else if (name == "--matches") c.matches = static_cast<int32_t>(v);
   else if (name == "--max-frames") c.maxFrames = v;
   else if (name == "--frames") c.frames = static_cast<int32_t>(v);
+  else if (name == "--host") c.hostPort = static_cast<int32_t>(v);
+  else if (name == "--input-seed") c.inputSeed = static_cast<uint32_t>(v);
+  else if (name == "--input-delay") c.inputDelay = static_cast<int32_t>(v);
 }
 
 std::string at(int i) { return "argument " + std::to_string(i) + ": "; }
@@ -84,13 +95,16 @@ const char* simUsage() {
          "                        [--seed S] [--matches M] [--max-frames F]\n"
          "                       [--record FILE]\n"
          "       vessa-sim scenario FILE [--frames N]\n"
-         "       vessa-sim replay FILE [--trace FILE]\n";
+         "       vessa-sim replay FILE [--trace FILE]\n"
+         "       vessa-sim online (--host PORT | --join HOST:PORT) [--input-seed N] [--input-delay D] [--paced]\n"
+         "                        [--rule-set R] [--difficulty D] [--group-size G] [--seed S]\n"
+         "                        [--trace FILE] [--record FILE]\n";
 }
 
 bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::string& error) {
   c = SimCommand();
   if (argc < 2) {
-    error = "missing mode: match, ladder, scenario or replay";
+    error = "missing mode: match, ladder, scenario, replay or online";
     return false;
   }
   const std::string mode = argv[1];
@@ -98,8 +112,9 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
   else if (mode == "ladder") c.mode = SimMode::ladder;
   else if (mode == "scenario") c.mode = SimMode::scenario;
   else if (mode == "replay") c.mode = SimMode::replay;
+  else if (mode == "online") c.mode = SimMode::online;
   else {
-    error = at(1) + "unknown mode '" + mode + "' (match, ladder, scenario or replay)";
+    error = at(1) + "unknown mode '" + mode + "' (match, ladder, scenario, replay or online)";
     return false;
   }
   int i = 2;
@@ -113,7 +128,11 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
   }
   for (; i < argc; ++i) {
     const std::string name = argv[i];
-    bool known = name == "--trace" || name == "--record" || name == "--opponents";
+    if (name == "--paced" && c.mode == SimMode::online) {
+      c.paced = true;
+      continue;
+    }
+    bool known = name == "--trace" || name == "--record" || name == "--opponents" || name == "--join";
     for (const IntOption& o : kIntOptions) known = known || name == o.name;
     if (!known || !allowed(c.mode, name)) {
       error = at(i) + (known ? "option '" + name + "' does not apply to " + mode
@@ -125,6 +144,10 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
       return false;
     }
     const char* value = argv[++i];
+    if (name == "--join") {
+      c.join = value;
+      continue;
+    }
     if (name == "--trace" || name == "--record") {
       if (*value == '\0') {
         error = at(i) + "empty file name for " + name;
@@ -149,6 +172,10 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
       }
       store(c, name, v);
     }
+  }
+  if (c.mode == SimMode::online && (c.hostPort == 0) == c.join.empty()) {
+    error = "online needs one of --host PORT or --join HOST:PORT";
+    return false;
   }
   if (!c.record.empty() && c.matches != 1) {
     error = "--record takes one match (--matches 1)";

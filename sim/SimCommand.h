@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class SimMode { match, ladder, scenario, replay };
+enum class SimMode { match, ladder, scenario, replay, online };
 
 struct SimCommand {
   SimMode mode = SimMode::match;
@@ -24,6 +24,13 @@ struct SimCommand {
   std::string inputFile;  // scenario or replay file
   std::string record;        // match: the replay file to write
   int32_t frames = -1;  // scenario: overrides the file's frame count
+  // online: host on a port, or join "HOST:PORT"; the seed of this side's
+  // random inputs; a real frame every 14 ms or as fast as the peer allows.
+  int32_t hostPort = 0;
+  std::string join;
+  uint32_t inputSeed = 1;
+  int32_t inputDelay = 2;
+  bool paced = false;
 };
 
 // argv[0] is the program. Returns false with `error` set on a refused line.

@@ -24,12 +24,9 @@ void printThroughput(FILE* out, int64_t frames, double seconds) {
   std::fprintf(out, "%lld frames in %.3f s: %.0f frames/s\n", static_cast<long long>(frames), seconds, rate);
 }
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
+}  // namespace
 
-// The command's trace file, when it names one; false after saying why.
-bool openTrace(const SimCommand& command, FILE* err, std::unique_ptr<FILE, FileCloser>& trace) {
+bool openTrace(const SimCommand& command, FILE* err, TraceFile& trace) {
   if (command.trace.empty()) return true;
   trace.reset(std::fopen(command.trace.c_str(), "w"));
   if (trace) return true;
@@ -37,16 +34,14 @@ bool openTrace(const SimCommand& command, FILE* err, std::unique_ptr<FILE, FileC
   return false;
 }
 
-void printMatchLine(FILE* out, int32_t index, const MatchResult& r) {
+void printMatchLine(FILE* out, int32_t index, const MatchResult& r, const std::string& more) {
   const char* winner = r.winner == 0 ? "left" : r.winner == 1 ? "right" : "none";
-  std::fprintf(out, "match %d: winner %s, rounds %d, frames %lld, scores %d:%d\n", index + 1, winner, r.rounds,
-               static_cast<long long>(r.frames), r.scores[0], r.scores[1]);
+  std::fprintf(out, "match %d: winner %s, rounds %d, frames %lld, scores %d:%d%s\n", index + 1, winner, r.rounds,
+               static_cast<long long>(r.frames), r.scores[0], r.scores[1], more.c_str());
 }
 
-}  // namespace
-
 int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
-  std::unique_ptr<FILE, FileCloser> trace;
+  TraceFile trace;
   if (!openTrace(command, err, trace)) return kSimBadInput;
   applySimSettings(command);
   SimTable table;
@@ -79,7 +74,7 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
     std::fprintf(err, "vessa-sim: %s\n", error.c_str());
     return kSimBadInput;
   }
-  std::unique_ptr<FILE, FileCloser> trace;
+  TraceFile trace;
   if (!openTrace(command, err, trace)) return kSimBadInput;
   SimCommand settings;
   settings.difficulty = replay.difficulty;
@@ -152,6 +147,8 @@ int runSim(int argc, const char* const* argv, FILE* out, FILE* err) {
       return runScenarioMode(command, out, err);
     case SimMode::replay:
       return runReplayMode(command, out, err);
+    case SimMode::online:
+      return runOnlineMode(command, out, err);
   }
   return kSimBadInput;
 }

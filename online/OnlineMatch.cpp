@@ -1,0 +1,192 @@
+#include "online/OnlineMatch.h"
+
+#include "settings/Prefs.h"
+#include "board/Board.h"
+#include "board/PieceQueue.h"
+#include "engine/KRandom.h"
+#include "match/MatchValues.h"
+
+class OnlineMatch::Relay : public MatchScreen {
+ public:
+  Relay(MatchScreen& inner, RollbackSession& session, int64_t (*clock)())
+      : inner_(inner), session_(session), clock_(clock) {}
+
+  void beginSetUp() override { inner_.beginSetUp(); }
+  void loadFaces(int32_t mode) override { inner_.loadFaces(mode); }
+  void fadeOutScreen() override { inner_.fadeOutScreen(); }
+  void loadPanelPicture() override { inner_.loadPanelPicture(); }
+  void showLoadingLabel(bool fadeIn) override { inner_.showLoadingLabel(fadeIn); }
+  void loadTileAndAtlas() override { inner_.loadTileAndAtlas(); }
+  void composeBackground() override { inner_.composeBackground(); }
+  void fadeInMatchScreen() override { inner_.fadeInMatchScreen(); }
+  void playMatchMusic(int r) override { inner_.playMatchMusic(r); }
+  void setMatchVolumes() override { inner_.setMatchVolumes(); }
+  void startCountdown() override { inner_.startCountdown(); }
+  void drawCountdownFrame(int y, int count, int tick) override { inner_.drawCountdownFrame(y, count, tick); }
+  void drawClosingFrame(float curtainPos) override { inner_.drawClosingFrame(curtainPos); }
+  void playStarSound() override {
+    if (!quiet) inner_.playStarSound();
+  }
+  // The countdown and closing frames: the network is served at each one.
+  void flip() override {
+    session_.service(clock_());
+    inner_.flip();
+  }
+  bool quitRequested() override { return inner_.quitRequested(); }
+  void selectSide(int side) override { inner_.selectSide(side); }
+
+  bool quiet = false;
+
+ private:
+  MatchScreen& inner_;
+  RollbackSession& session_;
+  int64_t (*clock_)();
+};
+
+BoardInput OnlineMatch::Confirmed::boardInput(const Board& board) { return inputs[board.side() == 0 ? 0 : 1]; }
+
+OnlineMatch::OnlineMatch(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen,
+                         RollbackSession& session, OnlinePlayer& player, int64_t (*clock)())
+    : left_(left),
+      right_(right),
+      queue_(queue),
+      screen_(screen),
+      session_(session),
+      player_(player),
+      clock_(clock),
+      relay_(std::make_unique<Relay>(screen, session, clock)),
+      flow_(left, right, queue, *relay_, *this),
+      recorder_(confirmed_, replay_) {}
+
+OnlineMatch::~OnlineMatch() { Board::setSoundOutput(true); }
+
+void OnlineMatch::setTrace(FILE* trace, std::function<std::string(int64_t)> line) {
+  trace_ = trace;
+  traceLine_ = std::move(line);
+}
+
+void OnlineMatch::setUp() {
+  const MatchSetUp& s = session_.setUp();
+  prefs.scenery = s.scenery;
+  prefs.difficulty = s.difficulty;
+  const uint8_t ruleSet = ruleSetForGameType(s.gameType);
+  if (ruleSet == 1) prefs.minGroupRuleSet1 = s.groupSize;
+  if (ruleSet == 2) prefs.minGroupRuleSet2 = s.groupSize;
+  // Both machines draw the same numbers from here on.
+  KRandom::Seed(s.seed);
+  MatchConfig config;
+  config.mode = twoPlayers;
+  config.ruleSet = ruleSet;
+  replay_ = replayHeader(config);
+  session_.start(*this);
+  flow_.setUpMatch(config);
+  // Each player steers their own well with the one-player keys and the
+  // first gamepad.
+  (session_.side() == 0 ? left_ : right_).setKeys(2, vsComputer);
+}
+
+uint32_t OnlineMatch::roundSeed(const Board& board) {
+  confirmed_.seed = session_.setUp().seed + 100u * static_cast<uint32_t>(roundIndex) +
+                    static_cast<uint32_t>(board.side());
+  return recorder_.roundSeed(board);
+}
+
+BoardInput OnlineMatch::boardInput(const Board& board) {
+  BoardInput in;
+  in.bits = frameInputs_[board.side() == 0 ? 0 : 1];
+  return in;
+}
+
+void OnlineMatch::saveState(int32_t frame) { captureMatch(left_, right_, queue_, states_[frame % kStates]); }
+
+void OnlineMatch::loadState(int32_t frame) { restoreMatch(states_[frame % kStates], left_, right_, queue_); }
+
+bool OnlineMatch::runFrame(int32_t frame, const uint16_t inputs[2], bool again) {
+  const int slot = frame % kStates;
+  for (int side = 0; side < 2; ++side) frameInputs_[side] = ranInputs_[slot][side] = inputs[side];
+  Board::setSoundOutput(!again);
+  relay_->quiet = again;
+  const MatchFrameView view = flow_.stepFrame();
+  if (!again) screen_.drawMatchFrame(view);
+  const bool roundOver = flow_.settleFrame();
+  Board::setSoundOutput(true);
+  relay_->quiet = false;
+  if (traceLine_) lines_[slot] = traceLine_(frame + 1);
+  return roundOver;
+}
+
+uint32_t OnlineMatch::checksum() { return matchChecksum(left_, right_, queue_); }
+
+uint32_t OnlineMatch::savedChecksum(int32_t frame) { return matchChecksum(states_[frame % kStates]); }
+
+void OnlineMatch::frameConfirmed(int32_t frame) {
+  const int slot = frame % kStates;
+  closeRecordedFrame();
+  for (int side = 0; side < 2; ++side) confirmed_.inputs[side].bits = ranInputs_[slot][side];
+  recorder_.boardInput(left_);
+  recorder_.boardInput(right_);
+  frameOpen_ = true;
+  if (trace_ && traceLine_) {
+    std::fputs(lines_[slot].c_str(), trace_);
+    std::fputc('\n', trace_);
+  }
+}
+
+RematchAnswer OnlineMatch::rematch(MatchScreen&) {
+  ++question_;
+  const RematchAnswer mine = player_.answer(screen_);
+  session_.vote(question_, mine == RematchAnswer::rematch ? RematchVote::yes : RematchVote::no);
+  RematchAnswer answer = RematchAnswer::end;
+  if (mine == RematchAnswer::rematch) {
+    // Play on only when the other player says yes as well.
+    while (session_.peerVote(question_) == RematchVote::none && session_.ended() == SessionEnd::none) {
+      session_.service(clock_());
+      screen_.showWaiting();
+      screen_.flip();
+    }
+    if (session_.peerVote(question_) == RematchVote::yes) answer = RematchAnswer::rematch;
+  } else {
+    session_.service(clock_());
+  }
+  confirmed_.answer = answer;
+  return recorder_.rematch(*relay_);
+}
+
+// The recording closes a frame after what the frame decides (the rematch
+// answer belongs to the frame that ended the round), as the local match does.
+void OnlineMatch::closeRecordedFrame() {
+  if (!frameOpen_) return;
+  recorder_.pause(*relay_);
+  frameOpen_ = false;
+}
+
+bool OnlineMatch::frame() {
+  if (player_.leaving()) {
+    closeRecordedFrame();
+    confirmed_.leaving = true;
+    recorder_.escape(*relay_);
+    session_.quit();
+    return false;
+  }
+  session_.tick([this] { return player_.read().bits; }, clock_());
+  if (session_.ended() != SessionEnd::none) {
+    closeRecordedFrame();
+    return false;
+  }
+  if (session_.phaseEndConfirmed()) {
+    flow_.finishRound();
+    closeRecordedFrame();
+    session_.resume();
+    if (matchOver != 0) {
+      recorder_.finish();
+      return false;
+    }
+    if (session_.ended() != SessionEnd::none) return false;
+  }
+  if (session_.waiting()) screen_.showWaiting();
+  return true;
+}
+
+void OnlineMatch::play() {
+  while (frame()) screen_.flip();
+}

@@ -1,0 +1,110 @@
+// A match against a player on another machine: the shared match flow, its
+// running frames kept in step by a RollbackSession. Only the running
+// frames of a round are rolled back; the frame that ends a round is acted
+// on once both players' inputs up to it are confirmed, and what follows
+// (closing animation, rematch question, the next countdown) needs no input
+// and runs the same on both machines. Each real frame draws the newest
+// frame once; frames run again after a rollback are neither drawn nor
+// heard, so a sound plays once, when its frame first runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "match/MatchFlow.h"
+#include "match/MatchInput.h"
+#include "match/Replay.h"
+#include "match/ReplayInput.h"
+#include "online/MatchSnapshot.h"
+#include "online/OnlinePlayer.h"
+#include "online/RollbackSession.h"
+
+class Board;
+class PieceQueue;
+
+class OnlineMatch : private RollbackGame, private MatchInput {
+ public:
+  // `clock` gives milliseconds for the session's silence check.
+  OnlineMatch(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen, RollbackSession& session,
+              OnlinePlayer& player, int64_t (*clock)());
+  ~OnlineMatch() override;
+
+  // After the handshake: the host's set-up in place, the first countdown.
+  void setUp();
+  // One real frame: false once the match is over (decided, left, lost).
+  bool frame();
+  // Frames until the match is over, each flipped.
+  void play();
+
+  // Called with each frame's number (from 1) right after it runs; the
+  // returned text is written to `trace` when the frame is confirmed.
+  void setTrace(FILE* trace, std::function<std::string(int64_t)> line);
+
+  // The match as played: set-up, seeds, both sides' confirmed inputs.
+  const Replay& replay() const { return replay_; }
+  // How the match ended for this side: none when decided by play.
+  SessionEnd end() const { return session_.ended(); }
+  bool decided() const { return matchOver != 0; }
+  int64_t framesConfirmed() const { return session_.confirmedFrame() + 1; }
+
+  // The match state now, for tests that alter it.
+  Board& leftBoard() { return left_; }
+
+ private:
+  // The screen the flow talks to: the caller's, with the network served at
+  // every flip outside the running frames and the star sound silent in
+  // frames run again.
+  class Relay;
+  // The flow's inputs as confirmed, for the recording.
+  class Confirmed : public MatchInput {
+   public:
+    bool escape(MatchScreen&) override { return leaving; }
+    BoardInput boardInput(const Board& board) override;
+    bool pause(MatchScreen&) override { return false; }
+    RematchAnswer rematch(MatchScreen&) override { return answer; }
+    uint32_t roundSeed(const Board&) override { return seed; }
+    BoardInput inputs[2];
+    RematchAnswer answer = RematchAnswer::end;
+    uint32_t seed = 0;
+    bool leaving = false;
+  };
+
+  // RollbackGame
+  void saveState(int32_t frame) override;
+  void loadState(int32_t frame) override;
+  bool runFrame(int32_t frame, const uint16_t inputs[2], bool again) override;
+  uint32_t checksum() override;
+  uint32_t savedChecksum(int32_t frame) override;
+  void frameConfirmed(int32_t frame) override;
+  // MatchInput
+  BoardInput boardInput(const Board& board) override;
+  RematchAnswer rematch(MatchScreen& screen) override;
+  uint32_t roundSeed(const Board& board) override;
+
+  void closeRecordedFrame();
+
+  static constexpr int kStates = 16;
+
+  Board& left_;
+  Board& right_;
+  PieceQueue& queue_;
+  MatchScreen& screen_;
+  RollbackSession& session_;
+  OnlinePlayer& player_;
+  int64_t (*clock_)();
+  std::unique_ptr<Relay> relay_;
+  MatchFlow flow_;
+  MatchSnapshot states_[kStates];
+  uint16_t frameInputs_[2] = {0, 0};
+  uint16_t ranInputs_[kStates][2] = {};
+  std::string lines_[kStates];
+  FILE* trace_ = nullptr;
+  std::function<std::string(int64_t)> traceLine_;
+  uint16_t question_ = 0;
+  bool frameOpen_ = false;
+  Replay replay_;
+  Confirmed confirmed_;
+  RecordingInput recorder_;
+};
