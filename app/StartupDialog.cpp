@@ -1,10 +1,12 @@
 #include "app/StartupDialog.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "app/Config.h"
 #include "app/Prefs.h"
 #include "engine/KSystem.h"
+#include "engine/QuitSignals.h"
 
 namespace {
 
@@ -55,6 +57,13 @@ void onPlay(GtkButton*, gpointer data) {
 }
 
 void onQuit(GtkButton*, gpointer data) { endDialog(*static_cast<Dialog*>(data), 0); }
+
+// Ctrl-C or `kill` (also one that came before the dialog opened) ends the
+// dialog as "Quit" does, so no game starts after it.
+gboolean onQuitSignal(gint, GIOCondition, gpointer data) {
+  endDialog(*static_cast<Dialog*>(data), 0);
+  return G_SOURCE_CONTINUE;  // removed with the dialog
+}
 void onHelp(GtkButton*, gpointer) { openHelpPage(); }
 
 // There is no close box; a close asked through the window manager does nothing.
@@ -135,10 +144,13 @@ int showDialog() {
   g_signal_connect(help, "clicked", G_CALLBACK(onHelp), &d);
 
   d.loop = g_main_loop_new(nullptr, FALSE);
+  const int signalled = QuitSignalDescriptor();
+  const guint watch = signalled >= 0 ? g_unix_fd_add(signalled, G_IO_IN, onQuitSignal, &d) : 0;
   gtk_widget_show_all(d.window);
   gtk_window_present(window);
   gtk_widget_grab_focus(d.fullScreen);
   g_main_loop_run(d.loop);
+  if (watch) g_source_remove(watch);
   g_main_loop_unref(d.loop);
   gtk_widget_destroy(d.window);
   while (gtk_events_pending()) gtk_main_iteration();
@@ -150,6 +162,7 @@ int showDialog() {
 void openHelpPage() { ShellOpen(MakeFullPath("data\\help\\index.html"), true); }
 
 bool runStartupDialog() {
+  CatchQuitSignals();
   InitBaseFolder();
   loadWindowedSetting();
   loadGamepadSetting();
