@@ -43,8 +43,11 @@ void placeOver(GtkWidget* box, SDL_Window* parent) {
 
 bool ShowErrorBox(const char* caption, const char* text, void* parent) {
   if (QuitSignalArrived() || !gtk_init_check(nullptr, nullptr)) return false;
+  // The caption also heads the box: without a desktop's title bar it is
+  // the only place it shows.
   GtkWidget* box =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text);
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", caption);
+  if (text[0]) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", text);
   GtkWindow* window = GTK_WINDOW(box);
   gtk_window_set_title(window, caption);
   gtk_window_set_keep_above(window, TRUE);
