@@ -4,9 +4,10 @@
 // the program ends on it and the settings are still written on the way out.
 #pragma once
 
-// Installs the handlers once per process and keeps SDL from installing its
-// own, whose quit message would otherwise stay queued until the game window
-// pumps it. Safe to call more than once.
+// Installs the handlers once per process (a signal the game was started
+// with ignored stays ignored) and keeps SDL from installing its own, whose
+// quit message would otherwise stay queued until the game window pumps it.
+// Safe to call more than once.
 void CatchQuitSignals();
 
 // True once a quit signal has arrived; it never turns false again.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "engine/KScreen.h"
@@ -21,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 // flip that waits for the focus. Exits 0 once the wait has ended with the
 // quit flag set.
 [[noreturn]] void waitInTheBackground(int ready) {
+  // As started from a terminal, whatever the test runner ignores.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
   KScreen screen;
   if (!KScreen::CreateGameWindow(640, 480, 16, true, "Vessa")) _exit(2);
   SetFocusCanReturnForTesting(1);  // as if a window manager ran

@@ -11,8 +11,9 @@ cp "$exe" "$work/vessa"
 byte() { od -An -tu1 "$1" | tr -d ' \n'; }
 
 # Starts the game, waits for the dialog and gives it the keyboard focus.
+# Started as from a terminal: a script's background job would ignore Ctrl-C.
 open_dialog() {
-  "$work/vessa" & pid=$!
+  env --default-signal=INT "$work/vessa" & pid=$!
   for _ in $(seq 100); do
     win=$(xdotool search --name "Welcome to Vessa !" 2>/dev/null | head -n1 || true)
     [ -n "$win" ] && break
