@@ -64,6 +64,7 @@ gboolean onQuitSignal(gint, GIOCondition, gpointer data) {
   endDialog(*static_cast<Dialog*>(data), 0);
   return G_SOURCE_CONTINUE;  // removed with the dialog
 }
+
 void onHelp(GtkButton*, gpointer) { openHelpPage(); }
 
 // There is no close box; a close asked through the window manager does nothing.
