@@ -115,7 +115,7 @@ class SdlInput : public KInputBackend {
     if (devicesChanged_.exchange(false)) {
       for (int i = 0; i < 2; ++i)
         if (followed_[i]) bind(i);
-    } else if (!sticks_[n]) {
+    } else if (!sticks_[n] || !SDL_JoystickGetAttached(sticks_[n])) {
       bind(n);
     }
     SDL_Joystick* j = sticks_[n];
