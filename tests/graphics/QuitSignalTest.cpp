@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
   // As started from a terminal, whatever the test runner ignores.
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
   KScreen screen;
-  if (!KScreen::CreateGameWindow(640, 480, 16, true, "Vessa")) _exit(2);
+  if (!KScreen::CreateGameWindow(640, 480, 16, true, "Vessa quit signal test")) _exit(2);
   SetFocusCanReturnForTesting(1);  // as if a window manager ran
   SDL_Event lost{};
   lost.type = SDL_WINDOWEVENT;
