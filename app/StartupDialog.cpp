@@ -1,10 +1,12 @@
 #include "app/StartupDialog.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "app/Config.h"
 #include "app/SettingsFiles.h"
 #include "engine/KSystem.h"
+#include "engine/QuitSignals.h"
 
 namespace {
 
@@ -60,6 +62,14 @@ void onOnline(GtkButton* button, gpointer data) {
 }
 
 void onQuit(GtkButton*, gpointer data) { endDialog(*static_cast<Dialog*>(data), 0); }
+
+// Ctrl-C or `kill` (also one that came before the dialog opened) ends the
+// dialog as "Quit" does, so no game starts after it.
+gboolean onQuitSignal(gint, GIOCondition, gpointer data) {
+  endDialog(*static_cast<Dialog*>(data), 0);
+  return G_SOURCE_CONTINUE;  // removed with the dialog
+}
+
 void onHelp(GtkButton*, gpointer) { openHelpPage(); }
 
 // There is no close box; a close asked through the window manager does nothing.
@@ -134,10 +144,13 @@ int showDialog() {
   g_signal_connect(online, "clicked", G_CALLBACK(onOnline), &d);
 
   d.loop = g_main_loop_new(nullptr, FALSE);
+  const int signalled = QuitSignalDescriptor();
+  const guint watch = signalled >= 0 ? g_unix_fd_add(signalled, G_IO_IN, onQuitSignal, &d) : 0;
   gtk_widget_show_all(d.window);
   gtk_window_present(window);
   gtk_widget_grab_focus(d.fullScreen);
   g_main_loop_run(d.loop);
+  if (watch) g_source_remove(watch);
   g_main_loop_unref(d.loop);
   gtk_widget_destroy(d.window);
   while (gtk_events_pending()) gtk_main_iteration();
@@ -164,6 +177,7 @@ GtkWidget* newGameDialog(const char* title) {
 void openHelpPage() { ShellOpen(MakeFullPath("data\\help\\index.html"), true); }
 
 StartupChoice runStartupDialog() {
+  CatchQuitSignals();
   InitBaseFolder();
   loadWindowedSetting();
   loadGamepadSetting();

@@ -50,11 +50,13 @@ void KControls::WaitKeyUp(uint8_t id) {
   while (IsKeyDown(id)) SDL_Delay(1);
 }
 
+// A captured number stays captured when its pad is pulled out or missing:
+// the pad that comes (back) answers at once.
 bool KControls::CaptureJoystick(int8_t n) {
   if (!validJoystick(n)) return false;
   ReleaseJoystick(n);
-  captured[n] = Backend().OpenJoystick(n);
-  return captured[n];
+  captured[n] = true;
+  return Backend().OpenJoystick(n);
 }
 
 void KControls::ReleaseJoystick(int8_t n) {

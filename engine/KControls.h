@@ -33,6 +33,7 @@ class KInputBackend {
   virtual void GetMouse(int& x, int& y) = 0;
   virtual bool IsMouseButtonDown() = 0;
   virtual void SetCursorVisible(bool visible) = 0;
+  // Starts following pad n; true when it is present now.
   virtual bool OpenJoystick(int n) = 0;
   virtual void CloseJoystick(int n) = 0;
   // False when the state cannot be read (unplugged).
@@ -55,6 +56,9 @@ class KControls {
   static bool IsKeyDown(uint8_t id);
   static void WaitKeyUp(uint8_t id);
 
+  // Joystick 0 is the first pad present, 1 the second. Once captured, a
+  // number follows the pads as they are pulled out and plugged in (also
+  // after start) until it is released. True when its pad is there now.
   static bool CaptureJoystick(int8_t n);
   static void ReleaseJoystick(int8_t n);
   static bool IsJoystickLeft(int8_t n);

@@ -13,6 +13,7 @@
 #include "engine/KGraphic.h"
 #include "engine/KSystem.h"
 #include "engine/PixelView.h"
+#include "engine/QuitSignals.h"
 #include "engine/ScreenDetails.h"
 #include "engine/TgaReader.h"
 #include "engine/WindowManager.h"
@@ -206,11 +207,11 @@ void present() {
   if (scaling) fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
 }
 
-// Returns false for the quit event, which the wait of an inactive window
-// drops.
+// The quit message also ends the wait of an inactive window: it is how a
+// logout reaches the game.
 void handleEvent(const SDL_Event& e, bool inWait) {
   if (e.type == SDL_QUIT) {
-    if (!inWait) quitRequested = true;
+    quitRequested = true;
     return;
   }
   if (e.type != SDL_WINDOWEVENT || !isOurWindow(e.window)) return;
@@ -301,6 +302,7 @@ uint64_t FlipsForTesting() { return flips; }
 
 KScreen::KScreen() {
   quitRequested = false;
+  CatchQuitSignals();  // the program's first object: before anything starts SDL
   KClock::GetMilliseconds();
 }
 
@@ -417,6 +419,7 @@ void KScreen::RequestQuit() {
 }
 
 void KScreen::PumpMessage() {
+  if (QuitSignalArrived()) quitRequested = true;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e, false);
@@ -431,11 +434,14 @@ void KScreen::Flip(bool waitWhileInactive) {
   pacer.Stamp();
   if (!waitWhileInactive || !window) return;
   // In the background: sleep on the event queue until the window is in
-  // front again (or the player closed it meanwhile).
+  // front again (or the player closed it or a quit signal came meanwhile).
+  // A signal need not wake the queue, hence the bounded sleeps.
   if (active) return;
   if (focusCanReturnOverride >= 0 ? focusCanReturnOverride == 0 : !HasWindowManager(window)) return;
+  constexpr int kQuitCheckMs = 100;
   SDL_Event e;
   while (!active && window && !quitRequested) {
-    if (SDL_WaitEvent(&e)) handleEvent(e, true);
+    if (SDL_WaitEventTimeout(&e, kQuitCheckMs)) handleEvent(e, true);
+    if (QuitSignalArrived()) quitRequested = true;
   }
 }

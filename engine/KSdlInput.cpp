@@ -2,6 +2,8 @@
 // the mouse in game coordinates, and joysticks (sticks, d-pads and buttons).
 #include <SDL.h>
 
+#include <atomic>
+
 #include "engine/KControls.h"
 
 namespace {
@@ -89,22 +91,35 @@ class SdlInput : public KInputBackend {
 
   void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+  // A captured pad number follows the pads as they come and go: pad n is
+  // always the n-th pad present, and one plugged in (again) answers at once.
   bool OpenJoystick(int n) override {
     if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
-    if (n >= SDL_NumJoysticks()) return false;
-    sticks_[n] = SDL_JoystickOpen(n);
+    // Once only, also when SDL's event system was started afresh meanwhile.
+    SDL_DelEventWatch(&SdlInput::onDeviceEvent, this);
+    SDL_AddEventWatch(&SdlInput::onDeviceEvent, this);
+    followed_[n] = true;
+    bind(n);
     return sticks_[n] != nullptr;
   }
 
   void CloseJoystick(int n) override {
-    if (sticks_[n]) SDL_JoystickClose(sticks_[n]);
-    sticks_[n] = nullptr;
+    followed_[n] = false;
+    unbind(n);
   }
 
   bool ReadJoystick(int n, KJoystickState& s) override {
+    if (!followed_[n]) return false;
+    // Also notices pads plugged in or pulled out since the last read.
+    SDL_JoystickUpdate();
+    if (devicesChanged_.exchange(false)) {
+      for (int i = 0; i < 2; ++i)
+        if (followed_[i]) bind(i);
+    } else if (!sticks_[n] || !SDL_JoystickGetAttached(sticks_[n])) {
+      bind(n);
+    }
     SDL_Joystick* j = sticks_[n];
     if (!j || !SDL_JoystickGetAttached(j)) return false;
-    SDL_JoystickUpdate();
     s.x = static_cast<uint32_t>(SDL_JoystickGetAxis(j, 0) + 32768);
     s.y = static_cast<uint32_t>(SDL_JoystickGetAxis(j, 1) + 32768);
     // Many pads report their d-pad as a hat: treat it as the stick at the
@@ -128,6 +143,25 @@ class SdlInput : public KInputBackend {
     return static_cast<int>(static_cast<long long>(windowPixels) * gameSize / viewSize);
   }
 
+  static int onDeviceEvent(void* self, SDL_Event* e) {
+    if (e->type == SDL_JOYDEVICEADDED || e->type == SDL_JOYDEVICEREMOVED)
+      static_cast<SdlInput*>(self)->devicesChanged_ = true;
+    return 1;
+  }
+
+  // Opens the n-th pad present unless it is open already.
+  void bind(int n) {
+    const SDL_JoystickID wanted = n < SDL_NumJoysticks() ? SDL_JoystickGetDeviceInstanceID(n) : -1;
+    if (sticks_[n] && SDL_JoystickInstanceID(sticks_[n]) == wanted && SDL_JoystickGetAttached(sticks_[n])) return;
+    unbind(n);
+    if (wanted >= 0) sticks_[n] = SDL_JoystickOpen(n);
+  }
+
+  void unbind(int n) {
+    if (sticks_[n]) SDL_JoystickClose(sticks_[n]);
+    sticks_[n] = nullptr;
+  }
+
   // The keyboard state is only as fresh as the last event pump; pump at most
   // once a millisecond, since the Boards ask many times per frame.
   void pumpIfStale() {
@@ -140,6 +174,9 @@ class SdlInput : public KInputBackend {
   }
 
   SDL_Joystick* sticks_[2] = {nullptr, nullptr};
+  bool followed_[2] = {false, false};
+  // Set by SDL's event watch, which may run on another thread.
+  std::atomic<bool> devicesChanged_{false};
   Uint32 lastPump_ = 0xffffffffu;
 };
 

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/ErrorBox.h"
+
 extern char** environ;
 
 namespace {
@@ -112,7 +114,7 @@ void ReportError(const char* caption, const char* text) {
     return;
   }
   std::fprintf(stderr, "%s: %s\n", caption, text);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, errorParent);
+  ShowErrorBox(caption, text, errorParent);
 }
 
 void SetErrorSink(KErrorSink* sink) { errorSink = sink; }

@@ -2,6 +2,8 @@
 target_sources(vessa_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KRandom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserFolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KSdlInput.cpp

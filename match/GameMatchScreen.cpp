@@ -15,6 +15,7 @@
 #include "engine/KSample.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
+#include "engine/QuitSignals.h"
 #include "match/MatchHud.h"
 #include "match/MatchPictures.h"
 #include "match/MatchValues.h"
@@ -225,7 +226,8 @@ void GameMatchScreen::pauseMatch() {
   drawPauseLabel(*panelPicture, 400);
   KScreen::Flip(true);
   // Nothing advances while paused: wait for P without keeping a core busy.
-  while (!KControls::IsKeyDown(kKeyP)) {
+  // Closing the window waits for P too, but Ctrl-C or `kill` ends the pause.
+  while (!KControls::IsKeyDown(kKeyP) && !QuitSignalArrived()) {
     KScreen::PumpMessage();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL_opengl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -101,6 +103,23 @@ TEST_F(MatchScreenTest, PauseBeginsOnReleaseAndEndsOnTheNextPressReleased) {
   matchScreen.pauseMatch();
   EXPECT_TRUE(input.pKey.empty());
   EXPECT_EQ(input.pReads, 10);
+}
+
+// Ctrl-C or `kill` during the pause ends it without P, in a process of its
+// own (the signal's note lasts for the process).
+TEST_F(MatchScreenTest, QuitSignalEndsThePause) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WatchedScreen matchScreen(leftBoard, rightBoard);
+  matchScreen.loadPanelPicture();
+  auto pauseThenSignal = [&] {
+    alarm(20);  // a pause that never ends dies of the alarm
+    input.pKey = {true, false};  // pressed once, then never again
+    raise(SIGTERM);
+    matchScreen.pauseIfAsked();
+    KScreen::PumpMessage();
+    _exit(KScreen::IsQuitRequested() ? 0 : 3);
+  };
+  EXPECT_EXIT(pauseThenSignal(), ::testing::ExitedWithCode(0), "");
 }
 
 struct RematchCase {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the real start-up dialog with xdotool and checks the settings files
-# it leaves behind for "Play" and for "Quit".
+# it leaves behind for "Play", "Quit" and quit signals.
 set -euo pipefail
 exe=$1
 work=$(mktemp -d)
@@ -11,9 +11,10 @@ cp "$exe" "$work/vessa"
 byte() { od -An -tu1 "$1" | tr -d ' \n'; }
 
 # Starts the game, waits for the dialog's window to be mapped and gives it
-# the keyboard focus.
+# the keyboard focus. Started as from a terminal: a script's background job
+# would ignore Ctrl-C.
 open_dialog() {
-  "$work/vessa" & pid=$!
+  env --default-signal=INT "$work/vessa" & pid=$!
   win=
   for _ in $(seq 300); do
     # Only this run's own dialog: other tests' windows may share the display.
@@ -42,13 +43,31 @@ open_dialog
 # the files would be written back as read, which the checks below tell.
 xdotool key Escape
 xdotool key Return
-# The files are written as the dialog closes, before the game window opens;
-# then the game is asked to end as a desktop would.
+# The files are written as the dialog closes, before the game window opens.
+# This copy has no pictures, so the game stops at a missing-file box; a
+# desktop asking it to end there still ends it, with the preferences saved.
 for _ in $(seq 300); do [ "$(byte "$work/data/fullscreen.stt")" = 1 ] && break; sleep 0.1; done
-kill -TERM $pid 2>/dev/null || true
+for _ in $(seq 300); do xdotool search --name "^file not found$" >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool search --name "^file not found$" >/dev/null 2>&1 || { echo "Play: no missing-file box"; kill $pid; exit 1; }
+kill -TERM $pid
 expect_exit Play
 [ "$(byte "$work/data/fullscreen.stt")" = 1 ] || { echo "Play: fullscreen.stt is $(byte "$work/data/fullscreen.stt")"; exit 1; }
 [ "$(byte "$work/data/gamepad.stt")" = 0 ] || { echo "Play: gamepad.stt wrong"; exit 1; }
+[ -s "$work/prefs.raw" ] || { echo "Play: preferences not saved after SIGTERM at the box"; exit 1; }
+
+# Ctrl-C or SIGTERM in the dialog ends it as "Quit": the files are written
+# back as read (a missing one with its default), and no game follows.
+for sig in INT TERM; do
+  printf '\007' > "$work/data/fullscreen.stt"
+  rm -f "$work/data/gamepad.stt" "$work/prefs.raw"
+  open_dialog
+  xdotool key space   # toggles "Play Full Screen"; the signal keeps the stored value
+  kill -$sig $pid
+  expect_exit "SIG$sig"
+  [ "$(byte "$work/data/fullscreen.stt")" = 7 ] || { echo "SIG$sig: fullscreen.stt changed"; exit 1; }
+  [ "$(byte "$work/data/gamepad.stt")" = 0 ] || { echo "SIG$sig: gamepad.stt not written"; exit 1; }
+  [ ! -e "$work/prefs.raw" ] || { echo "SIG$sig: the game started after the dialog"; exit 1; }
+done
 
 # "Quit" (fourth in the tab order) writes back what was read, untouched.
 printf '\000' > "$work/data/fullscreen.stt"
