@@ -115,7 +115,7 @@ TEST_F(MatchScreenTest, QuitSignalEndsThePause) {
     alarm(20);  // a pause that never ends dies of the alarm
     input.pKey = {true, false};  // pressed once, then never again
     raise(SIGTERM);
-    matchScreen.pauseIfAsked();
+    if (matchScreen.pauseAsked()) matchScreen.pauseMatch();
     KScreen::PumpMessage();
     _exit(KScreen::IsQuitRequested() ? 0 : 3);
   };
