@@ -178,6 +178,7 @@ Bytes ItModule(const Bytes& packedRow) {
 // The IT reader would append a debug file to the working directory for a
 // row with two events on one channel; such a module is refused unread.
 TEST_F(ModuleTest, MalformedItPatternIsRefusedWithoutLitteringTheFolder) {
+  KSample holdsTheDevice;  // the module library is set up while the device is open
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(folder_.path());
   ModuleStream stream;

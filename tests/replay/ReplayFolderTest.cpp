@@ -14,6 +14,7 @@
 #include "engine/BuildId.h"
 #include "engine/KSystem.h"
 #include "match/ReplayFile.h"
+#include "tests/system/TempFolder.h"
 
 namespace {
 
@@ -25,17 +26,12 @@ class Reports : public KErrorSink {
 
 class ReplayFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vessa-replays-XXXXXX";
-    base = mkdtemp(pattern);
-    SetBaseFolderForTesting(base);
-    SetErrorSink(&reports);
-  }
-  void TearDown() override {
-    SetErrorSink(nullptr);
-    std::system(("rm -rf '" + base + "'").c_str());
-  }
-  std::string base;
+  // A writable game folder with its data beside it, as the build tree is,
+  // keeps its replays beside itself.
+  void SetUp() override { SetErrorSink(&reports); }
+  void TearDown() override { SetErrorSink(nullptr); }
+  TempFolder folder;
+  const std::string base = folder.path();
   Reports reports;
 };
 
