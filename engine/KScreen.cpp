@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/DrawRecorder.h"
 #include "engine/FramePacer.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
@@ -15,6 +16,7 @@
 #include "engine/PixelView.h"
 #include "engine/ScreenDetails.h"
 #include "engine/TgaReader.h"
+#include "engine/WindowCopy.h"
 #include "engine/WindowManager.h"
 
 namespace {
@@ -68,10 +70,20 @@ int pictureHeight = 0;
 Letterbox placement;
 FramebufferCalls fb;
 GLuint frameBuffer = 0;
-// The off-screen picture is used only while the window is not exactly its
-// size; otherwise the game draws straight into the window's back buffer,
-// which spares a copy per flip.
-bool scaling = false;
+// The off-screen picture is used while the window is not exactly its size,
+// and for damage tracking, which needs a picture that keeps its pixels from
+// frame to frame; otherwise the game draws straight into the window's back
+// buffer, which spares a copy per flip.
+bool offscreen = false;
+// With damage tracking on an unscaled window: the back buffer is the picture,
+// never swapped, and only the changed rectangles are copied to the window.
+WindowCopy windowCopy;
+bool copyingChanges = false;
+bool softwareRenderer = false;
+int trackingOverride = -1;
+// The window lost its pixels (exposed, resized) and needs the picture again
+// even when the frame did not change it.
+bool windowStale = true;
 GLuint colourBuffer = 0;
 FramePacer pacer(kFramePeriod, KClock::GetMilliseconds);
 
@@ -172,9 +184,13 @@ void updatePlacement() {
     // Drawn straight into the window, unscaled, at its bottom-left corner.
     placement = {0, drawableHeight - pictureHeight, pictureWidth, pictureHeight};
   }
-  const bool scale = frameBuffer && (drawableWidth != pictureWidth || drawableHeight != pictureHeight);
-  if (context && scale != scaling) fb.bindFramebuffer(GL_FRAMEBUFFER, scale ? frameBuffer : 0);
-  scaling = scale;
+  const bool scale = drawableWidth != pictureWidth || drawableHeight != pictureHeight;
+  copyingChanges = context && drawing::Tracking() && windowCopy.IsOpen() && !scale;
+  const bool useOffscreen = frameBuffer && (scale || (drawing::Tracking() && !copyingChanges));
+  if (context && useOffscreen != offscreen) fb.bindFramebuffer(GL_FRAMEBUFFER, useOffscreen ? frameBuffer : 0);
+  offscreen = useOffscreen;
+  windowStale = true;
+  drawing::ForgetPicture();
   // The mouse speaks window coordinates, which differ on high-density screens.
   double sx = drawableWidth > 0 ? double(windowWidth) / drawableWidth : 1.0;
   double sy = drawableHeight > 0 ? double(windowHeight) / drawableHeight : 1.0;
@@ -184,7 +200,12 @@ void updatePlacement() {
 
 void present() {
   if (!window || !context) return;
-  if (scaling) {
+  windowStale = false;
+  if (copyingChanges) {
+    windowCopy.Show({{0, 0, pictureWidth, pictureHeight}});
+    return;
+  }
+  if (offscreen) {
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     GLfloat clearColour[4];
@@ -202,7 +223,7 @@ void present() {
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
   }
   SDL_GL_SwapWindow(window);
-  if (scaling) fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  if (offscreen) fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
 }
 
 // Returns false for the quit event, which the wait of an inactive window
@@ -227,9 +248,10 @@ void handleEvent(const SDL_Event& e, bool inWait) {
       updatePlacement();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      windowStale = true;
       // While the game waits in the background nobody flips; show the last
       // frame again (only the off-screen picture still holds it).
-      if (inWait && scaling) present();
+      if (inWait && (offscreen || copyingChanges)) present();
       break;
     default:
       break;
@@ -269,6 +291,16 @@ void setupPerspective(int width, int height) {
   ForgetPixelView();
 }
 
+// Software rasterizers spend a frame filling pixels; tracking draws only
+// the changed ones. On graphics hardware the bookkeeping would cost more
+// than it spares.
+void chooseDamageTracking() {
+  const bool wanted = trackingOverride >= 0 ? trackingOverride == 1 : softwareRenderer;
+  if (context && wanted && !windowCopy.IsOpen()) windowCopy.Open(window);
+  drawing::SetTracking(context && (frameBuffer || windowCopy.IsOpen()) && wanted);
+  updatePlacement();
+}
+
 }  // namespace
 
 Letterbox FitPicture(int windowWidth, int windowHeight, int width, int height) {
@@ -296,6 +328,11 @@ bool IsSoftwareRenderer(const char* renderer) {
 void SetTextureRectangleForTesting(int mode) { textureRectangleOverride = mode; }
 void SetFocusCanReturnForTesting(int mode) { focusCanReturnOverride = mode; }
 
+void SetDamageTrackingForTesting(int mode) {
+  trackingOverride = mode;
+  if (context) chooseDamageTracking();
+}
+
 KScreen::KScreen() {
   quitRequested = false;
   KClock::GetMilliseconds();
@@ -304,6 +341,7 @@ KScreen::KScreen() {
 KScreen::~KScreen() {
   if (context) {
     SDL_GL_MakeCurrent(window, context);
+    drawing::ForgetContext();
     if (frameBuffer) {
       fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
       fb.deleteFramebuffers(1, &frameBuffer);
@@ -380,13 +418,14 @@ bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPix
   }
   Flip(true);
 
-  if (context && IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
-    accelerated = false;
+  softwareRenderer = context && IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  if (softwareRenderer) accelerated = false;
 
   if (context) {
     KGraphic::ResetView();
     setupPerspective(width, height);
     glViewport(0, 0, width, height);
+    chooseDamageTracking();
   }
   return result;
 }
@@ -421,7 +460,10 @@ void KScreen::PumpMessage() {
 
 void KScreen::Flip(bool waitWhileInactive) {
   const uint32_t now = KClock::GetMilliseconds();
-  present();
+  // An unchanged picture is not sent again: the window still shows it.
+  const bool changed = drawing::FinishFrame();
+  if (copyingChanges && changed && !windowStale) windowCopy.Show(drawing::FrameDamage().Rects());
+  else if (changed || windowStale) present();
   PumpMessage();
   pacer.Wait(now);
   pacer.Stamp();

@@ -1,6 +1,8 @@
 // Pieces of KScreen that tests check on their own. Not for the game.
 #pragma once
 
+#include <cstdint>
+
 struct Letterbox {
   int x = 0;  // from the left of the window
   int y = 0;  // from the top of the window
@@ -22,3 +24,24 @@ void SetTextureRectangleForTesting(int mode);
 // -1 asks the desktop, 0 and 1 pretend no one or someone can give the window
 // its focus back (a bare X server has no window manager to do it).
 void SetFocusCanReturnForTesting(int mode);
+
+// -1 lets the screen choose (damage tracking on software renderers only),
+// 0 draws every frame whole, 1 tracks damage. Either choice draws into the
+// off-screen picture.
+void SetDamageTrackingForTesting(int mode);
+
+// Figures of the frames held against a full redraw since the check began.
+struct DamageCheck {
+  int frames = 0;
+  int differingFrames = 0;
+  int firstDifferingFrame = 0;  // counted from 1
+  int64_t differingPixels = 0;
+  int64_t drawnPixels = 0;  // pixels inside the redrawn regions
+  int64_t framePixels = 0;
+  int presented = 0;  // frames that changed the picture
+};
+
+// While on, every flip also draws the whole frame into a second picture and
+// compares the two.
+void SetDamageCheckForTesting(bool on);
+DamageCheck GetDamageCheckForTesting();
