@@ -59,7 +59,7 @@ bool CoversScreen(const DrawOp& op, int screenWidth, int screenHeight);
 // rectangles so that no pixel is drawn twice.
 class DamageMap {
  public:
-  static constexpr int kTile = 16;
+  static constexpr int kTile = 8;
 
   void Reset(int width, int height);
   void Add(const PixelRect& r);
