@@ -81,9 +81,10 @@ WindowCopy windowCopy;
 bool copyingChanges = false;
 bool softwareRenderer = false;
 int trackingOverride = -1;
-// The window lost its pixels (exposed, resized) and needs the picture again
-// even when the frame did not change it.
-bool windowStale = true;
+// Flips that show the whole picture even when the frame did not change it:
+// the window lost its pixels (exposed), or its buffers take a new size,
+// which the driver applies one frame late.
+int wholePresents = 1;
 GLuint colourBuffer = 0;
 FramePacer pacer(kFramePeriod, KClock::GetMilliseconds);
 
@@ -189,7 +190,7 @@ void updatePlacement() {
   const bool useOffscreen = frameBuffer && (scale || (drawing::Tracking() && !copyingChanges));
   if (context && useOffscreen != offscreen) fb.bindFramebuffer(GL_FRAMEBUFFER, useOffscreen ? frameBuffer : 0);
   offscreen = useOffscreen;
-  windowStale = true;
+  wholePresents = 2;
   drawing::ForgetPicture();
   // The mouse speaks window coordinates, which differ on high-density screens.
   double sx = drawableWidth > 0 ? double(windowWidth) / drawableWidth : 1.0;
@@ -200,7 +201,7 @@ void updatePlacement() {
 
 void present() {
   if (!window || !context) return;
-  windowStale = false;
+  wholePresents = std::max(wholePresents - 1, 0);
   if (copyingChanges) {
     windowCopy.Show({{0, 0, pictureWidth, pictureHeight}});
     return;
@@ -248,7 +249,7 @@ void handleEvent(const SDL_Event& e, bool inWait) {
       updatePlacement();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      windowStale = true;
+      wholePresents = std::max(wholePresents, 1);
       // While the game waits in the background nobody flips; show the last
       // frame again (only the off-screen picture still holds it).
       if (inWait && (offscreen || copyingChanges)) present();
@@ -462,8 +463,8 @@ void KScreen::Flip(bool waitWhileInactive) {
   const uint32_t now = KClock::GetMilliseconds();
   // An unchanged picture is not sent again: the window still shows it.
   const bool changed = drawing::FinishFrame();
-  if (copyingChanges && changed && !windowStale) windowCopy.Show(drawing::FrameDamage().Rects());
-  else if (changed || windowStale) present();
+  if (copyingChanges && changed && wholePresents == 0) windowCopy.Show(drawing::FrameDamage().Rects());
+  else if (changed || wholePresents > 0) present();
   PumpMessage();
   pacer.Wait(now);
   pacer.Stamp();

@@ -46,6 +46,8 @@ class DisplayTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(KScreen::GetWindowHandle(), nullptr);
     SetTextureRectangleForTesting(-1);
+    // The drawing operations are read back mid-frame, so they draw at once.
+    SetDamageTrackingForTesting(0);
     KGraphic::SetTextureFiltering(true);
     KGraphic::SetClearColor(0, 0, 0, 1);
     KGraphic::ResetView();

@@ -22,6 +22,7 @@
 #include "engine/KRandom.h"
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
+#include "engine/ScreenDetails.h"
 #include "match/GameMatchScreen.h"
 #include "match/MatchFlow.h"
 #include "match/MatchHud.h"
@@ -35,7 +36,11 @@ bool windowOpen = false;
 
 class WindowEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { windowOpen = screen.CreateGameWindow(640, 480, 16, true, "Vessa match screen test"); }
+  void SetUp() override {
+    windowOpen = screen.CreateGameWindow(640, 480, 16, true, "Vessa match screen test");
+    // Frames are read back before their flip, so every draw happens at once.
+    SetDamageTrackingForTesting(0);
+  }
 };
 
 class RecordingErrors : public KErrorSink {
