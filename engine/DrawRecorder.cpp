@@ -357,8 +357,10 @@ bool FinishFrame() {
     drawingAtOnce = false;
     lists().previous.known = false;
     lists().current.ops.clear();
-    lists().damage.Reset(screenWidth, screenHeight);
-    lists().damage.AddAll();
+    if (tracking) {
+      lists().damage.Reset(screenWidth, screenHeight);
+      lists().damage.AddAll();
+    }
     checker.Compare(screenWidth, screenHeight, int64_t{screenWidth} * screenHeight, true);
     deleteReleasedTextures();
     return true;

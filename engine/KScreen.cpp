@@ -71,9 +71,10 @@ Letterbox placement;
 FramebufferCalls fb;
 GLuint frameBuffer = 0;
 // The off-screen picture is used while the window is not exactly its size,
-// and for damage tracking, which needs a picture that keeps its pixels from
-// frame to frame; otherwise the game draws straight into the window's back
-// buffer, which spares a copy per flip.
+// and for damage tracking when the window cannot take changed rectangles
+// (tracking needs a picture that keeps its pixels from frame to frame);
+// otherwise the game draws straight into the window's back buffer, which
+// spares a copy per flip.
 bool offscreen = false;
 // With damage tracking on an unscaled window: the back buffer is the picture,
 // never swapped, and only the changed rectangles are copied to the window.

@@ -25,6 +25,7 @@
 #include "match/MatchFlow.h"
 #include "match/MatchPictures.h"
 #include "match/WinStars.h"
+#include "tests/app/MenuTestFixture.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ class WindowEnvironment : public ::testing::Environment {
     windowOpen = screen.CreateGameWindow(640, 480, 16, true, "Vessa damage tracking test");
     if (windowOpen) KGraphic::SetTextureFiltering(true);
   }
-};
-
-class RecordingErrors : public KErrorSink {
- public:
-  std::vector<std::string> captions;
-  void Report(const char* caption, const char*) override { captions.emplace_back(caption); }
 };
 
 // Time runs 20 ms a read, so frames are never held back.
