@@ -150,6 +150,42 @@ int64_t DamageMap::Area() const {
   return area;
 }
 
+namespace {
+
+void join(PixelRect& into, const PixelRect& r) {
+  into.left = std::min(into.left, r.left);
+  into.bottom = std::min(into.bottom, r.bottom);
+  into.right = std::max(into.right, r.right);
+  into.top = std::max(into.top, r.top);
+}
+
+}  // namespace
+
+std::vector<PixelRect> ScissorBoxes(const DamageMap& damage, const std::vector<DrawOp>& ops) {
+  std::vector<PixelRect> boxes = damage.Rects();
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (PixelRect& box : boxes)
+      for (const DrawOp& op : ops)
+        if (op.kind == DrawKind::quad && !op.exact && op.bounds.Overlaps(box) && !box.Contains(op.bounds)) {
+          join(box, op.bounds);
+          changed = true;
+        }
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size();) {
+        if (!boxes[i].Overlaps(boxes[j])) {
+          ++j;
+          continue;
+        }
+        join(boxes[i], boxes[j]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+        changed = true;
+        j = i + 1;
+      }
+  }
+  return boxes;
+}
+
 void TrimToLastCover(FrameList& frame, int screenWidth, int screenHeight) {
   std::vector<DrawOp>& ops = frame.ops;
   frame.grounded = false;

@@ -14,6 +14,9 @@ struct PixelRect {
   bool Overlaps(const PixelRect& o) const {
     return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
   }
+  bool Contains(const PixelRect& o) const {
+    return o.left >= left && o.right <= right && o.bottom >= bottom && o.top <= top;
+  }
 };
 
 enum class DrawKind : int32_t { clear, quad };
@@ -75,6 +78,13 @@ class DamageMap {
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0, marked_ = 0;
   std::vector<uint8_t> tiles_;
 };
+
+// The boxes that redraw the damage: its rectangles, grown until every draw
+// that is not pixel-exact (turned, zoomed, filtered between texels) lies
+// wholly inside each box it touches, and joined where they then overlap.
+// The software rasterizer rounds such a draw a little differently under a
+// scissor, so it is drawn whole, unclipped, inside its box.
+std::vector<PixelRect> ScissorBoxes(const DamageMap& damage, const std::vector<DrawOp>& ops);
 
 // The ops of a frame that matter for its picture: from its last screen cover
 // on. Grounded when there is one; otherwise the frame draws over whatever

@@ -67,8 +67,11 @@ struct View {
   }
 };
 
-// The reference picture of the test that holds every frame against a full
-// redraw.
+// The test's check of every frame against a full redraw in the same picture
+// (the rasterizer's rounding depends on the kind of buffer): the picture as
+// the frame began is kept aside; at the flip the tracked result is read, the
+// kept picture put back, every draw of the frame made over it, and the two
+// compared. The full redraw stays, so each frame starts from a true picture.
 class Checker {
  public:
   bool on = false;
@@ -76,20 +79,13 @@ class Checker {
 
   void Start();
   void Stop();
-  // Runs `draw` into the reference picture, then returns to the game's.
-  template <typename F>
-  void OnReference(F draw) {
-    if (!on) return;
-    GLint game = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &game);
-    bind_(GL_FRAMEBUFFER, frameBuffer_);
-    draw();
-    bind_(GL_FRAMEBUFFER, static_cast<GLuint>(game));
-  }
-  void Compare(int width, int height, int64_t drawn, bool presented);
+  void Compare(int64_t drawn, bool presented);
 
  private:
+  void copy(GLuint from, GLuint to) const;
+
   PFNGLBINDFRAMEBUFFERPROC bind_ = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blit_ = nullptr;
   GLuint frameBuffer_ = 0, colourBuffer_ = 0;
 };
 
@@ -102,6 +98,7 @@ struct Lists {
   FrameList current, previous;
   DamageMap damage;
   std::vector<GLuint> releasedTextures;
+  std::vector<DrawOp> checkedOps;  // every draw of the frame, while checking
 };
 Lists& lists() {
   static Lists* kept = new Lists;
@@ -195,18 +192,23 @@ void drawAll(const std::vector<DrawOp>& ops) {
   for (const DrawOp& op : ops) execute(op, true);
 }
 
-// Each op only inside the rectangles it reaches; the rectangles are
-// disjoint, so no pixel sees a draw twice.
+// Each op only inside the boxes it reaches; the boxes are disjoint, so no
+// pixel sees a draw twice.
 void drawDamage(const std::vector<DrawOp>& ops, const DamageMap& map) {
   if (map.All()) {
     drawAll(ops);
     return;
   }
-  glEnable(GL_SCISSOR_TEST);
-  for (const PixelRect& r : map.Rects()) {
+  for (const PixelRect& r : ScissorBoxes(map, ops)) {
     glScissor(r.left, r.bottom, r.right - r.left, r.top - r.bottom);
-    for (const DrawOp& op : ops)
-      if (op.bounds.Overlaps(r)) execute(op, true);
+    for (const DrawOp& op : ops) {
+      if (!op.bounds.Overlaps(r)) continue;
+      // A draw inside the box needs no clipping, and comes out exactly as
+      // in a full redraw without it.
+      if (r.Contains(op.bounds)) glDisable(GL_SCISSOR_TEST);
+      else glEnable(GL_SCISSOR_TEST);
+      execute(op, true);
+    }
   }
   glDisable(GL_SCISSOR_TEST);
 }
@@ -214,7 +216,6 @@ void drawDamage(const std::vector<DrawOp>& ops, const DamageMap& map) {
 // Draws the frame kept so far where it can differ from the last one's
 // picture. False when that is nowhere.
 bool drawKept() {
-  checker.OnReference([] { drawAll(lists().current.ops); });
   TrimToLastCover(lists().current, screenWidth, screenHeight);
   lists().damage.Reset(screenWidth, screenHeight);
   FindDamage(lists().previous, lists().current, lists().damage);
@@ -232,33 +233,33 @@ void deleteReleasedTextures() {
 void Checker::Start() {
   if (on || !SDL_GL_GetCurrentContext()) return;
   bind_ = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  blit_ = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
   auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
   auto genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(SDL_GL_GetProcAddress("glGenRenderbuffers"));
   auto bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(SDL_GL_GetProcAddress("glBindRenderbuffer"));
   auto storage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(SDL_GL_GetProcAddress("glRenderbufferStorage"));
   auto attach =
       reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(SDL_GL_GetProcAddress("glFramebufferRenderbuffer"));
-  auto blit = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
-  if (!bind_ || !genFramebuffers || !genRenderbuffers || !bindRenderbuffer || !storage || !attach || !blit) return;
+  if (!bind_ || !blit_ || !genFramebuffers || !genRenderbuffers || !bindRenderbuffer || !storage || !attach) return;
   GLint game = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &game);
   genRenderbuffers(1, &colourBuffer_);
   bindRenderbuffer(GL_RENDERBUFFER, colourBuffer_);
-  storage(GL_RENDERBUFFER, GL_RGB8, screenWidth, screenHeight);
+  storage(GL_RENDERBUFFER, GL_RGBA8, screenWidth, screenHeight);
   genFramebuffers(1, &frameBuffer_);
-  bind_(GL_DRAW_FRAMEBUFFER, frameBuffer_);
-  attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer_);
-  // The reference starts as the game's picture.
-  bind_(GL_READ_FRAMEBUFFER, static_cast<GLuint>(game));
-  blit(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  bind_(GL_FRAMEBUFFER, frameBuffer_);
+  attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer_);
   bind_(GL_FRAMEBUFFER, static_cast<GLuint>(game));
+  copy(static_cast<GLuint>(game), frameBuffer_);
   figures = DamageCheck();
+  lists().checkedOps.clear();
   on = true;
 }
 
 void Checker::Stop() {
   if (!on) return;
   on = false;
+  lists().checkedOps.clear();
   if (!SDL_GL_GetCurrentContext()) return;
   auto deleteFramebuffers =
       reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
@@ -269,20 +270,37 @@ void Checker::Stop() {
   frameBuffer_ = colourBuffer_ = 0;
 }
 
-void Checker::Compare(int width, int height, int64_t drawn, bool presented) {
+void Checker::copy(GLuint from, GLuint to) const {
+  GLint game = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &game);
+  bind_(GL_READ_FRAMEBUFFER, from);
+  bind_(GL_DRAW_FRAMEBUFFER, to);
+  blit_(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  bind_(GL_FRAMEBUFFER, static_cast<GLuint>(game));
+}
+
+void Checker::Compare(int64_t drawn, bool presented) {
   if (!on) return;
-  std::vector<uint8_t> game(size_t{4} * width * height), reference(game.size());
+  const int width = screenWidth, height = screenHeight;
+  GLint game = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &game);
+  std::vector<uint8_t> tracked(size_t{4} * width * height), full(tracked.size());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, game.data());
-  OnReference([&] { glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, reference.data()); });
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, tracked.data());
+  copy(frameBuffer_, static_cast<GLuint>(game));
+  drawAll(lists().checkedOps);
+  lists().checkedOps.clear();
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, full.data());
+  copy(static_cast<GLuint>(game), frameBuffer_);
   ++figures.frames;
   figures.drawnPixels += drawn;
   figures.framePixels += int64_t{width} * height;
   figures.presented += presented;
-  if (game == reference) return;
+  int64_t off = 0;
+  for (size_t i = 0; i < tracked.size(); i += 4) off += std::memcmp(&tracked[i], &full[i], 3) != 0;
+  if (off == 0) return;
   if (figures.differingFrames++ == 0) figures.firstDifferingFrame = figures.frames;
-  for (size_t i = 0; i < game.size(); i += 4)
-    if (std::memcmp(&game[i], &reference[i], 3) != 0) ++figures.differingPixels;
+  figures.differingPixels += off;
 }
 
 }  // namespace
@@ -336,10 +354,10 @@ void Submit(DrawOp op) {
     op.viewIdentity = logicalView.identity;
   }
   op.bounds = DrawBounds(op, screenWidth, screenHeight);
+  if (checker.on) lists().checkedOps.push_back(op);
   if (tracking && !drawingAtOnce && !logicalView.known && op.kind == DrawKind::quad) DrawPending();
   if (!tracking || drawingAtOnce) {
     execute(op, logicalView.known);
-    checker.OnReference([&] { execute(op, logicalView.known); });
     return;
   }
   lists().current.ops.push_back(op);
@@ -361,12 +379,12 @@ bool FinishFrame() {
       lists().damage.Reset(screenWidth, screenHeight);
       lists().damage.AddAll();
     }
-    checker.Compare(screenWidth, screenHeight, int64_t{screenWidth} * screenHeight, true);
+    checker.Compare(int64_t{screenWidth} * screenHeight, true);
     deleteReleasedTextures();
     return true;
   }
   const bool changed = drawKept();
-  checker.Compare(screenWidth, screenHeight, changed ? lists().damage.Area() : 0, changed);
+  checker.Compare(changed ? lists().damage.Area() : 0, changed);
   std::swap(lists().previous, lists().current);
   lists().previous.known = true;
   lists().current.ops.clear();
@@ -380,7 +398,7 @@ void ForgetPicture() { lists().previous.known = false; }
 
 void ReleaseTexture(uint32_t name) {
   lists().releasedTextures.push_back(name);
-  if (!tracking || lists().current.ops.empty()) deleteReleasedTextures();
+  if (!tracking || (lists().current.ops.empty() && !checker.on)) deleteReleasedTextures();
 }
 
 uint32_t NextPictureNumber() { return ++pictureNumbers; }

@@ -148,4 +148,19 @@ TEST(DrawListTest, DamageRectanglesAreDisjointAndCoverTheMarkedTiles) {
   EXPECT_LT(map.Area(), kWidth * kHeight / 10);
 }
 
+TEST(DrawListTest, DrawsThatAreNotPixelExactFitWhollyInOneBox) {
+  DamageMap map;
+  map.Reset(kWidth, kHeight);
+  map.Add({100, 100, 110, 110});
+  map.Add({300, 100, 310, 110});
+  DrawOp zoomed = sprite(0, 0, 40, 40);
+  zoomed.exact = 0;
+  zoomed.bounds = {104, 90, 306, 130};  // reaches both damaged spots
+  const DrawOp exactOne = sprite(0, 300, 400, 20);
+  const std::vector<PixelRect> boxes = ScissorBoxes(map, {background(), exactOne, zoomed});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].Contains(zoomed.bounds));
+  EXPECT_FALSE(boxes[0].Contains(exactOne.bounds)) << "pixel-exact draws may be cut";
+}
+
 }  // namespace
