@@ -21,6 +21,7 @@ DrawOp sprite(int x, int y, int w, int h, bool blend = true) {
   op.top = kHeight - y;
   op.bottom = kHeight - y - h;
   op.blend = blend;
+  op.exact = 1;
   op.bounds = DrawBounds(op, kWidth, kHeight);
   return op;
 }
