@@ -8,8 +8,15 @@
 
 namespace {
 
-constexpr uint32_t kNapMicroseconds = 100;
 constexpr uint32_t kMaxMargin = 4000;
+
+// The millisecond clock moves on whole milliseconds of the steady clock:
+// a nap lasts until the next one, instead of waking often to look.
+uint32_t untilNextMillisecond() {
+  using namespace std::chrono;
+  const auto micros = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<uint32_t>(1000 - micros % 1000) + 1;
+}
 
 }  // namespace
 
@@ -22,7 +29,7 @@ void FramePacer::Wait(uint32_t now) {
     // whole milliseconds.
     int64_t coarse = int64_t{period_ - elapsed - 1} * 1000 - margin_;
     if (coarse <= 0) {
-      sleeper_(kNapMicroseconds);
+      sleeper_(untilNextMillisecond());
       continue;
     }
     auto before = std::chrono::steady_clock::now();

@@ -1,7 +1,7 @@
 // Keeps flips at least one frame period apart on the millisecond clock
 // without spinning a core: it sleeps until shortly before the deadline, then
-// naps briefly until the clock reaches it. The margin grows when the system
-// oversleeps and shrinks again slowly.
+// naps from one millisecond tick to the next until the clock reaches it. The
+// margin grows when the system oversleeps and shrinks again slowly.
 #pragma once
 
 #include <cstdint>

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "engine/DrawRecorder.h"
 #include "engine/JpegReader.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
@@ -39,49 +41,6 @@ bool isWhole(float v) { return v == std::floor(v); }
 bool pixelView = false;
 bool exactDrawsAllowed = true;
 
-// A draw whose texels land exactly on pixel centres looks the same with
-// smoothing as without, and the software rasterizer fills it several times
-// faster unsmoothed. A sampler object overrides the picture's own filter for
-// such draws; it stays bound between them so runs of sprites still batch.
-class ExactSampler {
- public:
-  void Use(bool exact) {
-    if (!ready()) return;
-    if (exact == bound_) return;
-    bind_(0, exact ? name_ : 0);
-    bound_ = exact;
-  }
-
- private:
-  bool ready() {
-    SDL_GLContext current = SDL_GL_GetCurrentContext();
-    if (current == context_) return name_ != 0;
-    context_ = current;
-    name_ = 0;
-    bound_ = false;
-    if (!current || !SDL_GL_ExtensionSupported("GL_ARB_sampler_objects")) return false;
-    auto gen = reinterpret_cast<PFNGLGENSAMPLERSPROC>(SDL_GL_GetProcAddress("glGenSamplers"));
-    auto parameter = reinterpret_cast<PFNGLSAMPLERPARAMETERIPROC>(SDL_GL_GetProcAddress("glSamplerParameteri"));
-    bind_ = reinterpret_cast<PFNGLBINDSAMPLERPROC>(SDL_GL_GetProcAddress("glBindSampler"));
-    if (!gen || !parameter || !bind_) return false;
-    GLuint name = 0;
-    gen(1, &name);
-    parameter(name, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    parameter(name, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    parameter(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    parameter(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    name_ = name;
-    return name_ != 0;
-  }
-
-  SDL_GLContext context_ = nullptr;
-  PFNGLBINDSAMPLERPROC bind_ = nullptr;
-  GLuint name_ = 0;
-  bool bound_ = false;
-};
-
-ExactSampler exactSampler;
-
 // Whole source pixels drawn at their own size in the pixel view.
 bool isPixelExact(float x1, float y1, float x2, float y2, int left, int top, int right, int bottom,
                   float textureWidth, float textureHeight) {
@@ -94,13 +53,20 @@ bool isPixelExact(float x1, float y1, float x2, float y2, int left, int top, int
          inside(y2, textureHeight);
 }
 
+// The colour later draws are multiplied by, and the one clears fill with.
+float drawColour[4] = {1, 1, 1, 1};
+float clearColour[4] = {0, 0, 0, 0};
+
 // With opaque white the texture's colour passes unchanged, and replacing
 // instead of multiplying lets the rasterizer copy the texels straight.
 bool colourIsOpaqueWhite() {
-  GLfloat c[4];
-  glGetFloatv(GL_CURRENT_COLOR, c);
-  return c[0] == 1 && c[1] == 1 && c[2] == 1 && c[3] == 1;
+  return drawColour[0] == 1 && drawColour[1] == 1 && drawColour[2] == 1 && drawColour[3] == 1;
 }
+
+// Texture parameters belong to the texture bound when they are set: the
+// filter choice lands on the picture drawn or loaded last on each target.
+KGraphic* lastBound2D = nullptr;
+KGraphic* lastBoundRectangle = nullptr;
 
 }  // namespace
 
@@ -122,6 +88,7 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
   if (!CheckPicture(picture, path)) return false;
 
   glLoadIdentity();
+  drawing::ResetModelview();
   glFlush();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int width = picture.Width();
@@ -152,10 +119,12 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
   GLuint name = 0;
   glGenTextures(1, &name);
   textureName_ = name;
+  pictureNumber_ = drawing::NextPictureNumber();
   glDisable(GL_TEXTURE_2D);
   if (KScreen::HasTextureRectangle()) glDisable(kRectangleTarget);
   glEnable(textureTarget_);
   glBindTexture(textureTarget_, textureName_);
+  noteBound();
   GLint internalFormat = GL_RGB;
   if (useAlpha) internalFormat = trueColour ? GL_RGBA8 : GL_RGBA;
   else if (trueColour) internalFormat = GL_RGB8;
@@ -181,80 +150,61 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
 void KGraphic::FreePicture() {
   delete[] keptPixels_;
   keptPixels_ = nullptr;
+  if (lastBound2D == this) lastBound2D = nullptr;
+  if (lastBoundRectangle == this) lastBoundRectangle = nullptr;
   if (width_ > 0) {
-    if (hasContext()) {
-      GLuint name = textureName_;
-      glDeleteTextures(1, &name);
-    }
+    if (hasContext()) drawing::ReleaseTexture(textureName_);
     textureName_ = 0;
     width_ = height_ = 0;
   }
 }
 
-void KGraphic::bindForDrawing() const {
-  const GLenum other = textureTarget_ == GL_TEXTURE_2D ? kRectangleTarget : GL_TEXTURE_2D;
-  if (other == GL_TEXTURE_2D || KScreen::HasTextureRectangle()) glDisable(other);
-  glEnable(textureTarget_);
-  glBindTexture(textureTarget_, textureName_);
-}
-
-void KGraphic::texCoord(float x, float y) const {
-  if (textureTarget_ == GL_TEXTURE_2D) glTexCoord2f(x / textureWidth_, y / textureHeight_);
-  else glTexCoord2f(x, y);
+void KGraphic::noteBound() {
+  (textureTarget_ == GL_TEXTURE_2D ? lastBound2D : lastBoundRectangle) = this;
 }
 
 // One quad: left/right and top/bottom in OpenGL pixels (y upwards), source
 // corners by the mirror flags.
-void KGraphic::drawQuad(float x1, float y1, float x2, float y2, int left, int top, int right, int bottom,
-                        bool flipX, bool flipY) const {
-  float sx[4], sy[4];  // top-left, bottom-left, bottom-right, top-right
-  if (!flipX && !flipY) {
-    const float ax[4] = {x1, x1, x2, x2}, ay[4] = {y1, y2, y2, y1};
-    std::memcpy(sx, ax, sizeof sx), std::memcpy(sy, ay, sizeof sy);
-  } else if (flipX && flipY) {
-    const float ax[4] = {x2, x2, x1, x1}, ay[4] = {y2, y1, y1, y2};
-    std::memcpy(sx, ax, sizeof sx), std::memcpy(sy, ay, sizeof sy);
-  } else if (flipX) {
-    const float ax[4] = {x2, x2, x1, x1}, ay[4] = {y1, y2, y2, y1};
-    std::memcpy(sx, ax, sizeof sx), std::memcpy(sy, ay, sizeof sy);
-  } else {
-    const float ax[4] = {x1, x1, x2, x2}, ay[4] = {y2, y1, y1, y2};
-    std::memcpy(sx, ax, sizeof sx), std::memcpy(sy, ay, sizeof sy);
-  }
-  const int vx[4] = {left, left, right, right};
-  const int vy[4] = {top, bottom, bottom, top};
-  bindForDrawing();
-  exactSampler.Use(isPixelExact(x1, y1, x2, y2, left, top, right, bottom, textureWidth_, textureHeight_));
-  glBegin(GL_QUADS);
-  for (int i = 0; i < 4; ++i) {
-    texCoord(sx[i], sy[i]);
-    glVertex3i(vx[i], vy[i], 0);
-  }
-  glEnd();
+DrawOp KGraphic::quad(float x1, float y1, float x2, float y2, int left, int top, int right, int bottom,
+                      bool flipX, bool flipY) {
+  noteBound();
+  DrawOp op;
+  op.picture = pictureNumber_;
+  op.texture = textureName_;
+  op.target = textureTarget_;
+  op.textureWidth = textureWidth_;
+  op.textureHeight = textureHeight_;
+  op.sx1 = x1, op.sy1 = y1, op.sx2 = x2, op.sy2 = y2;
+  op.left = left, op.top = top, op.right = right, op.bottom = bottom;
+  op.flipX = flipX, op.flipY = flipY;
+  op.blendSource = blendSource_;
+  op.blendDestination = blendDestination_;
+  op.exact = isPixelExact(x1, y1, x2, y2, left, top, right, bottom, textureWidth_, textureHeight_);
+  op.linear = linear_;
+  std::copy(drawColour, drawColour + 4, op.colour);
+  return op;
 }
 
 void KGraphic::Blit(float x1, float y1, float x2, float y2, int16_t x, int16_t y, bool flipX, bool flipY) {
-  glDisable(GL_BLEND);
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
-  const bool copy =
-      isPixelExact(x1, y1, x2, y2, x, top, x + w, top - h, textureWidth_, textureHeight_) && colourIsOpaqueWhite();
-  if (copy) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  drawQuad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
-  if (copy) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  DrawOp op = quad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
+  op.replace = op.exact && colourIsOpaqueWhite();
+  drawing::Submit(op);
 }
 
 void KGraphic::BlitAlpha(float x1, float y1, float x2, float y2, int16_t x, int16_t y, bool flipX, bool flipY) {
-  glEnable(GL_BLEND);
-  glBlendFunc(blendSource_, blendDestination_);
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
-  drawQuad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
+  DrawOp op = quad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
+  op.blend = 1;
+  drawing::Submit(op);
 }
 
 void KGraphic::StretchAlpha(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2) {
-  glEnable(GL_BLEND);
-  glBlendFunc(blendSource_, blendDestination_);
   const float h = screenHeight;
-  drawQuad(x1, y1, x2, y2, truncated(dx1), truncated(h - dy1), truncated(dx2), truncated(h - dy2), false, false);
+  DrawOp op = quad(x1, y1, x2, y2, truncated(dx1), truncated(h - dy1), truncated(dx2), truncated(h - dy2), false,
+                   false);
+  op.blend = 1;
+  drawing::Submit(op);
 }
 
 void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t y, float angle, float zoom,
@@ -262,30 +212,28 @@ void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t
   if (zoom == 0 || alpha <= 0) return;
   const float w = x2 - x1, h = y2 - y1;
   const int top = screenHeight - y;
-  // Only a turned or zoomed sprite needs its own matrix; the others leave
-  // the current one as it is without saving it (saving costs a flush).
+  // Only a turned or zoomed sprite needs its own matrix.
   const bool turned = angle != 0 || zoom != 1;
-  const bool wasPixelView = pixelView;
-  if (turned) {
-    pixelView = false;
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(x + w / 2, top - h / 2, 0);
-    if (angle != 0) glRotatef(angle, 0, 0, 1);
-    if (zoom != 1) glScalef(zoom, zoom, 1);
-  }
-  glColor4f(1, 1, 1, alpha);
-  glEnable(GL_BLEND);
-  glBlendFunc(blendSource_, blendDestination_);
+  const float colour[4] = {1, 1, 1, alpha};
+  std::copy(colour, colour + 4, drawColour);
+  DrawOp op;
   if (!turned) {
-    drawQuad(x1, y1, x2, y2, x, top, x + truncated(w), top - truncated(h), flipX, flipY);
+    op = quad(x1, y1, x2, y2, x, top, x + truncated(w), top - truncated(h), flipX, flipY);
   } else {
+    const bool wasPixelView = pixelView;
+    pixelView = false;
     const int hw = truncated(w / 2), hh = truncated(h / 2);
-    drawQuad(x1, y1, x2, y2, -hw, hh, truncated(w) - hw, hh - truncated(h), flipX, flipY);
+    op = quad(x1, y1, x2, y2, -hw, hh, truncated(w) - hw, hh - truncated(h), flipX, flipY);
+    pixelView = wasPixelView;
+    op.turned = 1;
+    op.turnX = x + w / 2;
+    op.turnY = top - h / 2;
+    op.turnAngle = angle;
+    op.turnZoom = zoom;
   }
-  glColor4f(1, 1, 1, 1);
-  if (turned) glPopMatrix();
-  pixelView = wasPixelView;
+  op.blend = 1;
+  drawing::Submit(op);
+  SetColor(1, 1, 1, 1);
 }
 
 bool KGraphic::GrabScreen() {
@@ -298,6 +246,7 @@ bool KGraphic::GrabScreen() {
   std::unique_ptr<uint8_t[]> screen(new (std::nothrow) uint8_t[size_t{4} * sw * sh]);
   std::unique_ptr<uint8_t[]> texels(new (std::nothrow) uint8_t[size_t{4} * tw * th]());
   if (!screen || !texels) return false;
+  drawing::DrawPending();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, screen.get());
   for (int r = 0; r < sh; ++r) {
@@ -314,10 +263,14 @@ bool KGraphic::GrabScreen() {
   textureHeight_ = static_cast<float>(th);
   glEnable(textureTarget_);
   glLoadIdentity();
+  drawing::ResetModelview();
   GLuint name = 0;
   glGenTextures(1, &name);
   textureName_ = name;
+  pictureNumber_ = drawing::NextPictureNumber();
   glBindTexture(textureTarget_, textureName_);
+  noteBound();
+  linear_ = false;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(textureTarget_, 0, GL_RGB, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
   glTexParameteri(textureTarget_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -329,7 +282,10 @@ bool KGraphic::GrabScreen() {
   return true;
 }
 
-void ForgetPixelView() { pixelView = false; }
+void ForgetPixelView() {
+  pixelView = false;
+  drawing::ForgetView();
+}
 
 void SetPixelExactDrawsForTesting(bool allowed) { exactDrawsAllowed = allowed; }
 
@@ -338,6 +294,7 @@ void KGraphic::SetScreenSize(int16_t width, int16_t height, int16_t depth) {
   screenHeight = height;
   screenDepth = depth;
   pixelView = false;
+  drawing::SetScreenSize(width, height);
   SetTextureFiltering(false);
   if (!hasContext()) return;
   glEnable(GL_TEXTURE_2D);
@@ -347,37 +304,35 @@ void KGraphic::SetScreenSize(int16_t width, int16_t height, int16_t depth) {
 void KGraphic::SetTextureFiltering(bool linear) {
   textureFiltering = linear;
   if (!hasContext()) return;
-  const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  if (!KScreen::HasTextureRectangle()) return;
-  glTexParameteri(kRectangleTarget, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(kRectangleTarget, GL_TEXTURE_MIN_FILTER, filter);
+  if (lastBound2D) lastBound2D->linear_ = linear;
+  if (lastBoundRectangle && KScreen::HasTextureRectangle()) lastBoundRectangle->linear_ = linear;
 }
 
 void KGraphic::SetClearColor(float r, float g, float b, float a) {
+  const float colour[4] = {r, g, b, a};
+  std::copy(colour, colour + 4, clearColour);
   if (hasContext()) glClearColor(r, g, b, a);
+}
+
+void KGraphic::SetColor(float r, float g, float b, float a) {
+  const float colour[4] = {r, g, b, a};
+  std::copy(colour, colour + 4, drawColour);
+  if (hasContext()) glColor4f(r, g, b, a);
 }
 
 void KGraphic::ResetView() { SetView(0, 0, 0, 1, false); }
 
 void KGraphic::SetView(float x, float y, float angle, float zoom, bool clear) {
   if (!hasContext()) return;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, screenWidth, 0, screenHeight, -100, 100);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  const int halfWidth = screenWidth / 2, halfHeight = screenHeight / 2;
-  glTranslatef(halfWidth, halfHeight, 0);
-  glRotatef(angle, 0, 0, 1);
-  glScalef(zoom, zoom, 1);
-  glTranslatef(-halfWidth, -halfHeight, 0);
-  glTranslatef(x, y, 0);
+  drawing::SetView(x, y, angle, zoom);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   pixelView = angle == 0 && zoom == 1 && isWhole(x) && isWhole(y) && viewport[0] == 0 && viewport[1] == 0 &&
               viewport[2] == screenWidth && viewport[3] == screenHeight;
   glDisable(GL_DEPTH_TEST);
-  if (clear) glClear(GL_COLOR_BUFFER_BIT);
+  if (!clear) return;
+  DrawOp op;
+  op.kind = DrawKind::clear;
+  std::copy(clearColour, clearColour + 4, op.colour);
+  drawing::Submit(op);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/DrawList.h"
+
 class KGraphic {
  public:
   KGraphic();
@@ -45,12 +47,13 @@ class KGraphic {
   // Tests look at the texture as it was made.
   friend class KGraphicProbe;
 
-  void bindForDrawing() const;
-  void drawQuad(float x1, float y1, float x2, float y2, int left, int top, int right, int bottom,
-                bool flipX, bool flipY) const;
-  void texCoord(float x, float y) const;
+  void noteBound();
+  DrawOp quad(float x1, float y1, float x2, float y2, int left, int top, int right, int bottom, bool flipX,
+              bool flipY);
 
   uint32_t textureName_ = 0;
+  uint32_t pictureNumber_ = 0;
+  bool linear_ = false;  // the filter last chosen while this texture was bound
   uint8_t* keptPixels_ = nullptr;
   uint16_t blendSource_;
   uint16_t blendDestination_;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/DrawRecorder.h"
 #include "engine/FramePacer.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
@@ -16,6 +17,7 @@
 #include "engine/QuitSignals.h"
 #include "engine/ScreenDetails.h"
 #include "engine/TgaReader.h"
+#include "engine/WindowCopy.h"
 #include "engine/WindowManager.h"
 
 namespace {
@@ -70,10 +72,22 @@ int pictureHeight = 0;
 Letterbox placement;
 FramebufferCalls fb;
 GLuint frameBuffer = 0;
-// The off-screen picture is used only while the window is not exactly its
-// size; otherwise the game draws straight into the window's back buffer,
-// which spares a copy per flip.
-bool scaling = false;
+// The off-screen picture is used while the window is not exactly its size,
+// and for damage tracking when the window cannot take changed rectangles
+// (tracking needs a picture that keeps its pixels from frame to frame);
+// otherwise the game draws straight into the window's back buffer, which
+// spares a copy per flip.
+bool offscreen = false;
+// With damage tracking on an unscaled window: the back buffer is the picture,
+// never swapped, and only the changed rectangles are copied to the window.
+WindowCopy windowCopy;
+bool copyingChanges = false;
+bool softwareRenderer = false;
+int trackingOverride = -1;
+// Flips that show the whole picture even when the frame did not change it:
+// the window lost its pixels (exposed), or its buffers take a new size,
+// which the driver applies one frame late.
+int wholePresents = 1;
 GLuint colourBuffer = 0;
 FramePacer pacer(kFramePeriod, KClock::GetMilliseconds);
 
@@ -174,9 +188,13 @@ void updatePlacement() {
     // Drawn straight into the window, unscaled, at its bottom-left corner.
     placement = {0, drawableHeight - pictureHeight, pictureWidth, pictureHeight};
   }
-  const bool scale = frameBuffer && (drawableWidth != pictureWidth || drawableHeight != pictureHeight);
-  if (context && scale != scaling) fb.bindFramebuffer(GL_FRAMEBUFFER, scale ? frameBuffer : 0);
-  scaling = scale;
+  const bool scale = drawableWidth != pictureWidth || drawableHeight != pictureHeight;
+  copyingChanges = context && drawing::Tracking() && windowCopy.IsOpen() && !scale;
+  const bool useOffscreen = frameBuffer && (scale || (drawing::Tracking() && !copyingChanges));
+  if (context && useOffscreen != offscreen) fb.bindFramebuffer(GL_FRAMEBUFFER, useOffscreen ? frameBuffer : 0);
+  offscreen = useOffscreen;
+  wholePresents = 2;
+  drawing::ForgetPicture();
   // The mouse speaks window coordinates, which differ on high-density screens.
   double sx = drawableWidth > 0 ? double(windowWidth) / drawableWidth : 1.0;
   double sy = drawableHeight > 0 ? double(windowHeight) / drawableHeight : 1.0;
@@ -186,7 +204,12 @@ void updatePlacement() {
 
 void present() {
   if (!window || !context) return;
-  if (scaling) {
+  wholePresents = std::max(wholePresents - 1, 0);
+  if (copyingChanges) {
+    windowCopy.Show({{0, 0, pictureWidth, pictureHeight}});
+    return;
+  }
+  if (offscreen) {
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     GLfloat clearColour[4];
@@ -204,7 +227,7 @@ void present() {
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
   }
   SDL_GL_SwapWindow(window);
-  if (scaling) fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  if (offscreen) fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
 }
 
 // The quit message also ends the wait of an inactive window: it is how a
@@ -229,9 +252,10 @@ void handleEvent(const SDL_Event& e, bool inWait) {
       updatePlacement();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      wholePresents = std::max(wholePresents, 1);
       // While the game waits in the background nobody flips; show the last
       // frame again (only the off-screen picture still holds it).
-      if (inWait && scaling) present();
+      if (inWait && (offscreen || copyingChanges)) present();
       break;
     default:
       break;
@@ -271,6 +295,16 @@ void setupPerspective(int width, int height) {
   ForgetPixelView();
 }
 
+// Software rasterizers spend a frame filling pixels; tracking draws only
+// the changed ones. On graphics hardware the bookkeeping would cost more
+// than it spares.
+void chooseDamageTracking() {
+  const bool wanted = trackingOverride >= 0 ? trackingOverride == 1 : softwareRenderer;
+  if (context && wanted && !windowCopy.IsOpen()) windowCopy.Open(window);
+  drawing::SetTracking(context && (frameBuffer || windowCopy.IsOpen()) && wanted);
+  updatePlacement();
+}
+
 }  // namespace
 
 Letterbox FitPicture(int windowWidth, int windowHeight, int width, int height) {
@@ -300,6 +334,11 @@ void SetFocusCanReturnForTesting(int mode) { focusCanReturnOverride = mode; }
 void ClearQuitRequestForTesting() { quitRequested = false; }
 uint64_t FlipsForTesting() { return flips; }
 
+void SetDamageTrackingForTesting(int mode) {
+  trackingOverride = mode;
+  if (context) chooseDamageTracking();
+}
+
 KScreen::KScreen() {
   quitRequested = false;
   CatchQuitSignals();  // the program's first object: before anything starts SDL
@@ -309,6 +348,7 @@ KScreen::KScreen() {
 KScreen::~KScreen() {
   if (context) {
     SDL_GL_MakeCurrent(window, context);
+    drawing::ForgetContext();
     if (frameBuffer) {
       fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
       fb.deleteFramebuffers(1, &frameBuffer);
@@ -385,13 +425,14 @@ bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPix
   }
   Flip(true);
 
-  if (context && IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
-    accelerated = false;
+  softwareRenderer = context && IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  if (softwareRenderer) accelerated = false;
 
   if (context) {
     KGraphic::ResetView();
     setupPerspective(width, height);
     glViewport(0, 0, width, height);
+    chooseDamageTracking();
   }
   return result;
 }
@@ -427,7 +468,10 @@ void KScreen::PumpMessage() {
 
 void KScreen::Flip(bool waitWhileInactive) {
   const uint32_t now = KClock::GetMilliseconds();
-  present();
+  // An unchanged picture is not sent again: the window still shows it.
+  const bool changed = drawing::FinishFrame();
+  if (copyingChanges && changed && wholePresents == 0) windowCopy.Show(drawing::FrameDamage().Rects());
+  else if (changed || wholePresents > 0) present();
   ++flips;
   PumpMessage();
   pacer.Wait(now);

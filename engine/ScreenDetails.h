@@ -31,3 +31,24 @@ void ClearQuitRequestForTesting();
 
 // Frames flipped since the program started.
 uint64_t FlipsForTesting();
+
+// -1 lets the screen choose (damage tracking on software renderers only),
+// 0 draws every frame whole, 1 tracks damage. Either choice draws into the
+// off-screen picture.
+void SetDamageTrackingForTesting(int mode);
+
+// Figures of the frames held against a full redraw since the check began.
+struct DamageCheck {
+  int frames = 0;
+  int differingFrames = 0;
+  int firstDifferingFrame = 0;  // counted from 1
+  int64_t differingPixels = 0;
+  int64_t drawnPixels = 0;  // pixels inside the redrawn regions
+  int64_t framePixels = 0;
+  int presented = 0;  // frames that changed the picture
+};
+
+// While on, every flip also draws the whole frame into a second picture and
+// compares the two.
+void SetDamageCheckForTesting(bool on);
+DamageCheck GetDamageCheckForTesting();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Measures by hand (not part of the test suite) the two figures of the menu:
-# the time from a mouse click on "Play" in the start-up dialog to the first
-# menu frame, and the game's CPU use while the menu idles. Run under Xvfb:
+# Measures by hand (not part of the test suite) the time from a mouse click
+# on "Play" in the start-up dialog to the first menu frame (the CPU use of the
+# idle menu and of matches is measure_cpu.sh's). Run under Xvfb:
 #   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 \
 #     SDL_AUDIODRIVER=dummy tests/app/measure_menu.sh build/vessa
 # Software OpenGL brings up the driver page; the time it waits for its click
@@ -53,15 +53,6 @@ echo "dialog closed -> driver page loading:  $(echo "$pageOpen - $dialogEnd" | b
 echo "driver page click -> music loading:    $(echo "$music - $page" | bc) s"
 echo "driver page click -> menu pictures:    $(echo "$menuPictures - $page" | bc) s"
 echo "Play -> menu, without the page's wait: $(echo "$pageOpen - $play + $menuPictures - $page" | bc) s"
-
-# CPU while the menu idles: 10 s of the whole process, all threads.
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-vessa=$(pgrep -n -f "$work/vessa" || echo "$pid")
-before=$(ticks "$vessa")
-sleep 10
-used=$(( $(ticks "$vessa") - before ))
-echo "idle menu CPU: $(echo "scale=1; $used * 100 / $(getconf CLK_TCK) / 10" | bc)% of one core"
-top -H -b -n 1 -p "$vessa" | awk 'NR > 7 && $9 > 0.5 {print "  thread", $12, $9 "%"}'
 
 xdotool mousemove --window "$game" 302 290 mousedown 1
 sleep 0.2

@@ -49,6 +49,8 @@ class DisplayTest : public ::testing::Test {
     KScreen::PumpMessage();
     ClearQuitRequestForTesting();
     SetTextureRectangleForTesting(-1);
+    // The drawing operations are read back mid-frame, so they draw at once.
+    SetDamageTrackingForTesting(0);
     KGraphic::SetTextureFiltering(true);
     KGraphic::SetClearColor(0, 0, 0, 1);
     KGraphic::ResetView();

@@ -6,7 +6,14 @@
 
 KScreen screen;
 
-class ScaledWindowTest : public DisplayTest {};
+// The window shows what the game's own choice of drawing gives.
+class ScaledWindowTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    SetDamageTrackingForTesting(-1);
+  }
+};
 
 TEST_F(ScaledWindowTest, BiggerWindowScalesThePictureAndTheMouse) {
   SDL_Window* window = static_cast<SDL_Window*>(KScreen::GetWindowHandle());

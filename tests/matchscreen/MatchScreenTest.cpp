@@ -15,6 +15,7 @@
 
 #include "app/Statics.h"
 #include "board/BoardDrawing.h"
+#include "engine/ScreenDetails.h"
 #include "match/MatchFlow.h"
 #include "match/MatchHud.h"
 #include "match/MatchPictures.h"
@@ -29,7 +30,11 @@ namespace {
 
 class WindowEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { windowOpen = screen.CreateGameWindow(640, 480, 16, true, "Vessa match screen test"); }
+  void SetUp() override {
+    windowOpen = screen.CreateGameWindow(640, 480, 16, true, "Vessa match screen test");
+    // Frames are read back before their flip, so every draw happens at once.
+    SetDamageTrackingForTesting(0);
+  }
 };
 
 // The game's screen, counting and keeping a thumbnail of one frame.

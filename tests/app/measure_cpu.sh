@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real game's CPU use where a player spends time, as a share of one core
+# (user and system time of the whole process): the idle main menu, and a
+# one-player match against the computer in each game type, with no keys
+# pressed. When the cuyo package is installed, its menu and a game against
+# its computer are measured in the same run and the ratios printed. Run it
+# under Xvfb with Mesa's software renderer:
+#   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" env LIBGL_ALWAYS_SOFTWARE=1 \
+#     SDL_AUDIODRIVER=dummy tests/app/measure_cpu.sh build/vessa [seconds] [game types] [shots]
+# Seconds default to 20 per figure and the game types to "0 1 2"; a
+# screenshot of each measured screen lands in the shots folder. The machine's
+# load average is printed with the figures: other work on it adds noise.
+set -euo pipefail
+fail() { echo "measure cpu: $*"; exit 1; }
+seconds=${2:-20}
+types=${3:-0 1 2}
+. "$(dirname "$0")/../game_driver.sh" "$1" "${4:-$(dirname "$1")/measure_cpu_shots}"
+shot() { import -window "$1" "$shots/$2.png" 2>/dev/null || echo "no screenshot $2"; }
+
+hz=$(getconf CLK_TCK)
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Percent of one core the process used over the next $seconds seconds.
+cpu_share() {
+  local t0 t1
+  t0=$(ticks "$1")
+  sleep "$seconds"
+  t1=$(ticks "$1")
+  echo "scale=1; ($t1 - $t0) * 100 / ($hz * $seconds)" | bc
+}
+ratio() { if [ "$(echo "$2 > 0" | bc)" = 1 ]; then echo "scale=1; $1 / $2" | bc; else echo "-"; fi; }
+
+# The game-type buttons of the set-up screen.
+type_x=(138 331 515)
+
+declare -A vessa peer
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+start_game
+sleep 1.5
+click 400 420  # the driver page's continue button
+sleep 2
+xdotool mousemove --window "$game" 600 30
+sleep 1
+shot "$game" menu
+vessa[menu]=$(cpu_share "$pid")
+for t in $types; do
+  click 320 170  # one player
+  sleep 1.5
+  click "${type_x[$t]}" 277
+  sleep 0.5
+  shot "$game" "setup-$t"
+  click 320 450  # play
+  # Fades, loading label and countdown.
+  sleep 9
+  shot "$game" "match-$t-start"
+  vessa[match$t]=$(cpu_share "$pid")
+  shot "$game" "match-$t-end"
+  kill -0 "$pid" 2>/dev/null || fail "the game ended during the match"
+  # Escape is read in match frames only; hold it past a round's end.
+  xdotool keydown Escape
+  sleep 6
+  xdotool keyup Escape
+  sleep 2
+done
+click 302 290  # quit
+expect_clean_exit
+
+cuyo=$(command -v cuyo || echo /usr/games/cuyo)
+if [ -x "$cuyo" ]; then
+  "$cuyo" -g 640x480 >/dev/null 2>&1 & pid=$!
+  peerWindow=
+  for _ in $(seq 300); do
+    peerWindow=$(xdotool search --pid "$pid" --class cuyo 2>/dev/null | head -n1 || true)
+    [ -n "$peerWindow" ] && break
+    sleep 0.1
+  done
+  [ -n "$peerWindow" ] || fail "cuyo's window did not open"
+  sleep 2
+  shot "$peerWindow" cuyo-menu
+  peer[menu]=$(cpu_share "$pid")
+  # Player against the computer, a new game, and Space starts the level.
+  xdotool windowfocus --sync "$peerWindow"
+  for k in c n space; do
+    xdotool key "$k"
+    sleep 1
+  done
+  sleep 2
+  shot "$peerWindow" cuyo-game
+  peer[game]=$(cpu_share "$pid")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+fi
+
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-26s %8s %8s %8s\n' "CPU, % of one core" vessa cuyo ratio
+line() {
+  if [ -n "${3:-}" ]; then
+    printf '%-26s %8s %8s %7sx\n' "$1" "$2" "$3" "$(ratio "$2" "$3")"
+  else
+    printf '%-26s %8s %8s %8s\n' "$1" "$2" - -
+  fi
+}
+line "idle main menu" "${vessa[menu]}" "${peer[menu]:-}"
+for t in $types; do line "match, game type $t" "${vessa[match$t]}" "${peer[game]:-}"; done
+echo "(over $seconds s each; screenshots in $shots)"
