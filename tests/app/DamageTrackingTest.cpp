@@ -12,7 +12,7 @@
 #include "app/MainMenu.h"
 #include "app/MenuItem.h"
 #include "app/OptionsScreen.h"
-#include "app/Prefs.h"
+#include "settings/Prefs.h"
 #include "app/Statics.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
