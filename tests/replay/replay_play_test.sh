@@ -41,10 +41,18 @@ echo "replay play: headless $(echo "$out" | head -n1)"
 frames=$(echo "$out" | sed -n 's/.*frames \([0-9]*\),.*/\1/p' | head -n1)
 [ "${frames:-0}" -gt 200 ] || fail "only ${frames:-0} frames recorded"
 
-# R in the menu: the last match again, then Escape back to the menu.
+# R in the menu: the last match again, then Escape back to the menu. The
+# menu takes R when it is let go and stops drawing meanwhile: R is held
+# until the bouncing title stands still.
+standing_still() {
+  import -window "$game" "rgb:$work/before.rgb" 2>/dev/null || return 1
+  sleep 0.2
+  ! window_changed
+}
 xdotool keydown r
-wait_until 60 eval '! menu_shown' || fail "R in the menu did not start the replay"
+wait_until 60 standing_still || fail "R was not taken"
 xdotool keyup r
+wait_until 60 eval '! menu_shown' || fail "R in the menu did not start the replay"
 wait_until 120 match_shown || fail "the replay did not show the match"
 shot 3-watching
 xdotool keydown Escape
