@@ -34,35 +34,36 @@ type_x=(138 331 515)
 
 declare -A vessa peer
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# The match's score label in place at (19, 445) (scenery 0 draws from the
+# first panel picture).
+match_shown() { sprite_shown "$game" gfx/panel1.tga 657 772 763 797 19 445; }
 start_game
-sleep 1.5
-click 400 420  # the driver page's continue button
-sleep 2
-xdotool mousemove --window "$game" 600 30
-sleep 1
+reach_menu
+wait_for menu_shown
 shot "$game" menu
 vessa[menu]=$(cpu_share "$pid")
 for t in $types; do
-  click 320 170  # one player
-  sleep 1.5
+  press_away 320 170 menu_shown  # one player
+  wait_for setup_shown
   click "${type_x[$t]}" 277
-  sleep 0.5
   shot "$game" "setup-$t"
-  click 320 450  # play
+  press_away 320 450 setup_shown  # play
   # Fades, loading label and countdown.
-  sleep 9
+  wait_until 120 match_shown || fail "the match did not show"
   shot "$game" "match-$t-start"
   vessa[match$t]=$(cpu_share "$pid")
   shot "$game" "match-$t-end"
   kill -0 "$pid" 2>/dev/null || fail "the game ended during the match"
-  # Escape is read in match frames only; hold it past a round's end.
+  # Escape is read in match frames only: held until the menu is back.
   xdotool keydown Escape
-  sleep 6
+  wait_for menu_shown 180
   xdotool keyup Escape
-  sleep 2
 done
-click 302 290  # quit
+# Quit ends the menu on the press.
+xdotool mousemove --window "$game" 302 290
+xdotool mousedown 1
 expect_clean_exit
+xdotool mouseup 1
 
 cuyo=$(command -v cuyo || echo /usr/games/cuyo)
 if [ -x "$cuyo" ]; then

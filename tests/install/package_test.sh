@@ -104,24 +104,28 @@ expect_clean_exit
 
 # 2. and 3. Play, the options screen, music one step up, back, quit: the
 # second run starts from what the first saved.
-raise_music() {
+options_shown() { sprite_shown "$game" gfx/crops.tga 227 250 340 278 20 195; }
+# Music level N: the Nth step of the level bar, drawn at x 171 + (N - 1) * 9.
+music_level_shown() { sprite_shown "$game" gfx/crops.tga 113 183 122 203 $(( 171 + ($1 - 1) * 9 )) 196; }
+raise_music() {  # SHOT LEVEL: the level one click up should show
   start_game
-  sleep 1.5
-  click 400 420   # past the driver page (software OpenGL)
-  sleep 1.5
-  click 300 250   # options
-  sleep 1.5
-  click 312 217   # music plus
-  sleep 0.3
+  reach_menu
+  press_away 300 250 menu_shown
+  wait_for options_shown
+  click 312 217   # music plus, on the release
+  wait_for "music_level_shown $2"
   shot "$game" "$1-options"
-  click 50 470    # back
-  sleep 1.5
-  click 302 290   # quit
+  press_away 50 470 options_shown
+  wait_for menu_shown
+  # Quit ends the menu on the press.
+  xdotool mousemove --window "$game" 302 290
+  xdotool mousedown 1
   expect_clean_exit
+  xdotool mouseup 1
 }
-raise_music 2
+raise_music 2 10
 [ "$(fields "$config/prefs.raw")" = "7 10 2 4 0 1 0" ] || fail "first run: prefs.raw holds $(fields "$config/prefs.raw")"
-raise_music 3
+raise_music 3 11
 [ "$(fields "$config/prefs.raw")" = "7 11 2 4 0 1 0" ] || fail "second run: prefs.raw holds $(fields "$config/prefs.raw")"
 [ -z "$(find "$config" ! -user "$user")" ] || fail "files in $config not owned by $user"
 [ -z "$(find /usr -xdev -user "$user" 2>/dev/null)" ] || fail "the game wrote under /usr"
