@@ -6,7 +6,7 @@
 
 namespace {
 
-static_assert(sizeof(DrawOp) % 4 == 0 && sizeof(DrawOp) == 40 * 4, "DrawOp has padding or a new field");
+static_assert(sizeof(DrawOp) % 4 == 0 && sizeof(DrawOp) == 45 * 4, "DrawOp has padding or a new field");
 
 // How far the matching looks ahead for a draw that moved in the list.
 constexpr size_t kLookAhead = 48;
@@ -64,7 +64,9 @@ PixelRect DrawBounds(const DrawOp& op, int screenWidth, int screenHeight) {
     m.Rotate(op.turnAngle);
     m.Scale(op.turnZoom);
   }
-  const double xs[2] = {double(op.left), double(op.right)}, ys[2] = {double(op.top), double(op.bottom)};
+  if (op.trimmed && op.inked.Empty()) return {};
+  const PixelRect quad = op.trimmed ? op.inked : PixelRect{op.left, op.bottom, op.right, op.top};
+  const double xs[2] = {double(quad.left), double(quad.right)}, ys[2] = {double(quad.top), double(quad.bottom)};
   double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
   for (double x : xs)
     for (double y : ys) {

@@ -45,13 +45,18 @@ struct DrawOp {
   // BlitEx's own turn about (turnX, turnY); turned 0 draws without one.
   int32_t turned = 0;
   float turnX = 0, turnY = 0, turnAngle = 0, turnZoom = 1;
-  PixelRect bounds;  // every pixel the draw can touch
+  // A draw that blends by alpha changes nothing under blank texels: when
+  // trimmed, only the part of the quad over inked ones (quad coordinates)
+  // counts; it may be empty.
+  int32_t trimmed = 0;
+  PixelRect inked;
+  PixelRect bounds;  // every pixel the draw can change
 };
 
 bool SameDraw(const DrawOp& a, const DrawOp& b);
 
-// The screen pixels a draw can touch: its quad through the view, padded by
-// two pixels when turned or zoomed; clipped to the screen.
+// The screen pixels a draw can change: its quad (or inked part) through the
+// view, padded by two pixels when turned or zoomed; clipped to the screen.
 PixelRect DrawBounds(const DrawOp& op, int screenWidth, int screenHeight);
 
 // True when the draw sets every pixel of the screen whatever lay below: a

@@ -204,8 +204,8 @@ void drawDamage(const std::vector<DrawOp>& ops, const DamageMap& map) {
     for (const DrawOp& op : ops) {
       if (!op.bounds.Overlaps(r)) continue;
       // A draw inside the box needs no clipping, and comes out exactly as
-      // in a full redraw without it.
-      if (r.Contains(op.bounds)) glDisable(GL_SCISSOR_TEST);
+      // in a full redraw without it. A trimmed one reaches past its bounds.
+      if (r.Contains(op.bounds) && !op.trimmed) glDisable(GL_SCISSOR_TEST);
       else glEnable(GL_SCISSOR_TEST);
       execute(op, true);
     }

@@ -143,6 +143,7 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
   const GLint wrap = layout.rectangle ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(textureTarget_, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(textureTarget_, GL_TEXTURE_WRAP_T, wrap);
+  if (useAlpha) ink_.Build(texels.get(), width, height, layout.width);
   if (keepPixels) keptPixels_ = texels.release();
   return true;
 }
@@ -150,6 +151,7 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
 void KGraphic::FreePicture() {
   delete[] keptPixels_;
   keptPixels_ = nullptr;
+  ink_.Clear();
   if (lastBound2D == this) lastBound2D = nullptr;
   if (lastBoundRectangle == this) lastBoundRectangle = nullptr;
   if (width_ > 0) {
@@ -185,6 +187,22 @@ DrawOp KGraphic::quad(float x1, float y1, float x2, float y2, int left, int top,
   return op;
 }
 
+// Over-blending leaves the pixels under blank texels exactly as they were.
+// Only for whole texels drawn one to one, where each texel is one pixel.
+void KGraphic::trimToInk(DrawOp& op) const {
+  if (!op.exact || !ink_.Known() || op.blendSource != GL_SRC_ALPHA || op.blendDestination != GL_ONE_MINUS_SRC_ALPHA)
+    return;
+  const int x1 = truncated(op.sx1), y1 = truncated(op.sy1), x2 = truncated(op.sx2), y2 = truncated(op.sy2);
+  if (x2 <= x1 || y2 <= y1) return;
+  const SourceRect ink = ink_.Inked(x1, y1, x2, y2);
+  op.trimmed = 1;
+  if (ink.Empty()) return;
+  op.inked.left = op.flipX ? op.right - (ink.right - x1) : op.left + (ink.left - x1);
+  op.inked.right = op.flipX ? op.right - (ink.left - x1) : op.left + (ink.right - x1);
+  op.inked.top = op.flipY ? op.bottom + (ink.bottom - y1) : op.top - (ink.top - y1);
+  op.inked.bottom = op.flipY ? op.bottom + (ink.top - y1) : op.top - (ink.bottom - y1);
+}
+
 void KGraphic::Blit(float x1, float y1, float x2, float y2, int16_t x, int16_t y, bool flipX, bool flipY) {
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
   DrawOp op = quad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
@@ -196,6 +214,8 @@ void KGraphic::BlitAlpha(float x1, float y1, float x2, float y2, int16_t x, int1
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
   DrawOp op = quad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
   op.blend = 1;
+  op.replace = op.exact && colourIsOpaqueWhite();
+  trimToInk(op);
   drawing::Submit(op);
 }
 
@@ -204,6 +224,8 @@ void KGraphic::StretchAlpha(float x1, float y1, float x2, float y2, float dx1, f
   DrawOp op = quad(x1, y1, x2, y2, truncated(dx1), truncated(h - dy1), truncated(dx2), truncated(h - dy2), false,
                    false);
   op.blend = 1;
+  op.replace = op.exact && colourIsOpaqueWhite();
+  trimToInk(op);
   drawing::Submit(op);
 }
 

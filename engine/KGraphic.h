@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/DrawList.h"
+#include "engine/InkMap.h"
 
 class KGraphic {
  public:
@@ -50,11 +51,13 @@ class KGraphic {
   void noteBound();
   DrawOp quad(float x1, float y1, float x2, float y2, int left, int top, int right, int bottom, bool flipX,
               bool flipY);
+  void trimToInk(DrawOp& op) const;
 
   uint32_t textureName_ = 0;
   uint32_t pictureNumber_ = 0;
   bool linear_ = false;  // the filter last chosen while this texture was bound
   uint8_t* keptPixels_ = nullptr;
+  InkMap ink_;
   uint16_t blendSource_;
   uint16_t blendDestination_;
   float textureWidth_ = 0;

@@ -76,17 +76,16 @@ class SdlInput : public KInputBackend {
   }
 
   void GetMouse(int& x, int& y) override {
-    pumpIfStale();
-    int gx = 0, gy = 0, wx = 0, wy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
+    readPointer();
+    int wx = 0, wy = 0;
     if (window) SDL_GetWindowPosition(window, &wx, &wy);
-    x = toGame(gx - wx - viewX, viewW, 640);
-    y = toGame(gy - wy - viewY, viewH, 480);
+    x = toGame(pointerX_ - wx - viewX, viewW, 640);
+    y = toGame(pointerY_ - wy - viewY, viewH, 480);
   }
 
   bool IsMouseButtonDown() override {
-    pumpIfStale();
-    return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    readPointer();
+    return (pointerButtons_ & SDL_BUTTON_LMASK) != 0;
   }
 
   void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -170,7 +169,17 @@ class SdlInput : public KInputBackend {
     if (now != lastPump_) {
       SDL_PumpEvents();
       lastPump_ = now;
+      pointerRead_ = false;
     }
+  }
+
+  // Each read of the pointer is a round trip to the display server, and the
+  // menus ask several times a frame: it is read once per pump, like the keys.
+  void readPointer() {
+    pumpIfStale();
+    if (pointerRead_ && SDL_WasInit(SDL_INIT_VIDEO)) return;
+    pointerButtons_ = SDL_GetGlobalMouseState(&pointerX_, &pointerY_);
+    pointerRead_ = true;
   }
 
   SDL_Joystick* sticks_[2] = {nullptr, nullptr};
@@ -178,6 +187,9 @@ class SdlInput : public KInputBackend {
   // Set by SDL's event watch, which may run on another thread.
   std::atomic<bool> devicesChanged_{false};
   Uint32 lastPump_ = 0xffffffffu;
+  bool pointerRead_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
+  Uint32 pointerButtons_ = 0;
 };
 
 }  // namespace

@@ -252,3 +252,36 @@ TEST_F(DrawingTest, WholePixelDrawsLookTheSameOnTheFastPath) {
     }
   }
 }
+
+// A blended sprite changes nothing under its blank texels: tracked, a
+// moving, mirrored sprite redraws only around its inked stripe, and every
+// frame still equals a full redraw.
+TEST_F(DrawingTest, BlendedSpriteRedrawsOnlyItsInkedPart) {
+  auto stripe = [](int x, int y) {
+    const bool inked = x >= 20 && x < 30 && y >= 10 && y < 40;
+    return inked ? Rgba{uint8_t(9 * x), uint8_t(5 * y), 200, uint8_t(60 + 6 * y)} : Rgba{255, 255, 255, 0};
+  };
+  KGraphic back, sprite;
+  ASSERT_TRUE(load(back, "back.tga", makeTga(640, 480, 24, patternAt)));
+  ASSERT_TRUE(load(sprite, "stripe.tga", makeTga(64, 48, 32, stripe)));
+  SetDamageTrackingForTesting(1);
+  SetDamageCheckForTesting(true);
+  constexpr int kFrames = 12, kWarmUp = 2;  // the first frames are drawn whole
+  DamageCheck before;
+  for (int f = 0; f < kFrames; ++f) {
+    if (f == kWarmUp) before = GetDamageCheckForTesting();
+    back.Blit(0, 0, 640, 480, 0, 0, false, false);
+    sprite.BlitAlpha(0, 0, 64, 48, int16_t(100 + 3 * f), int16_t(50 + 2 * f), f % 2 == 1, f / 2 % 2 == 1);
+    KScreen::Flip(false);
+  }
+  const DamageCheck c = GetDamageCheckForTesting();
+  SetDamageCheckForTesting(false);
+  SetDamageTrackingForTesting(0);
+  EXPECT_EQ(c.frames, kFrames);
+  EXPECT_EQ(c.differingFrames, 0) << "first at frame " << c.firstDifferingFrame;
+  // Each frame moves the stripe; the whole sprite's old and new places
+  // would be about 2 x 64 x 48 pixels.
+  const int64_t perFrame = (c.drawnPixels - before.drawnPixels) / (kFrames - kWarmUp);
+  EXPECT_LT(perFrame, 64 * 48) << "the blank margins were redrawn";
+  EXPECT_GT(perFrame, 0);
+}
