@@ -153,6 +153,33 @@ void drawQuad(const DrawOp& op) {
   glEnd();
 }
 
+// The texture environment and the scissor switch as last set here. Setting
+// them for every draw would end the driver's batch of quads each time; a
+// frame's drawing leaves them as the rest of the engine expects.
+struct DrawState {
+  bool replace = false;
+  bool scissor = false;
+};
+DrawState drawState;
+
+void setReplace(bool on) {
+  if (on == drawState.replace) return;
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, on ? GL_REPLACE : GL_MODULATE);
+  drawState.replace = on;
+}
+
+void setScissor(bool on) {
+  if (on == drawState.scissor) return;
+  if (on) glEnable(GL_SCISSOR_TEST);
+  else glDisable(GL_SCISSOR_TEST);
+  drawState.scissor = on;
+}
+
+void restoreDrawState() {
+  setReplace(false);
+  setScissor(false);
+}
+
 void execute(const DrawOp& op, bool viewKnown) {
   if (op.kind == DrawKind::clear) {
     glClearColor(op.colour[0], op.colour[1], op.colour[2], op.colour[3]);
@@ -175,7 +202,7 @@ void execute(const DrawOp& op, bool viewKnown) {
   glTexParameteri(op.target, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(op.target, GL_TEXTURE_MIN_FILTER, filter);
   exactSampler.Use(op.exact != 0);
-  if (op.replace) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  setReplace(op.replace != 0);
   if (op.turned) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -185,11 +212,11 @@ void execute(const DrawOp& op, bool viewKnown) {
   }
   drawQuad(op);
   if (op.turned) glPopMatrix();
-  if (op.replace) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 void drawAll(const std::vector<DrawOp>& ops) {
   for (const DrawOp& op : ops) execute(op, true);
+  restoreDrawState();
 }
 
 // Each op only inside the boxes it reaches; the boxes are disjoint, so no
@@ -203,14 +230,15 @@ void drawDamage(const std::vector<DrawOp>& ops, const DamageMap& map) {
     glScissor(r.left, r.bottom, r.right - r.left, r.top - r.bottom);
     for (const DrawOp& op : ops) {
       if (!op.bounds.Overlaps(r)) continue;
-      // A draw inside the box needs no clipping, and comes out exactly as
-      // in a full redraw without it. A trimmed one reaches past its bounds.
-      if (r.Contains(op.bounds) && !op.trimmed) glDisable(GL_SCISSOR_TEST);
-      else glEnable(GL_SCISSOR_TEST);
+      // A draw inside the box needs no clipping, and one that is not
+      // pixel-exact comes out as in a full redraw only without it. A trimmed
+      // one reaches past its bounds.
+      if (!r.Contains(op.bounds) || op.trimmed) setScissor(true);
+      else if (!op.exact) setScissor(false);
       execute(op, true);
     }
   }
-  glDisable(GL_SCISSOR_TEST);
+  restoreDrawState();
 }
 
 // Draws the frame kept so far where it can differ from the last one's
@@ -358,6 +386,7 @@ void Submit(DrawOp op) {
   if (tracking && !drawingAtOnce && !logicalView.known && op.kind == DrawKind::quad) DrawPending();
   if (!tracking || drawingAtOnce) {
     execute(op, logicalView.known);
+    restoreDrawState();
     return;
   }
   lists().current.ops.push_back(op);
@@ -408,6 +437,7 @@ void ForgetContext() {
   lists().previous = FrameList();
   lists().releasedTextures.clear();
   loadedView.known = false;
+  drawState = DrawState();
   drawingAtOnce = false;
   checker.Stop();
 }

@@ -19,13 +19,15 @@ void InkMap::Build(const uint8_t* texels, int width, int height, int stride) {
   if (!blank) return;
   width_ = width, height_ = height, words_ = words;
   bits_ = std::move(bits);
+  answers_.assign(kAnswers, Answer());
 }
 
 void InkMap::Clear() {
-  for (Answer& a : answers_) a.known = false;
   width_ = height_ = words_ = 0;
   bits_.clear();
   bits_.shrink_to_fit();
+  answers_.clear();
+  answers_.shrink_to_fit();
 }
 
 bool InkMap::rowInk(int y, int x1, int x2, int& first, int& last) const {
@@ -45,7 +47,9 @@ bool InkMap::rowInk(int y, int x1, int x2, int& first, int& last) const {
 
 SourceRect InkMap::Inked(int x1, int y1, int x2, int y2) const {
   if (!Known()) return {x1, y1, x2, y2};
-  Answer& a = answers_[uint32_t(x1 * 7 + y1 * 13 + x2 * 31 + y2 * 61) % 64];
+  const uint32_t key = (uint32_t(x1) * 0x9E3779B1u) ^ (uint32_t(y1) * 0x85EBCA77u) ^ (uint32_t(x2) * 0xC2B2AE3Du) ^
+                       (uint32_t(y2) * 0x27D4EB2Fu);
+  Answer& a = answers_[(key ^ key >> 15) % kAnswers];
   const SourceRect asked{x1, y1, x2, y2};
   if (!a.known || a.asked.left != x1 || a.asked.top != y1 || a.asked.right != x2 || a.asked.bottom != y2)
     a = {asked, scan(x1, y1, x2, y2), true};

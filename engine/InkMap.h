@@ -40,5 +40,6 @@ class InkMap {
     SourceRect asked, inked;
     bool known = false;
   };
-  mutable Answer answers_[64];
+  static constexpr int kAnswers = 256;
+  mutable std::vector<Answer> answers_;
 };

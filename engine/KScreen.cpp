@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/DrawRecorder.h"
@@ -376,6 +377,11 @@ bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPix
   pictureWidth = width;
   pictureHeight = height;
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", title);  // the window class is named after the game
+  // Mesa's software rasterizer shares each frame among helper threads. A
+  // window of the picture's own size redraws a few small regions a frame,
+  // where waking the helpers costs more than they save; a picture scaled to
+  // a full screen is big enough to share. A value the player set stays.
+  if (windowed) setenv("LP_NUM_THREADS", "0", 0);
   bool hasVisual = false;
   window = openWindow(width, height, bitsPerPixel, SDL_WINDOW_HIDDEN, title, hasVisual);
   if (!window) return false;
