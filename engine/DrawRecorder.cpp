@@ -153,9 +153,9 @@ void drawQuad(const DrawOp& op) {
   glEnd();
 }
 
-// The texture environment and the scissor switch as last set here. Setting
-// them for every draw would end the driver's batch of quads each time; a
-// frame's drawing leaves them as the rest of the engine expects.
+// The texture environment and the scissor switch as last set here (only
+// these draws use them). Setting them for every draw would end the driver's
+// batch of quads each time; each frame leaves them at OpenGL's defaults.
 struct DrawState {
   bool replace = false;
   bool scissor = false;
@@ -386,7 +386,6 @@ void Submit(DrawOp op) {
   if (tracking && !drawingAtOnce && !logicalView.known && op.kind == DrawKind::quad) DrawPending();
   if (!tracking || drawingAtOnce) {
     execute(op, logicalView.known);
-    restoreDrawState();
     return;
   }
   lists().current.ops.push_back(op);
@@ -401,6 +400,7 @@ void DrawPending() {
 
 bool FinishFrame() {
   if (!tracking || drawingAtOnce) {
+    restoreDrawState();
     drawingAtOnce = false;
     lists().previous.known = false;
     lists().current.ops.clear();
