@@ -67,7 +67,10 @@ xdotool mouseup 1
 
 cuyo=$(command -v cuyo || echo /usr/games/cuyo)
 if [ -x "$cuyo" ]; then
-  "$cuyo" -g 640x480 >/dev/null 2>&1 & pid=$!
+  # Its own preferences, fresh each run: none from the player's or an earlier
+  # run's games change how it starts.
+  mkdir -p "$work/peer-home"
+  HOME="$work/peer-home" "$cuyo" -g 640x480 >/dev/null 2>&1 & pid=$!
   peerWindow=
   for _ in $(seq 300); do
     peerWindow=$(xdotool search --pid "$pid" --class cuyo 2>/dev/null | head -n1 || true)
