@@ -254,6 +254,7 @@ void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t
     op.turnZoom = zoom;
   }
   op.blend = 1;
+  trimToInk(op);
   drawing::Submit(op);
   SetColor(1, 1, 1, 1);
 }
