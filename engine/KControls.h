@@ -77,3 +77,6 @@ class KControls {
 // The SDL backend also needs to know where the 640 x 480 picture sits in
 // the window, so that mouse positions come back in game coordinates.
 void SetInputViewport(int x, int y, int width, int height);
+// The screen pumped SDL's events: the SDL backend need not pump again for
+// its reads in the same millisecond.
+void NoteEventsPumped();

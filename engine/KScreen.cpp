@@ -470,6 +470,7 @@ void KScreen::PumpMessage() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e, false);
+  NoteEventsPumped();
 }
 
 void KScreen::Flip(bool waitWhileInactive) {
@@ -479,9 +480,11 @@ void KScreen::Flip(bool waitWhileInactive) {
   if (copyingChanges && changed && wholePresents == 0) windowCopy.Show(drawing::FrameDamage().Rects());
   else if (changed || wholePresents > 0) present();
   ++flips;
-  PumpMessage();
   pacer.Wait(now);
   pacer.Stamp();
+  // Just before the next frame reads its input, which then needs no pump of
+  // its own.
+  PumpMessage();
   if (!waitWhileInactive || !window) return;
   // In the background: sleep on the event queue until the window is in
   // front again (or the player closed it or a quit signal came meanwhile).

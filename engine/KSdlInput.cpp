@@ -102,6 +102,12 @@ class SdlInput : public KInputBackend {
     return sticks_[n] != nullptr;
   }
 
+  // The screen pumped the events: reads in the same millisecond need not.
+  void notePumped() {
+    lastPump_ = SDL_GetTicks();
+    pointerRead_ = false;
+  }
+
   void CloseJoystick(int n) override {
     followed_[n] = false;
     unbind(n);
@@ -168,10 +174,10 @@ class SdlInput : public KInputBackend {
     Uint32 now = SDL_GetTicks();
     if (now != lastPump_) {
       SDL_PumpEvents();
-      lastPump_ = now;
-      pointerRead_ = false;
+      notePumped();
     }
   }
+
 
   // Each read of the pointer is a round trip to the display server, and the
   // menus ask several times a frame: it is read once per pump, like the keys.
@@ -205,6 +211,8 @@ void sdlInputInit(void* w) {
 }
 
 const char* sdlKeyName(int id) { return keyTable[id].name; }
+
+void NoteEventsPumped() { static_cast<SdlInput&>(sdlInputBackend()).notePumped(); }
 
 void SetInputViewport(int x, int y, int width, int height) {
   viewX = x;
