@@ -25,10 +25,13 @@ void FramePacer::Wait(uint32_t now) {
   for (;;) {
     uint32_t elapsed = clock_() - last_;
     if (elapsed >= period_) return;
-    // The deadline is at least (remaining - 1) ms away: the clock counts
-    // whole milliseconds.
-    int64_t coarse = int64_t{period_ - elapsed - 1} * 1000 - margin_;
-    if (coarse <= 0) {
+    // The deadline is the tick where the clock reaches a whole period: the
+    // rest of this millisecond and the whole ones after it. While the system
+    // oversleeps little, one sleep aimed at the tick lands just past it;
+    // otherwise it wakes earlier by the extra margin and naps to the tick.
+    const int64_t toDeadline = untilNextMillisecond() + int64_t{period_ - elapsed - 1} * 1000;
+    const int64_t coarse = toDeadline - (margin_ - kMinMargin);
+    if (coarse <= int64_t{kMinMargin}) {
       sleeper_(untilNextMillisecond());
       continue;
     }

@@ -1,7 +1,8 @@
 // Keeps flips at least one frame period apart on the millisecond clock
-// without spinning a core: it sleeps until shortly before the deadline, then
-// naps from one millisecond tick to the next until the clock reaches it. The
-// margin grows when the system oversleeps and shrinks again slowly.
+// without spinning a core: one sleep to the tick of the deadline, each wake
+// costing the system a switch. Where the system oversleeps, it sleeps until
+// shortly before instead and naps from one tick to the next; that margin
+// grows with the oversleep and shrinks again slowly.
 #pragma once
 
 #include <cstdint>
