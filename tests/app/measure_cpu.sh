@@ -19,9 +19,12 @@ shot() { import -window "$1" "$shots/$2.png" 2>/dev/null || echo "no screenshot 
 
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Percent of one core the process used over the next $seconds seconds.
+# Percent of one core the process used over the next $seconds seconds,
+# after 2 s for the screen to settle (both games get them: the first frames
+# of a screen compile the software rasterizer's shaders).
 cpu_share() {
   local t0 t1
+  sleep 2
   t0=$(ticks "$1")
   sleep "$seconds"
   t1=$(ticks "$1")
@@ -78,18 +81,16 @@ if [ -x "$cuyo" ]; then
     sleep 0.1
   done
   [ -n "$peerWindow" ] || fail "cuyo's window did not open"
-  sleep 2
-  shot "$peerWindow" cuyo-menu
   peer[menu]=$(cpu_share "$pid")
+  shot "$peerWindow" cuyo-menu
   # Player against the computer, a new game, and Space starts the level.
   xdotool windowfocus --sync "$peerWindow"
   for k in c n space; do
     xdotool key "$k"
     sleep 1
   done
-  sleep 2
-  shot "$peerWindow" cuyo-game
   peer[game]=$(cpu_share "$pid")
+  shot "$peerWindow" cuyo-game
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
