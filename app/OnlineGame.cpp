@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "settings/Prefs.h"
 #include "app/ReplayFolder.h"
 #include "app/Statics.h"
 #include "board/Board.h"
@@ -24,8 +23,8 @@ int64_t clockMs() { return KClock::GetMilliseconds(); }
 // by the rematch question serve the network as well.
 class OnlineMatchScreen : public GameMatchScreen {
  public:
-  OnlineMatchScreen(Board& left, Board& right, RollbackSession& session)
-      : GameMatchScreen(left, right), session_(session) {}
+  OnlineMatchScreen(const MatchState& match, RollbackSession& session)
+      : GameMatchScreen(match, boardSounds), session_(session) {}
 
   void showWaiting() override {
     ++waitingFrames_;
@@ -71,16 +70,13 @@ class KeyboardPlayer : public OnlinePlayer {
 
 void runOnlineMatch(OnlineConnection& connection) {
   RollbackSession& session = *connection.session;
-  // The match plays the host's set-up; this player's own settings come back.
-  const Prefs own = prefs;
-  OnlineMatchScreen matchScreen(leftBoard, rightBoard, session);
-  KeyboardPlayer player(session.side() == 0 ? leftBoard : rightBoard, matchScreen);
-  OnlineMatch match(leftBoard, rightBoard, pieceQueue, matchScreen, session, player, clockMs);
+  OnlineMatchScreen matchScreen(gameMatch, session);
+  KeyboardPlayer player(gameMatch.board(session.side()), matchScreen);
+  OnlineMatch match(gameMatch, matchScreen, session, player, clockMs);
   match.setUp();
   match.play();
   keepReplay(match.replay());
   matchScreen.tearDown();
-  prefs = own;
   // Let the goodbye or the last vote leave before the link closes.
   for (int i = 0; i < 5; ++i) connection.link->Service(14);
   const SessionEnd end = session.ended();

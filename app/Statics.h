@@ -4,16 +4,17 @@
 // first and destroyed last, so the window and its context outlive the rest.
 #pragma once
 
-#include "board/Board.h"
-#include "board/PieceQueue.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
+#include "match/BoardSounds.h"
+#include "match/MatchState.h"
 
 extern KScreen screen;
-// The pairs both Boards are dealt, and the two Boards (left at x 20, right
-// at x 380). The first Board opens the sound device and loads the Boards'
-// sound table.
-extern PieceQueue pieceQueue;
-extern Board leftBoard;
-extern Board rightBoard;
+// The Boards' sounds; loading them opens the sound device.
+extern BoardSounds boardSounds;
+// The game's match: both Boards (left at x 20, right at x 380), the pairs
+// they are dealt and everything else a match frame changes. One state
+// serves every match of the run, as the Boards carry their looks from one
+// match to the next.
+extern MatchState gameMatch;
 extern KLogFiles logFiles;

@@ -2,29 +2,10 @@
 
 #include "engine/KControls.h"
 #include "engine/KRandom.h"
-#include "engine/KSample.h"
-#include "engine/KSystem.h"
-
-int32_t Board::stage_ = 0;
-bool Board::soundOutput_ = true;
-
-Board::SoundTable& Board::sounds() {
-  static SoundTable table;
-  return table;
-}
 
 namespace {
 
-constexpr const char* kSoundFiles[kSoundSlots] = {
-    "data\\audio\\combo0.ogg", "data\\audio\\combo1.ogg", "data\\audio\\combo2.ogg",
-    "data\\audio\\combo3.ogg", "data\\audio\\combo4.ogg", "data\\audio\\blacks.ogg",
-    "data\\audio\\rotate.ogg", "data\\audio\\scissors.ogg", "data\\audio\\thunder.ogg",
-};
-constexpr int32_t kSoundVolumes[kSoundSlots] = {60, 60, 60, 60, 60, 60, 60, 50, 50};
-constexpr int32_t kLoadVolume = 200;
-
-uint32_t clockSeed(const Board&) { return KClock::GetMilliseconds(); }
-Board::RoundSeedSource roundSeedSource = clockSeed;
+Board::RoundSeedSource roundSeedSource = nullptr;
 
 struct KeySet {
   uint8_t turn, left, right, drop, turnAlt;
@@ -40,20 +21,6 @@ constexpr float kStartWater = 50.0f;
 
 
 Board::Board(PieceQueue& queue, int side) : cpu(*this), queue_(queue), side_(side) {
-  // The sound table is shared: the first Board loads it, the combo sounds
-  // first, then the others in their own order with their volumes.
-  SoundTable& table = sounds();
-  auto load = [&table](int slot) {
-    if (table[slot]) return false;
-    table[slot] = std::make_unique<KSample>();
-    table[slot]->LoadSample(MakeFullPath(kSoundFiles[slot]), kLoadVolume, false);
-    return true;
-  };
-  for (int slot = 0; slot <= 4; ++slot) load(slot);
-  for (int slot : {5, 6, 8, 7})
-    if (load(slot)) table[slot]->SetVolume(kSoundVolumes[slot]);
-  for (int slot = 0; slot <= 4; ++slot) table[slot]->SetVolume(kSoundVolumes[slot]);
-
   markAlpha = 0.0f;
   markAlphaStep = 0.02f;
   controlMode = 1;
@@ -63,14 +30,13 @@ Board::Board(PieceQueue& queue, int side) : cpu(*this), queue_(queue), side_(sid
   soundsPlayed_.reserve(64);
 }
 
-Board::~Board() {
-  // The first Board to go releases the table; the second finds it empty.
-  for (auto& sound : sounds()) sound.reset();
+void Board::copyStateFrom(const Board& other) {
+  static_cast<BoardState&>(*this) = other;
+  static_cast<CpuState&>(cpu) = other.cpu;
+  soundsPlayed_ = other.soundsPlayed_;
 }
 
-void Board::setRoundSeedSource(RoundSeedSource source) {
-  roundSeedSource = source ? source : clockSeed;
-}
+void Board::setRoundSeedSource(RoundSeedSource source) { roundSeedSource = source; }
 
 void Board::reset() {
   roundPoints = 0;
@@ -113,9 +79,11 @@ void Board::reset() {
   waterSurface.fill(0.0f);
 }
 
-uint32_t Board::nextRoundSeed(const Board& board) { return roundSeedSource(board); }
+uint32_t Board::nextRoundSeed(const Board& board, int32_t round) {
+  return roundSeedSource ? roundSeedSource(board, round) : 0;
+}
 
-void Board::startRound(const LevelTable& table) { startRound(table, roundSeedSource(*this)); }
+void Board::startRound(const LevelTable& table) { startRound(table, nextRoundSeed(*this, 0)); }
 
 void Board::startRound(const LevelTable& table, uint32_t seed) {
   KRandom::Seed(seed);
@@ -131,6 +99,13 @@ void Board::setKeys(int32_t slot, int32_t players) {
   keyRight = keys.right;
   keyDrop = keys.drop;
   keyTurnAlt = keys.turnAlt;
+}
+
+void Board::setRules(const MatchRules& rules) {
+  ruleSet = rules.ruleSet;
+  difficulty = rules.difficulty;
+  minGroupRuleSet1 = rules.minGroupRuleSet1;
+  minGroupRuleSet2 = rules.minGroupRuleSet2;
 }
 
 void Board::setWaterSetting(float v) { waterTarget = waterLevel = 100.0f - v; }
@@ -153,11 +128,7 @@ int32_t Board::addRoundWins(int32_t n) {
 void Board::playSound(int slot) {
   if (slot < 0 || slot >= kSoundSlots) return;
   soundsPlayed_.push_back(static_cast<uint8_t>(slot));
-  if (soundOutput_ && sounds()[slot]) sounds()[slot]->Play();
 }
 
-bool Board::soundIsPlaying(int slot) const {
-  return slot >= 0 && slot < kSoundSlots && sounds()[slot] && sounds()[slot]->IsPlaying();
-}
 
 FrameRange Board::blackFrames() const { return dropFrames(ruleSet, kBlackKind, kBlackColour); }

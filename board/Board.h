@@ -6,18 +6,16 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "board/BoardInput.h"
 #include "board/Cell.h"
 #include "board/Effects.h"
 #include "board/FallingPair.h"
+#include "board/MatchRules.h"
 #include "board/PieceQueue.h"
 #include "cpu/CpuPlayer.h"
 #include "cpu/LevelTable.h"
-
-class KSample;
 
 constexpr int kSoundSlots = 9;
 enum BoardSound : uint8_t {
@@ -49,6 +47,9 @@ struct BoardState {
   float bigChainFlashAlpha = 0.0f;
   float bigChainFlashStep = 0.0f;
   uint8_t ruleSet = 0;
+  int32_t difficulty = 0;
+  int32_t minGroupRuleSet1 = 2;
+  int32_t minGroupRuleSet2 = 4;
   std::array<CellStrike, kCells> strikes;
   Grid grid;
   std::array<Burst, kCells> bursts;
@@ -78,9 +79,11 @@ class Board : public BoardState {
  public:
   // side: 0 for the left Board, 1 for the right one.
   Board(PieceQueue& queue, int side);
-  ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
+  // Takes the other Board's state, its computer player's and the frame's
+  // sounds; stays bound to its own queue and side.
+  void copyStateFrom(const Board& other);
 
   // --- Configuration, scores and rounds ---
   void reset();
@@ -88,6 +91,8 @@ class Board : public BoardState {
   void startRound(const LevelTable& table);
   void startRound(const LevelTable& table, uint32_t seed);
   void setRuleSet(uint8_t r) { ruleSet = r; }
+  void setRules(const MatchRules& rules);
+  MatchRules rules() const { return {ruleSet, difficulty, minGroupRuleSet1, minGroupRuleSet2}; }
   void setControlMode(uint8_t mode) { controlMode = mode; }
   void setKeys(int32_t slot, int32_t players);
   void setWaterSetting(float v);
@@ -98,17 +103,17 @@ class Board : public BoardState {
   void clearRoundWins() { roundWins = 0; }
   bool hasLost() const { return lost; }
   void setLost() { lost = true; }
-  static int32_t stage() { return stage_; }
-  static void setStage(int32_t s) { stage_ = s; }
   int side() const { return side_; }
   PieceQueue& queue() { return queue_; }
 
-  // Where each round's seed comes from: by default the millisecond clock.
-  // The headless simulator and the tests seed each Board round themselves.
-  using RoundSeedSource = uint32_t (*)(const Board&);
-  static void setRoundSeedSource(RoundSeedSource source);  // nullptr: clock
-  // The seed the source gives for the Board's next round.
-  static uint32_t nextRoundSeed(const Board& board);
+  // Where each round's seed comes from when the match's input gives none of
+  // its own: the game takes the millisecond clock, the headless simulator
+  // and the tests seed each Board round themselves.
+  using RoundSeedSource = uint32_t (*)(const Board&, int32_t round);
+  static void setRoundSeedSource(RoundSeedSource source);  // nullptr: seed 0
+  // The seed the source gives for the Board's round `round` of the match
+  // (from 0).
+  static uint32_t nextRoundSeed(const Board& board, int32_t round);
 
   // --- Falling pair ---
   // One frame of the pair: a human Board steers with `in`, the computer's
@@ -180,12 +185,10 @@ class Board : public BoardState {
   bool stepChainFlash();
   bool stepBigChainFlash();
 
-  // --- Sounds: every sound a Board plays goes through here ---
+  // --- Sounds: the Board reports each sound of the frame; the screen
+  // plays them (thunder and scissors only when not already playing). ---
   void playSound(int slot);
-  // Off: sounds are listed but not heard (frames run again after a rollback).
-  static void setSoundOutput(bool on) { soundOutput_ = on; }
-  bool soundIsPlaying(int slot) const;
-  // Slots played since the caller last cleared the list.
+  // Slots asked for since the caller last cleared the list.
   const std::vector<uint8_t>& soundsPlayed() const { return soundsPlayed_; }
   void clearSoundsPlayed() { soundsPlayed_.clear(); }
 
@@ -206,10 +209,4 @@ class Board : public BoardState {
   int side_;
   std::vector<uint8_t> soundsPlayed_;
 
-  using SoundTable = std::array<std::unique_ptr<KSample>, kSoundSlots>;
-  // Made by the first Board, so it outlives every Board at exit.
-  static SoundTable& sounds();
-
-  static int32_t stage_;
-  static bool soundOutput_;
 };

@@ -4,7 +4,6 @@
 
 #include "board/Board.h"
 #include "engine/KRandom.h"
-#include "settings/Prefs.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ constexpr int kHardest = 2;
 void Board::sendAttack(int32_t n) {
   if (n <= 0) return;
   // In the pair game only the hardest difficulty sends anything.
-  if (ruleSet == 0 && prefs.difficulty < kHardest) return;
+  if (ruleSet == 0 && difficulty < kHardest) return;
   const FrameRange black = blackFrames();
   int32_t placed = 0;
   for (int row = kRows - 1; row >= 0; --row) {
@@ -81,7 +80,7 @@ bool Board::strike(bool thunder) {
       s.frame = kThunderFirst;
       s.lastFrame = kThunderLast;
       s.frameTicks = kThunderTicks;
-      if (!soundIsPlaying(kSoundThunder)) playSound(kSoundThunder);
+      playSound(kSoundThunder);
     } else {
       s.frame = kScissorsFirst;
       s.lastFrame = kScissorsLast;
@@ -106,8 +105,7 @@ void Board::blacken(int32_t index) {
 void Board::stepStrikes() {
   for (CellStrike& s : strikes) {
     if (!s.active) continue;
-    if (s.frame >= kScissorsSoundFirst && s.frame <= kScissorsSoundLast && !soundIsPlaying(kSoundScissors))
-      playSound(kSoundScissors);
+    if (s.frame >= kScissorsSoundFirst && s.frame <= kScissorsSoundLast) playSound(kSoundScissors);
     s.frameTick += 1;
     if (s.frameTick >= s.frameTicks) {
       s.frameTick = 0;

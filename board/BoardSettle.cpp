@@ -1,7 +1,6 @@
 // The Board's frame: gravity, the clearing rule of each game, chains,
 // scores, the top-row loss and dealing the next pair.
 #include "board/Board.h"
-#include "settings/Prefs.h"
 
 namespace {
 
@@ -179,7 +178,7 @@ void Board::clearGroupsWithBothKinds(Board& other) {
       if (start.kind != 4 && start.kind != 5) continue;
       groupHasKind5 = groupHasKind4 = false;
       floodBothKinds(column, row, start.colour);
-      if (groupHasKind5 && groupHasKind4 && countVisited() >= prefs.minGroupRuleSet1) {
+      if (groupHasKind5 && groupHasKind4 && countVisited() >= minGroupRuleSet1) {
         accepted = true;
         break;
       }
@@ -226,7 +225,7 @@ void Board::clearGroups(Board& other) {
       if (!start.occupied()) continue;
       clearVisited();
       floodColour(column, row, start.colour);
-      if (countVisited() >= prefs.minGroupRuleSet2) {
+      if (countVisited() >= minGroupRuleSet2) {
         accepted = true;
         break;
       }

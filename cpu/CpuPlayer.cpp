@@ -12,7 +12,7 @@ void CpuPlayer::startRound(const LevelTable& table) {
   searchDone = 0;
   waterTargetCopy = owner.waterTarget;
   onNewPair();
-  skill.load(table);
+  skill.load(table, owner.rules());
   countdown = skill.thinkDelay();
 }
 
@@ -61,7 +61,7 @@ void CpuPlayer::search() {
   const int first = halfA.colour == halfB.colour ? kFirstUprightPlacement : 0;
   SimBoard& sim = simFor(ruleSet);
   for (int p = first; p < kPlacements; ++p)
-    scores[p] = sim.simulate(ruleSet, gridCopy, halfA, halfB, p, waterTargetCopy);
+    scores[p] = sim.simulate(ruleSet, owner.rules().groupSize(), gridCopy, halfA, halfB, p, waterTargetCopy);
 
   choiceMade = 0;
   // Sometimes the plan under way is kept whatever the new search found.

@@ -1,7 +1,6 @@
 #include "cpu/CpuSkill.h"
 
 #include "engine/KRandom.h"
-#include "settings/Prefs.h"
 
 namespace {
 
@@ -22,13 +21,9 @@ int32_t ramp(float p, int32_t start, int32_t end) {
 
 }  // namespace
 
-void CpuSkill::load(const LevelTable& table) {
+void CpuSkill::load(const LevelTable& table, const MatchRules& rules) {
   progress = 0;
-  const int32_t ruleSet = prefs.gameType;
-  int32_t groupSize = 0;
-  if (ruleSet == 1) groupSize = prefs.minGroupRuleSet1;
-  if (ruleSet == 2) groupSize = prefs.minGroupRuleSet2;
-  record = table.records[levelRecordIndex(ruleSet, prefs.difficulty, groupSize)];
+  record = table.records[levelRecordIndex(rules.ruleSet, rules.difficulty, rules.groupSize())];
   activate(0);
   recompute();
 }
@@ -70,7 +65,7 @@ void CpuSkill::recompute() {
   const float p = record.rampFrames != 0
                       ? static_cast<float>(progress) / static_cast<float>(record.rampFrames)
                       : 0.0f;
-  current = SkillProfile(ramp(p, phaseStart.quickDelayMin, phaseEnd.quickDelayMin),
+  current = SkillProfile(opponent, ramp(p, phaseStart.quickDelayMin, phaseEnd.quickDelayMin),
                          ramp(p, phaseStart.quickDelayMax, phaseEnd.quickDelayMax),
                          ramp(p, phaseStart.longDelayMin, phaseEnd.longDelayMin),
                          ramp(p, phaseStart.longDelayMax, phaseEnd.longDelayMax),

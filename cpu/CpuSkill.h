@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
+#include "board/MatchRules.h"
 #include "cpu/LevelTable.h"
 
 class CpuSkill {
  public:
-  // Takes the record of the match's rule set, difficulty and group size
-  // from the preferences.
-  void load(const LevelTable& table);
+  // Takes the record of the match's rule set, difficulty and group size.
+  void load(const LevelTable& table, const MatchRules& rules);
   void tick();
   // True when the headroom x - y switched on phase 3, 2 or 1.
   bool checkPhase(int32_t x, int32_t y);
@@ -22,6 +22,9 @@ class CpuSkill {
   // range 0: never; range 1: always; otherwise (draw mod range) <= limit.
   static bool chance(int32_t range, int32_t limit);
 
+  // The computer opponent being faced (1 = the first); its row shapes every
+  // profile made.
+  int32_t opponent = 0;
   LevelRecord record;
   int32_t progress = 0;  // commands asked for this round, up to rampFrames
   uint8_t activePhase = 0;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-LevelTable levelTable;
-
 namespace {
 
 constexpr int32_t kUntilReplaced = -1;
@@ -11,7 +9,7 @@ constexpr int kWaterFirst = 15;
 constexpr int kKindsFirst = 12;
 
 // A profile whose long pause test is (range, limit); the rest is imposed.
-SkillProfile longPause(int32_t range, int32_t limit) { return SkillProfile(1, 1, 1, 1, range, limit); }
+SkillProfile longPause(int32_t range, int32_t limit) { return SkillProfile(0, 1, 1, 1, 1, range, limit); }
 
 void setPhase(SkillPhase& phase, int32_t frames, int32_t low, int32_t high, SkillProfile start,
               SkillProfile end) {
@@ -82,7 +80,6 @@ void buildLevelTable(LevelTable& table) {
   }
 }
 
-void buildLevelTable() { buildLevelTable(levelTable); }
 
 int levelRecordIndex(int32_t ruleSet, int32_t difficulty, int32_t groupSize) {
   const int d = std::clamp(difficulty, 0, 2);

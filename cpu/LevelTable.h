@@ -28,12 +28,9 @@ struct LevelTable {
   LevelRecord records[kLevelRecords];
 };
 
-// The program-wide table, in its initial state until the first match.
-extern LevelTable levelTable;
 
 // Fills the difficulty entries; fields it does not name keep their values.
 void buildLevelTable(LevelTable& table);
-void buildLevelTable();
 
 // Record of a rule set (the Boards' 0, 1 or 2), difficulty and that rule
 // set's group-size setting; difficulty is clamped to 0..2 and the group

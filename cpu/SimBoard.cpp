@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cpu/Placement.h"
-#include "settings/Prefs.h"
 
 namespace {
 
@@ -18,8 +17,9 @@ constexpr int kRightLeftUpDown[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 
 }  // namespace
 
-PlacementScore SimBoard::simulate(uint8_t ruleSet, const SimCell grid[kSimCells], const SimCell& a,
-                                  const SimCell& b, int p, float waterTarget) {
+PlacementScore SimBoard::simulate(uint8_t ruleSet, int32_t groupSize, const SimCell grid[kSimCells],
+                                  const SimCell& a, const SimCell& b, int p, float waterTarget) {
+  minGroup = groupSize;
   score = PlacementScore();
   if (ruleSet == 1) {
     // The water hides the top rows: they count as closed.
@@ -153,7 +153,7 @@ int SimBoard::clearStepColours() {
       // Empty and already counted cells start no group.
       if (!joinsColour(c, r, at(c, r).colour)) continue;
       const int n = groupSize(c, r);
-      if (n >= prefs.minGroupRuleSet2) {
+      if (n >= minGroup) {
         count += n;
         removeGroup(c, r, at(c, r).colour);
       }
@@ -358,7 +358,7 @@ int SimBoard::clearStepWater() {
     kind4Count = 0;
     const int32_t q = at(c, r).colour;
     const int n = waterFloodFrom(c, r, q);
-    if (kind5Count >= 1 && kind4Count >= 1 && n >= prefs.minGroupRuleSet1) {
+    if (kind5Count >= 1 && kind4Count >= 1 && n >= minGroup) {
       for (const auto& d : kRightLeftUpDown) count += waterRemove(c + d[0], r + d[1], q);
     }
   }

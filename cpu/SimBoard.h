@@ -20,7 +20,7 @@ struct SimCell {
 class SimBoard {
  public:
   // Only kind and colour of the halves matter; waterTarget only in rule set 1.
-  PlacementScore simulate(uint8_t ruleSet, const SimCell grid[kSimCells], const SimCell& a,
+  PlacementScore simulate(uint8_t ruleSet, int32_t minGroup, const SimCell grid[kSimCells], const SimCell& a,
                           const SimCell& b, int placement, float waterTarget);
   // The rule set 1 danger row set by the last simulation.
   int32_t dangerRow() const { return scratch; }
@@ -38,6 +38,7 @@ class SimBoard {
   int32_t kind4Count = 0;
   int32_t floodCount = 0;
   int32_t floodMax = 0;
+  int32_t minGroup = 0;  // the group size of the simulated rule set
 
  private:
   // The cells outside markLow_..markHigh_ hold no mark.

@@ -1,7 +1,5 @@
 #include "cpu/SkillProfile.h"
 
-int32_t opponentNumber = 0;
-
 namespace {
 
 // Later opponents pause less, blunder less and keep poor choices less often.
@@ -28,9 +26,9 @@ const OpponentRow& opponentRow(int32_t number) {
   return kOpponentRows[number - 1];
 }
 
-SkillProfile::SkillProfile() : SkillProfile(0, 0, 0, 1, 0, 0) {}
+SkillProfile::SkillProfile() : SkillProfile(0, 0, 0, 0, 1, 0, 0) {}
 
-SkillProfile::SkillProfile(int32_t quickMin, int32_t quickMax, int32_t longMin, int32_t longMax,
+SkillProfile::SkillProfile(int32_t opponent, int32_t quickMin, int32_t quickMax, int32_t longMin, int32_t longMax,
                            int32_t longRange, int32_t longLimit)
     : quickDelayMin(quickMin),
       quickDelayMax(quickMax),
@@ -38,7 +36,7 @@ SkillProfile::SkillProfile(int32_t quickMin, int32_t quickMax, int32_t longMin, 
       longDelayMax(longMax),
       longDelayRange(longRange),
       longDelayLimit(longLimit) {
-  const OpponentRow& row = opponentRow(opponentNumber);
+  const OpponentRow& row = opponentRow(opponent);
   quickDelayMin = row.quickDelayMin;
   quickDelayMax = row.quickDelayMax;
   longDelayMin = row.longDelayMin;

@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-// The number of the computer opponent being faced (1 = the first). Read
-// whenever a SkillProfile is made; the match sets it when faces change.
-extern int32_t opponentNumber;
-
 // The twelve values an opponent imposes on every profile.
 struct OpponentRow {
   int32_t quickDelayMin;
@@ -46,9 +42,10 @@ struct SkillProfile {
   int32_t turnFirstRange;
   int32_t turnFirstLimit;
 
-  // Both constructors then impose the row of the current opponentNumber:
-  // only longDelayRange and longDelayLimit keep the values given here.
+  // Both constructors then impose the row of the opponent being faced (1 =
+  // the first): only longDelayRange and longDelayLimit keep the values given
+  // here. A profile made without an opponent takes opponent 0's row.
   SkillProfile();
-  SkillProfile(int32_t quickMin, int32_t quickMax, int32_t longMin, int32_t longMax,
+  SkillProfile(int32_t opponent, int32_t quickMin, int32_t quickMax, int32_t longMin, int32_t longMax,
                int32_t longRange, int32_t longLimit);
 };

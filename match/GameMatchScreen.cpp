@@ -9,6 +9,8 @@
 #include "app/MenuSounds.h"
 #include "app/Music.h"
 #include "board/Board.h"
+#include "match/BoardSounds.h"
+#include "match/MatchState.h"
 #include "board/BoardDrawing.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
@@ -52,7 +54,13 @@ void playFrom(int32_t order) {
 
 }  // namespace
 
-GameMatchScreen::GameMatchScreen(Board& left, Board& right) : left_(left), right_(right) {}
+GameMatchScreen::GameMatchScreen(const MatchState& match, BoardSounds& sounds)
+    : match_(match), sounds_(sounds), left_(match.left), right_(match.right) {}
+
+void GameMatchScreen::playBoardSounds() {
+  sounds_.play(left_);
+  sounds_.play(right_);
+}
 
 void GameMatchScreen::beginSetUp() {
   KGraphic::SetTextureFiltering(false);
@@ -68,7 +76,7 @@ void GameMatchScreen::loadFaces(int32_t mode) {
   rightFace.reset(new (std::nothrow) KGraphic);
   if (!rightFace) ReportError("Could not load Face 2 ", "");
   if (leftFace) leftFace->LoadPicture(MakeFullPath(kLeftFaceName), true, false, true);
-  if (rightFace) rightFace->LoadPicture(MakeFullPath(rightFaceName(mode, levelNumber)), true, false, true);
+  if (rightFace) rightFace->LoadPicture(MakeFullPath(rightFaceName(mode, match_.levelNumber)), true, false, true);
 }
 
 void GameMatchScreen::fadeOutScreen() {
@@ -88,7 +96,7 @@ void GameMatchScreen::fadeOutScreen() {
 
 void GameMatchScreen::loadPanelPicture() {
   char name[32];
-  std::snprintf(name, sizeof name, "data\\gfx\\panel%d.tga", static_cast<int>(sceneIndex / 2 + 1));
+  std::snprintf(name, sizeof name, "data\\gfx\\panel%d.tga", static_cast<int>(match_.sceneIndex / 2 + 1));
   panelPicture = loadPicture(name);
 }
 
@@ -110,7 +118,7 @@ void GameMatchScreen::showLoadingLabel(bool fadeIn) {
 
 void GameMatchScreen::loadTileAndAtlas() {
   char name[32];
-  std::snprintf(name, sizeof name, "data\\gfx\\tile%d.tga", static_cast<int>(sceneIndex + 1));
+  std::snprintf(name, sizeof name, "data\\gfx\\tile%d.tga", static_cast<int>(match_.sceneIndex + 1));
   tilePicture = loadPicture(name);
   dropAtlas = loadPicture("data\\gfx\\megaplanche.tga");
 }
@@ -121,9 +129,9 @@ void GameMatchScreen::composeBackground() {
   KGraphic::SetTextureFiltering(false);
   drawTiles();
   KGraphic::ResetView();
-  drawOverlay(sceneRow() == 0 ? 479.0f : 480.0f);
+  drawOverlay(match_.sceneIndex, sceneRow(match_.sceneIndex) == 0 ? 479.0f : 480.0f);
   drawHudLabels();
-  drawFaces();
+  drawFaces(match_.sceneIndex);
   backgroundPicture->GrabScreen();
 }
 
@@ -169,13 +177,13 @@ void GameMatchScreen::drawCountdownFrame(int y, int count, int tick) {
   drawWater(left_, *panelPicture, kLeftBoardX);
   drawWater(right_, *panelPicture, kRightBoardX);
   drawBackdrops(static_cast<float>(y), kBackdropAlpha);
-  drawOverlay(480.0f);
+  drawOverlay(match_.sceneIndex, 480.0f);
   drawCountdown(*panelPicture, count, kLeftBoardX, tick);
   drawCountdown(*panelPicture, count, kRightBoardX, tick);
   drawHudLabels();
-  drawLevelNumber();
-  drawFaces();
-  drawWinStars(left_, right_);
+  drawLevelNumber(match_.levelNumber);
+  drawFaces(match_.sceneIndex);
+  drawWinStars(match_);
   drawScores();
 }
 
@@ -188,7 +196,7 @@ void GameMatchScreen::drawMatchFrame(const MatchFrameView& view) {
   drawWater(right_, *panelPicture, kRightBoardX);
   // Nothing of the Boards shows above their wells.
   backgroundPicture->Blit(0, 0, 640, 20, 0, 0, false, false);
-  drawLevelNumber();
+  drawLevelNumber(match_.levelNumber);
   drawChainFlash(left_, *panelPicture, kLeftBoardX, view.chainFlash[0]);
   drawChainFlash(right_, *panelPicture, kRightBoardX, view.chainFlash[1]);
   drawBigChainFlash(left_, *panelPicture, kLeftBoardX, view.bigChainFlash[0]);
@@ -196,8 +204,8 @@ void GameMatchScreen::drawMatchFrame(const MatchFrameView& view) {
   drawResult(left_, right_, *panelPicture, kLeftBoardX);
   drawResult(right_, left_, *panelPicture, kRightBoardX);
   drawScores();
-  drawFaces();
-  drawWinStars(left_, right_);
+  drawFaces(match_.sceneIndex);
+  drawWinStars(match_);
 }
 
 void GameMatchScreen::drawClosingFrame(float curtainPos) {
@@ -208,12 +216,12 @@ void GameMatchScreen::drawClosingFrame(float curtainPos) {
   drawResult(left_, right_, *panelPicture, kLeftBoardX);
   drawResult(right_, left_, *panelPicture, kRightBoardX);
   drawBackdrops(420.0f - curtainPos, kBackdropAlpha);
-  drawOverlay(480.0f);
+  drawOverlay(match_.sceneIndex, 480.0f);
   drawHudLabels();
-  drawLevelNumber();
+  drawLevelNumber(match_.levelNumber);
   drawScores();
-  drawFaces();
-  drawWinStars(left_, right_);
+  drawFaces(match_.sceneIndex);
+  drawWinStars(match_);
 }
 
 bool GameMatchScreen::escapeHeld() { return KControls::IsKeyDown(kKeyEscape); }

@@ -10,10 +10,12 @@
 
 class Board;
 class KGraphic;
+struct MatchState;
+class BoardSounds;
 
 class GameMatchScreen : public MatchScreen {
  public:
-  GameMatchScreen(Board& left, Board& right);
+  GameMatchScreen(const MatchState& match, BoardSounds& sounds);
 
   void beginSetUp() override;
   void loadFaces(int32_t mode) override;
@@ -31,6 +33,7 @@ class GameMatchScreen : public MatchScreen {
   void drawMatchFrame(const MatchFrameView& view) override;
   void drawClosingFrame(float curtainPos) override;
 
+  void playBoardSounds() override;
   bool escapeHeld() override;
   bool pauseAsked() override;
   void pauseMatch() override;
@@ -62,8 +65,10 @@ class GameMatchScreen : public MatchScreen {
   // button is down over one. The mouse is at (mx, my) in game coordinates.
   void drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer);
 
-  Board& left_;
-  Board& right_;
+  const MatchState& match_;
+  BoardSounds& sounds_;
+  const Board& left_;
+  const Board& right_;
   int rematchFrames_ = 0;
   int framesPerFlip_ = 1;
   int flips_ = 0;

@@ -3,13 +3,8 @@
 #include <cmath>
 
 #include "board/Board.h"
-#include "board/PieceQueue.h"
 #include "cpu/LevelTable.h"
-#include "cpu/SkillProfile.h"
 #include "engine/KRandom.h"
-#include "match/MatchValues.h"
-#include "match/WinStars.h"
-#include "settings/Prefs.h"
 
 namespace {
 constexpr int kLeft = 0;
@@ -21,12 +16,18 @@ constexpr int kBackdropHeight = 420;
 constexpr int kCountdownStepFrames = 52;
 }  // namespace
 
-MatchFlow::MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen, MatchInput& input)
-    : left_(left), right_(right), queue_(queue), screen_(screen), input_(input) {}
+MatchFlow::MatchFlow(MatchState& state, MatchScreen& screen, MatchInput& input)
+    : state_(state),
+      random_(state.random),
+      left_(state.left),
+      right_(state.right),
+      queue_(state.queue),
+      screen_(screen),
+      input_(input) {}
 
 void MatchFlow::startBoardRound(Board& board, int side) {
   screen_.selectSide(side);
-  board.startRound(levelTable, input_.roundSeed(board));
+  board.startRound(state_.levelTable, input_.roundSeed(board, state_.roundIndex));
 }
 
 void MatchFlow::controlBoard(Board& board, int side) {
@@ -38,32 +39,32 @@ void MatchFlow::controlBoard(Board& board, int side) {
 }
 
 void MatchFlow::setUpMatch(const MatchConfig& config) {
-  buildLevelTable();
+  buildLevelTable(state_.levelTable);
+  state_.opponents[kLeft] = config.opponents[kLeft];
+  state_.opponents[kRight] = config.opponents[kRight];
   screen_.beginSetUp();
-  levelNumber = 1;
-  matchMode = config.mode;
-  roundIndex = 0;
+  state_.levelNumber = 1;
+  state_.matchMode = config.mode;
+  state_.roundIndex = 0;
   loadFaces(config.mode);
-  resetWinStars();
+  state_.stars.reset();
   screen_.fadeOutScreen();
-  if (prefs.scenery >= 7) prefs.scenery = 0;
-  sceneIndex = prefs.scenery;
-  if (sceneIndex == 6) sceneIndex = randomMod(6);
+  state_.sceneIndex = config.scenery >= 0 && config.scenery < 7 ? config.scenery : 0;
+  if (state_.sceneIndex == 6) state_.sceneIndex = randomMod(6);
   screen_.loadPanelPicture();
   screen_.showLoadingLabel(true);
   screen_.loadTileAndAtlas();
   queue_.clear();
-  prefs.gameType = config.ruleSet;
-  water_[kLeft] = config.water[kLeft];
-  water_[kRight] = config.water[kRight];
+  state_.water[kLeft] = config.water[kLeft];
+  state_.water[kRight] = config.water[kRight];
 
-  Board::setStage(0);
-  left_.setRuleSet(config.ruleSet);
+  state_.stage = 0;
+  left_.setRules(config.rules);
   left_.reset();
   startBoardRound(left_, kLeft);
   left_.setWaterSetting(config.water[kLeft]);
   left_.setKeys(2, config.mode);
-  right_.setRuleSet(config.ruleSet);
+  right_.setRules(config.rules);
   right_.reset();
   startBoardRound(right_, kRight);
   right_.setWaterSetting(config.water[kRight]);
@@ -82,11 +83,14 @@ void MatchFlow::setUpMatch(const MatchConfig& config) {
   startMatchMusic();
   screen_.setMatchVolumes();
   runRoundStart();
-  matchOver = 0;
+  state_.matchOver = 0;
 }
 
 void MatchFlow::loadFaces(int32_t mode) {
-  opponentNumber = levelNumber;
+  for (int side : {kLeft, kRight}) {
+    const int32_t own = state_.opponents[side];
+    state_.board(side).cpu.skill.opponent = own != 0 ? own : state_.levelNumber;
+  }
   screen_.loadFaces(mode);
 }
 
@@ -96,7 +100,7 @@ void MatchFlow::startMatchMusic() {
 }
 
 void MatchFlow::stepWinStars() {
-  if (::stepWinStars(left_.addRoundWins(0), right_.addRoundWins(0))) screen_.playStarSound();
+  if (state_.stars.step(left_.addRoundWins(0), right_.addRoundWins(0))) screen_.playStarSound();
 }
 
 void MatchFlow::runRoundStart() {
@@ -104,7 +108,7 @@ void MatchFlow::runRoundStart() {
   int count = 3;
   int tick = 0;
   int y = 0;
-  countdownFrames_ = 0;
+  state_.countdownFrames = 0;
   do {
     right_.stepWater();
     left_.stepWater();
@@ -119,7 +123,7 @@ void MatchFlow::runRoundStart() {
     stepWinStars();
     screen_.drawCountdownFrame(backdropY, count, tick);
     screen_.flip();
-    ++countdownFrames_;
+    ++state_.countdownFrames;
   } while (y < kBackdropHeight);
 }
 
@@ -166,6 +170,7 @@ bool MatchFlow::settleFrame() {
 void MatchFlow::matchFrame() {
   screen_.drawMatchFrame(stepFrame());
   const bool roundOver = settleFrame();
+  screen_.playBoardSounds();
   screen_.frameSettled(roundOver);
   if (roundOver) finishRound();
   screen_.flip();
@@ -176,7 +181,7 @@ void MatchFlow::playMatch() {
     if (input_.escape(screen_)) return;
     matchFrame();
     if (input_.pause(screen_)) screen_.pauseMatch();
-  } while (matchOver == 0 && !screen_.quitRequested());
+  } while (state_.matchOver == 0 && !screen_.quitRequested());
 }
 
 void MatchFlow::finishRound() {
@@ -188,32 +193,34 @@ void MatchFlow::finishRound() {
   left_.clearRoundPoints();
   right_.clearRoundPoints();
 
-  curtainPos_ = 0.0f;
-  curtainVel_ = 0.0f;
-  closingFrames_ = 0;
+  float& pos = state_.curtainPos;
+  float& vel = state_.curtainVel;
+  pos = 0.0f;
+  vel = 0.0f;
+  state_.closingFrames = 0;
   for (;;) {
     right_.stepWater();
     left_.stepWater();
-    curtainPos_ += curtainVel_;
-    curtainVel_ += kCurtainGravity;
-    if (curtainPos_ > kCurtainBottom) {
-      curtainVel_ = curtainVel_ / -2.0f;
-      curtainPos_ = kCurtainBottom;
+    pos += vel;
+    vel += kCurtainGravity;
+    if (pos > kCurtainBottom) {
+      vel = vel / -2.0f;
+      pos = kCurtainBottom;
     }
     stepWinStars();
-    screen_.drawClosingFrame(curtainPos_);
-    ++closingFrames_;
-    if (curtainPos_ == kCurtainBottom && std::fabs(curtainVel_) <= 2.0f) break;
+    screen_.drawClosingFrame(pos);
+    ++state_.closingFrames;
+    if (pos == kCurtainBottom && std::fabs(vel) <= 2.0f) break;
     screen_.flip();
   }
 
-  if (matchMode == vsComputer && left_.addRoundWins(0) >= kRoundsToWin) {
-    Board::setStage(Board::stage() + 1);
+  if (state_.matchMode == vsComputer && left_.addRoundWins(0) >= kRoundsToWin) {
+    state_.stage += 1;
     left_.addRoundWins(-99);
     right_.addRoundWins(-99);
-    resetWinStars();
-    levelNumber += 1;
-    loadFaces(matchMode);
+    state_.stars.reset();
+    state_.levelNumber += 1;
+    loadFaces(state_.matchMode);
     right_.clearScore();
     right_.clearRoundPoints();
   } else if (decideMatch()) {
@@ -221,13 +228,13 @@ void MatchFlow::finishRound() {
   }
 
   queue_.clear();
-  roundIndex += 1;
+  state_.roundIndex += 1;
   startBoardRound(left_, kLeft);
   left_.reset();
-  left_.setWaterSetting(water_[kLeft]);
+  left_.setWaterSetting(state_.water[kLeft]);
   startBoardRound(right_, kRight);
   right_.reset();
-  right_.setWaterSetting(water_[kRight]);
+  right_.setWaterSetting(state_.water[kRight]);
   runRoundStart();
 }
 
@@ -239,13 +246,13 @@ bool MatchFlow::decideMatch() {
     right_.clearScore();
     startMatchMusic();
   }
-  resetWinStars();
+  state_.stars.reset();
   if (answer == RematchAnswer::end) {
-    matchOver = 1;
+    state_.matchOver = 1;
     return true;
   }
   left_.addRoundWins(-99);
   right_.addRoundWins(-99);
-  resetWinStars();
+  state_.stars.reset();
   return false;
 }

@@ -8,21 +8,27 @@
 
 #include <cstdint>
 
+#include "board/MatchRules.h"
+#include "cpu/LevelTable.h"
 #include "match/MatchInput.h"
 #include "match/MatchScreen.h"
+#include "match/MatchState.h"
 #include "match/MatchValues.h"
-
-class Board;
-class PieceQueue;
 
 struct MatchConfig {
   int32_t mode = vsComputer;
-  // The Boards' rule set (see ruleSetForGameType for the menu's game type).
-  uint8_t ruleSet = 0;
+  // The Boards' rule set (see ruleSetForGameType for the menu's game type),
+  // difficulty and group sizes.
+  MatchRules rules;
+  // 0..5 the scenery, 6 a random one; anything else counts as 0.
+  int32_t scenery = 0;
   // Headless matches: the computer steers the left Board as well.
   bool computerOnBothSides = false;
   // Each Board's water setting at the start of every round.
   float water[2] = {0.0f, 0.0f};
+  // Each side's own computer opponent for the whole match; 0 follows the
+  // ladder (levelNumber).
+  int32_t opponents[2] = {0, 0};
 };
 
 class MatchFlow {
@@ -31,8 +37,12 @@ class MatchFlow {
   static constexpr int kCountdownFrames = 210;
 
   // `input` answers for the human Boards; by default the local players.
-  MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen,
-            MatchInput& input = localPlayers());
+  // The flow runs `state`, whose generator is the game's while the flow
+  // lives.
+  MatchFlow(MatchState& state, MatchScreen& screen, MatchInput& input = localPlayers());
+
+  MatchState& state() { return state_; }
+  const MatchState& state() const { return state_; }
 
   // Set-up up to and including the first round's countdown.
   void setUpMatch(const MatchConfig& config);
@@ -54,22 +64,19 @@ class MatchFlow {
   bool decideMatch();
 
   // Frames the last closing animation ran (drawn ones, the last included).
-  int closingFrames() const { return closingFrames_; }
-  int countdownFrames() const { return countdownFrames_; }
+  int closingFrames() const { return state_.closingFrames; }
+  int countdownFrames() const { return state_.countdownFrames; }
 
  private:
   void stepWinStars();
   void startBoardRound(Board& board, int side);
   void controlBoard(Board& board, int side);
 
+  MatchState& state_;
+  KRandom::TakeOver random_;
   Board& left_;
   Board& right_;
   PieceQueue& queue_;
   MatchScreen& screen_;
   MatchInput& input_;
-  float curtainPos_ = 0.0f;
-  float curtainVel_ = 0.0f;
-  float water_[2] = {0.0f, 0.0f};
-  int closingFrames_ = 0;
-  int countdownFrames_ = 0;
 };

@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "board/Board.h"
+#include "match/MatchState.h"
 #include "match/MatchPictures.h"
-#include "match/MatchValues.h"
-#include "match/WinStars.h"
 
 namespace {
 
@@ -36,11 +34,11 @@ void blitWhole(KGraphic* picture, int32_t x, int32_t y) {
                 false, false);
 }
 
-void drawStars(const float* fade, int32_t wins, int32_t y) {
+void drawStars(const float* fade, float spin, int32_t wins, int32_t y) {
   for (int32_t i = 0; i < wins && i + 1 < WinStars::kSlots; ++i) {
     const float f = fade[i + 1];
     panelPicture->BlitEx(981, 813, 1007, 837, static_cast<int16_t>(270 + 27 * i), static_cast<int16_t>(y),
-                         winStars.spin, (1.0f - f) * 8.0f + 1.0f, f, false, false);
+                         spin, (1.0f - f) * 8.0f + 1.0f, f, false, false);
   }
 }
 
@@ -72,7 +70,7 @@ std::vector<PlacedDigit> numberLayout(int32_t value, int32_t x) {
   return placed;
 }
 
-int32_t sceneRow() { return sceneIndex % 2 == 0 ? 0 : 480; }
+int32_t sceneRow(int32_t sceneIndex) { return sceneIndex % 2 == 0 ? 0 : 480; }
 
 void drawHudLabels() {
   blitPanel(657, 772, 763, 797, 19, 445);
@@ -82,22 +80,22 @@ void drawHudLabels() {
   blitPanel(654, 803, 738, 829, 279, 150);
 }
 
-void drawFaces() {
+void drawFaces(int32_t sceneIndex) {
   blitWhole(leftFace.get(), 269, 198);
   blitWhole(rightFace.get(), 269, 326);
-  const float t = static_cast<float>(sceneRow());
+  const float t = static_cast<float>(sceneRow(sceneIndex));
   blitPanel(269, t + 197, 374, t + 292, 269, 198);
   blitPanel(269, t + 325, 374, t + 420, 269, 326);
 }
 
-void drawWinStars(const Board& left, const Board& right) {
+void drawWinStars(const MatchState& match) {
   KGraphic::SetTextureFiltering(true);
-  drawStars(winStars.fade[0], left.roundWins, 266);
-  drawStars(winStars.fade[1], right.roundWins, 394);
+  drawStars(match.stars.fade[0], match.stars.spin, match.left.roundWins, 266);
+  drawStars(match.stars.fade[1], match.stars.spin, match.right.roundWins, 394);
   KGraphic::SetTextureFiltering(false);
 }
 
-void drawLevelNumber() {
+void drawLevelNumber(int32_t levelNumber) {
   for (const PlacedDigit& d : levelNumberLayout(levelNumber)) blitDigit(d, kLevelNumberY);
 }
 
@@ -105,8 +103,8 @@ void drawNumber(int32_t value, int32_t x, int32_t y) {
   for (const PlacedDigit& d : numberLayout(value, x)) blitDigit(d, y);
 }
 
-void drawOverlay(float height) {
-  const float t = static_cast<float>(sceneRow());
+void drawOverlay(int32_t sceneIndex, float height) {
+  const float t = static_cast<float>(sceneRow(sceneIndex));
   panelPicture->BlitAlpha(0, t, 640, t + height, 0, 0, false, false);
 }
 

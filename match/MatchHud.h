@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-class Board;
+struct MatchState;
 
 // Where each digit of a big-digit number goes: its digit and left edge.
 struct PlacedDigit {
@@ -19,15 +19,15 @@ std::vector<PlacedDigit> levelNumberLayout(int32_t level);
 std::vector<PlacedDigit> numberLayout(int32_t value, int32_t x);
 
 // 0 for an even sceneIndex, 480 for an odd one: the row of the overlay.
-int32_t sceneRow();
+int32_t sceneRow(int32_t sceneIndex);
 
 void drawHudLabels();
-void drawFaces();
-void drawWinStars(const Board& left, const Board& right);
-void drawLevelNumber();
+void drawFaces(int32_t sceneIndex);
+void drawWinStars(const MatchState& match);
+void drawLevelNumber(int32_t levelNumber);
 void drawNumber(int32_t value, int32_t x, int32_t y);
 // The scene overlay, (0, t)-(640, t + height) at the top left.
-void drawOverlay(float height);
+void drawOverlay(int32_t sceneIndex, float height);
 // Tiles the whole screen with the tile picture.
 void drawTiles();
 // The translucent Board backdrops, from row top of the backdrop down.

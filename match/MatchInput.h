@@ -24,8 +24,8 @@ class MatchInput {
   // After every match frame; true pauses the match (the screen shows it).
   virtual bool pause(MatchScreen& screen) { return screen.pauseAsked(); }
   virtual RematchAnswer rematch(MatchScreen& screen) { return screen.askRematch(); }
-  // As each Board round starts.
-  virtual uint32_t roundSeed(const Board& board);
+  // As each Board round starts; `round` counts the match's rounds from 0.
+  virtual uint32_t roundSeed(const Board& board, int32_t round);
 };
 
 // The players at this machine's keyboard and gamepads.

@@ -32,7 +32,7 @@ class MatchScreen {
   // Match set-up, in order.
   // Texture filtering off for the match; the old faces destroyed.
   virtual void beginSetUp() {}
-  // The faces for the current levelNumber (opponentNumber is already set).
+  // The faces for the current levelNumber (the computer players already face it).
   virtual void loadFaces(int32_t /*mode*/) {}
   virtual void fadeOutScreen() {}
   virtual void loadPanelPicture() {}
@@ -57,6 +57,9 @@ class MatchScreen {
   // After the end-of-round test; `roundOver` is true when finishRound runs
   // next. The game draws nothing here.
   virtual void frameSettled(bool /*roundOver*/) {}
+  // Once for each frame that counts (not for frames run again after a
+  // rollback): the sounds the Boards asked for in it.
+  virtual void playBoardSounds() {}
 
   // Closing animation, after the water, curtain and win star steps.
   virtual void drawClosingFrame(float /*curtainPos*/) {}

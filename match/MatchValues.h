@@ -1,6 +1,5 @@
-// The values the whole program shares about the running match: who plays,
-// which opponent of the ladder is up, the scenery, and whether the match has
-// been decided.
+// Who plays a match, and how the menu's choices name its opponents' faces
+// and rule sets.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +8,6 @@ enum MatchMode : int32_t {
   vsComputer = 1,
   twoPlayers = 2,
 };
-
-extern int32_t matchMode;
-// The current single-player opponent, from 1; stays 1 in a two-player match.
-extern int32_t levelNumber;
-// 0..5: panel and tile pictures of this match.
-extern int32_t sceneIndex;
-extern uint8_t matchOver;
-// Rounds started since the match was set up, from 0 (set-up's round).
-extern int32_t roundIndex;
 
 // The right player's face for a level: "data\gfx\you2.tga" in a two-player
 // match, otherwise "data\gfx\cpuN.tga" with N running 1..10 and repeating.

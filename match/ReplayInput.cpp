@@ -1,6 +1,5 @@
 #include "match/ReplayInput.h"
 
-#include "settings/Prefs.h"
 #include "board/Board.h"
 #include "engine/BuildId.h"
 #include "match/MatchValues.h"
@@ -23,10 +22,10 @@ void addFrame(std::vector<ReplayRun>& runs, BoardInput input) {
 Replay replayHeader(const MatchConfig& config) {
   Replay r;
   r.buildId = BuildId();
-  r.ruleSet = config.ruleSet;
-  r.groupSize[0] = static_cast<uint8_t>(prefs.minGroupRuleSet1);
-  r.groupSize[1] = static_cast<uint8_t>(prefs.minGroupRuleSet2);
-  r.difficulty = static_cast<uint8_t>(prefs.difficulty);
+  r.ruleSet = config.rules.ruleSet;
+  r.groupSize[0] = static_cast<uint8_t>(config.rules.minGroupRuleSet1);
+  r.groupSize[1] = static_cast<uint8_t>(config.rules.minGroupRuleSet2);
+  r.difficulty = static_cast<uint8_t>(config.rules.difficulty);
   r.mode = static_cast<uint8_t>(config.mode);
   r.computerOnBothSides = config.computerOnBothSides;
   r.water[0] = config.water[0];
@@ -37,18 +36,19 @@ Replay replayHeader(const MatchConfig& config) {
 MatchConfig replayConfig(const Replay& r) {
   MatchConfig config;
   config.mode = r.mode;
-  config.ruleSet = r.ruleSet;
+  config.rules.ruleSet = r.ruleSet;
+  config.rules.minGroupRuleSet1 = r.groupSize[0];
+  config.rules.minGroupRuleSet2 = r.groupSize[1];
+  config.rules.difficulty = r.difficulty;
+  config.scenery = r.scenery;
   config.computerOnBothSides = r.computerOnBothSides;
   config.water[0] = r.water[0];
   config.water[1] = r.water[1];
+  if (r.ownOpponents) {
+    config.opponents[0] = r.opponents[0];
+    config.opponents[1] = r.opponents[1];
+  }
   return config;
-}
-
-void applyReplayPrefs(const Replay& r) {
-  prefs.minGroupRuleSet1 = r.groupSize[0];
-  prefs.minGroupRuleSet2 = r.groupSize[1];
-  prefs.difficulty = r.difficulty;
-  prefs.scenery = r.scenery;
 }
 
 bool RecordingInput::escape(MatchScreen& screen) {
@@ -80,13 +80,13 @@ RematchAnswer RecordingInput::rematch(MatchScreen& screen) {
   return answer;
 }
 
-uint32_t RecordingInput::roundSeed(const Board& board) {
-  const uint32_t seed = players_.roundSeed(board);
+uint32_t RecordingInput::roundSeed(const Board& board, int32_t round) {
+  const uint32_t seed = players_.roundSeed(board, round);
   replay_.seeds.push_back(seed);
   return seed;
 }
 
-void RecordingInput::finish() { replay_.scenery = static_cast<uint8_t>(sceneIndex); }
+void RecordingInput::finish(const MatchState& state) { replay_.scenery = static_cast<uint8_t>(state.sceneIndex); }
 
 const ReplayEvent* ReplayInput::eventAt(uint32_t frame, ReplayEventKind kind) {
   if (event_ >= replay_.events.size()) return nullptr;
@@ -130,7 +130,7 @@ RematchAnswer ReplayInput::rematch(MatchScreen&) {
   return e && e->value == 0 ? RematchAnswer::rematch : RematchAnswer::end;
 }
 
-uint32_t ReplayInput::roundSeed(const Board&) {
+uint32_t ReplayInput::roundSeed(const Board&, int32_t) {
   if (seed_ >= replay_.seeds.size()) {
     off_ = true;
     return 0;

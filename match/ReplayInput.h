@@ -9,14 +9,11 @@
 #include "match/MatchInput.h"
 #include "match/Replay.h"
 
-// The recording's header from the match's settings (the settings, the
-// program-wide prefs and this build); scenery, seeds and frames are filled
+// The recording's header from the match's settings and this build; scenery, seeds and frames are filled
 // in as the match runs.
 Replay replayHeader(const MatchConfig& config);
-// The match set-up a recording asks for, and the prefs it was played with
-// (the caller keeps its own prefs to put back).
+// The match set-up a recording asks for.
 MatchConfig replayConfig(const Replay& replay);
-void applyReplayPrefs(const Replay& replay);
 
 // Passes every answer of `players` on to the flow and writes it into
 // `replay`.
@@ -28,10 +25,10 @@ class RecordingInput : public MatchInput {
   BoardInput boardInput(const Board& board) override;
   bool pause(MatchScreen& screen) override;
   RematchAnswer rematch(MatchScreen& screen) override;
-  uint32_t roundSeed(const Board& board) override;
+  uint32_t roundSeed(const Board& board, int32_t round) override;
 
   // Once the match is over: the scenery it showed.
-  void finish();
+  void finish(const MatchState& state);
 
  private:
   MatchInput& players_;
@@ -50,7 +47,7 @@ class ReplayInput : public MatchInput {
   BoardInput boardInput(const Board& board) override;
   bool pause(MatchScreen& screen) override;
   RematchAnswer rematch(MatchScreen& screen) override;
-  uint32_t roundSeed(const Board& board) override;
+  uint32_t roundSeed(const Board& board, int32_t round) override;
 
   uint32_t framesPlayed() const { return played_; }
   // True when the match did not follow the recording to its end.

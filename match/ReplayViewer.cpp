@@ -46,13 +46,10 @@ class ViewerInput : public ReplayInput {
 }  // namespace
 
 void watchReplay(const Replay& replay) {
-  const Prefs saved = prefs;
-  applyReplayPrefs(replay);
-  GameMatchScreen screen(leftBoard, rightBoard);
+  GameMatchScreen screen(gameMatch, boardSounds);
   ViewerInput input(replay, screen);
-  MatchFlow flow(leftBoard, rightBoard, pieceQueue, screen, input);
+  MatchFlow flow(gameMatch, screen, input);
   flow.setUpMatch(replayConfig(replay));
   flow.playMatch();
   screen.tearDown();
-  prefs = saved;
 }

@@ -5,18 +5,21 @@
 #include "match/GameMatchScreen.h"
 #include "match/MatchFlow.h"
 #include "match/ReplayInput.h"
+#include "settings/Prefs.h"
 
 void runMatch(int mode, int gameType) {
-  GameMatchScreen matchScreen(leftBoard, rightBoard);
+  GameMatchScreen matchScreen(gameMatch, boardSounds);
   MatchConfig config;
   config.mode = mode;
-  config.ruleSet = ruleSetForGameType(gameType);
+  config.rules = matchRules(ruleSetForGameType(gameType));
+  if (prefs.scenery >= 7) prefs.scenery = 0;
+  config.scenery = prefs.scenery;
   Replay replay = replayHeader(config);
   RecordingInput recorder(localPlayers(), replay);
-  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen, recorder);
+  MatchFlow flow(gameMatch, matchScreen, recorder);
   flow.setUpMatch(config);
   flow.playMatch();
-  recorder.finish();
+  recorder.finish(gameMatch);
   keepReplay(replay);
   matchScreen.tearDown();
 }

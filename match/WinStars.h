@@ -11,12 +11,11 @@ struct WinStars {
   // [player][rounds won]: left player 0, right player 1.
   float fade[2][kSlots] = {};
   float spin = 0.0f;
+
+  // All eight fade values back to 0; the spin keeps turning.
+  void reset();
+  // One frame of the stars for the players' current round wins. Returns
+  // true when a newly earned star shows for the first time (the star sound
+  // plays).
+  bool step(int32_t leftWins, int32_t rightWins);
 };
-
-extern WinStars winStars;
-
-// All eight fade values back to 0; the spin keeps turning.
-void resetWinStars();
-// One frame of the stars for the players' current round wins. Returns true
-// when a newly earned star shows for the first time (the star sound plays).
-bool stepWinStars(int32_t leftWins, int32_t rightWins);

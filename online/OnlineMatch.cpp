@@ -45,20 +45,19 @@ class OnlineMatch::Relay : public MatchScreen {
 
 BoardInput OnlineMatch::Confirmed::boardInput(const Board& board) { return inputs[board.side() == 0 ? 0 : 1]; }
 
-OnlineMatch::OnlineMatch(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen,
-                         RollbackSession& session, OnlinePlayer& player, int64_t (*clock)())
-    : left_(left),
-      right_(right),
-      queue_(queue),
+OnlineMatch::OnlineMatch(MatchState& state, MatchScreen& screen, RollbackSession& session, OnlinePlayer& player,
+                         int64_t (*clock)())
+    : left_(state.left),
+      right_(state.right),
       screen_(screen),
       session_(session),
       player_(player),
       clock_(clock),
       relay_(std::make_unique<Relay>(screen, session, clock)),
-      flow_(left, right, queue, *relay_, *this),
+      flow_(state, *relay_, *this),
       recorder_(confirmed_, replay_) {}
 
-OnlineMatch::~OnlineMatch() { Board::setSoundOutput(true); }
+OnlineMatch::~OnlineMatch() = default;
 
 void OnlineMatch::setTrace(FILE* trace, std::function<std::string(int64_t)> line) {
   trace_ = trace;
@@ -66,17 +65,18 @@ void OnlineMatch::setTrace(FILE* trace, std::function<std::string(int64_t)> line
 }
 
 void OnlineMatch::setUp() {
+  // Draws go to this match's generator, whichever match was made last.
+  KRandom::Use random(flow_.state().random);
   const MatchSetUp& s = session_.setUp();
-  prefs.scenery = s.scenery;
-  prefs.difficulty = s.difficulty;
-  const uint8_t ruleSet = ruleSetForGameType(s.gameType);
-  if (ruleSet == 1) prefs.minGroupRuleSet1 = s.groupSize;
-  if (ruleSet == 2) prefs.minGroupRuleSet2 = s.groupSize;
-  // Both machines draw the same numbers from here on.
-  KRandom::Seed(s.seed);
   MatchConfig config;
   config.mode = twoPlayers;
-  config.ruleSet = ruleSet;
+  config.scenery = s.scenery;
+  config.rules.ruleSet = ruleSetForGameType(s.gameType);
+  config.rules.difficulty = s.difficulty;
+  if (config.rules.ruleSet == 1) config.rules.minGroupRuleSet1 = s.groupSize;
+  if (config.rules.ruleSet == 2) config.rules.minGroupRuleSet2 = s.groupSize;
+  // Both machines draw the same numbers from here on.
+  KRandom::Seed(s.seed);
   replay_ = replayHeader(config);
   session_.start(*this);
   flow_.setUpMatch(config);
@@ -85,10 +85,10 @@ void OnlineMatch::setUp() {
   (session_.side() == 0 ? left_ : right_).setKeys(2, vsComputer);
 }
 
-uint32_t OnlineMatch::roundSeed(const Board& board) {
-  confirmed_.seed = session_.setUp().seed + 100u * static_cast<uint32_t>(roundIndex) +
+uint32_t OnlineMatch::roundSeed(const Board& board, int32_t round) {
+  confirmed_.seed = session_.setUp().seed + 100u * static_cast<uint32_t>(round) +
                     static_cast<uint32_t>(board.side());
-  return recorder_.roundSeed(board);
+  return recorder_.roundSeed(board, round);
 }
 
 BoardInput OnlineMatch::boardInput(const Board& board) {
@@ -97,25 +97,24 @@ BoardInput OnlineMatch::boardInput(const Board& board) {
   return in;
 }
 
-void OnlineMatch::saveState(int32_t frame) { captureMatch(left_, right_, queue_, states_[frame % kStates]); }
+void OnlineMatch::saveState(int32_t frame) { states_[frame % kStates] = flow_.state(); }
 
-void OnlineMatch::loadState(int32_t frame) { restoreMatch(states_[frame % kStates], left_, right_, queue_); }
+void OnlineMatch::loadState(int32_t frame) { flow_.state() = states_[frame % kStates]; }
 
 bool OnlineMatch::runFrame(int32_t frame, const uint16_t inputs[2], bool again) {
   const int slot = frame % kStates;
   for (int side = 0; side < 2; ++side) frameInputs_[side] = ranInputs_[slot][side] = inputs[side];
-  Board::setSoundOutput(!again);
   relay_->quiet = again;
   const MatchFrameView view = flow_.stepFrame();
   if (!again) screen_.drawMatchFrame(view);
   const bool roundOver = flow_.settleFrame();
-  Board::setSoundOutput(true);
+  if (!again) screen_.playBoardSounds();
   relay_->quiet = false;
   if (traceLine_) lines_[slot] = traceLine_(frame + 1);
   return roundOver;
 }
 
-uint32_t OnlineMatch::checksum() { return matchChecksum(left_, right_, queue_); }
+uint32_t OnlineMatch::checksum() { return matchChecksum(flow_.state()); }
 
 uint32_t OnlineMatch::savedChecksum(int32_t frame) { return matchChecksum(states_[frame % kStates]); }
 
@@ -161,6 +160,7 @@ void OnlineMatch::closeRecordedFrame() {
 }
 
 bool OnlineMatch::frame() {
+  KRandom::Use random(flow_.state().random);
   if (player_.leaving()) {
     closeRecordedFrame();
     confirmed_.leaving = true;
@@ -177,8 +177,8 @@ bool OnlineMatch::frame() {
     flow_.finishRound();
     closeRecordedFrame();
     session_.resume();
-    if (matchOver != 0) {
-      recorder_.finish();
+    if (flow_.state().matchOver != 0) {
+      recorder_.finish(flow_.state());
       return false;
     }
     if (session_.ended() != SessionEnd::none) return false;

@@ -17,18 +17,16 @@
 #include "match/MatchInput.h"
 #include "match/Replay.h"
 #include "match/ReplayInput.h"
-#include "online/MatchSnapshot.h"
 #include "online/OnlinePlayer.h"
 #include "online/RollbackSession.h"
 
 class Board;
-class PieceQueue;
 
 class OnlineMatch : private RollbackGame, private MatchInput {
  public:
   // `clock` gives milliseconds for the session's silence check.
-  OnlineMatch(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen, RollbackSession& session,
-              OnlinePlayer& player, int64_t (*clock)());
+  OnlineMatch(MatchState& state, MatchScreen& screen, RollbackSession& session, OnlinePlayer& player,
+              int64_t (*clock)());
   ~OnlineMatch() override;
 
   // After the handshake: the host's set-up in place, the first countdown.
@@ -46,11 +44,11 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   const Replay& replay() const { return replay_; }
   // How the match ended for this side: none when decided by play.
   SessionEnd end() const { return session_.ended(); }
-  bool decided() const { return matchOver != 0; }
+  bool decided() const { return flow_.state().matchOver != 0; }
   int64_t framesConfirmed() const { return session_.confirmedFrame() + 1; }
 
-  // The match state now, for tests that alter it.
-  Board& leftBoard() { return left_; }
+  // The match state now.
+  MatchState& state() { return flow_.state(); }
 
  private:
   // The screen the flow talks to: the caller's, with the network served at
@@ -64,7 +62,7 @@ class OnlineMatch : private RollbackGame, private MatchInput {
     BoardInput boardInput(const Board& board) override;
     bool pause(MatchScreen&) override { return false; }
     RematchAnswer rematch(MatchScreen&) override { return answer; }
-    uint32_t roundSeed(const Board&) override { return seed; }
+    uint32_t roundSeed(const Board&, int32_t) override { return seed; }
     BoardInput inputs[2];
     RematchAnswer answer = RematchAnswer::end;
     uint32_t seed = 0;
@@ -81,7 +79,7 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   // MatchInput
   BoardInput boardInput(const Board& board) override;
   RematchAnswer rematch(MatchScreen& screen) override;
-  uint32_t roundSeed(const Board& board) override;
+  uint32_t roundSeed(const Board& board, int32_t round) override;
 
   void closeRecordedFrame();
 
@@ -89,14 +87,13 @@ class OnlineMatch : private RollbackGame, private MatchInput {
 
   Board& left_;
   Board& right_;
-  PieceQueue& queue_;
   MatchScreen& screen_;
   RollbackSession& session_;
   OnlinePlayer& player_;
   int64_t (*clock_)();
   std::unique_ptr<Relay> relay_;
   MatchFlow flow_;
-  MatchSnapshot states_[kStates];
+  MatchState states_[kStates];
   uint16_t frameInputs_[2] = {0, 0};
   uint16_t ranInputs_[kStates][2] = {};
   std::string lines_[kStates];

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "board/MatchRules.h"
+
 struct Prefs {
   int32_t sfxLevel = 7;          // 0..14; effects master volume = 7 x level
   int32_t musicLevel = 9;        // 0..14; music master volume = 7 x level
@@ -17,6 +19,8 @@ struct Prefs {
 };
 
 extern Prefs prefs;
+// The rules of a match of the given rule set under the player's settings.
+MatchRules matchRules(uint8_t ruleSet);
 // The menu's working copy of the game type, written back into prefs on save.
 extern int32_t menuGameType;
 

@@ -12,16 +12,15 @@
 #include "settings/Prefs.h"
 
 struct SimTable::Parts {
-  PieceQueue queue;
-  Board left{queue, 0};
-  Board right{queue, 1};
+  MatchState state;
 };
 
 SimTable::SimTable() : parts_(new Parts) {}
 SimTable::~SimTable() { delete parts_; }
-Board& SimTable::left() { return parts_->left; }
-Board& SimTable::right() { return parts_->right; }
-PieceQueue& SimTable::queue() { return parts_->queue; }
+Board& SimTable::left() { return parts_->state.left; }
+Board& SimTable::right() { return parts_->state.right; }
+PieceQueue& SimTable::queue() { return parts_->state.queue; }
+MatchState& SimTable::state() { return parts_->state; }
 
 namespace {
 
@@ -30,19 +29,15 @@ namespace {
 uint32_t seedBase = 0;
 int32_t seedMatch = 0;
 
-uint32_t simRoundSeed(const Board& board) {
-  return seedBase + 100000u * static_cast<uint32_t>(seedMatch) + 100u * static_cast<uint32_t>(roundIndex) +
+uint32_t simRoundSeed(const Board& board, int32_t round) {
+  return seedBase + 100000u * static_cast<uint32_t>(seedMatch) + 100u * static_cast<uint32_t>(round) +
          static_cast<uint32_t>(board.side());
 }
 
 class SimScreen : public MatchScreen {
  public:
-  SimScreen(Board& left, Board& right, const int32_t* opponents, FILE* trace, int32_t match, int64_t maxFrames)
-      : left_(left), right_(right), trace_(trace), match_(match), maxFrames_(maxFrames), opponents_(opponents) {}
-
-  void selectSide(int side) override {
-    if (opponents_) opponentNumber = opponents_[side];
-  }
+  SimScreen(const MatchState& state, FILE* trace, int32_t match, int64_t maxFrames)
+      : state_(state), left_(state.left), right_(state.right), trace_(trace), match_(match), maxFrames_(maxFrames) {}
 
   void frameSettled(bool roundOver) override {
     ++frame_;
@@ -51,7 +46,7 @@ class SimScreen : public MatchScreen {
       std::fputs(line.c_str(), trace_);
       std::fputc('\n', trace_);
       if (roundOver)
-        std::fprintf(trace_, "# match %d round %d: %s wins\n", match_ + 1, roundIndex + 1,
+        std::fprintf(trace_, "# match %d round %d: %s wins\n", match_ + 1, state_.roundIndex + 1,
                      left_.hasLost() ? "right" : "left");
     }
   }
@@ -65,12 +60,12 @@ class SimScreen : public MatchScreen {
   int64_t frames() const { return frame_; }
 
  private:
-  Board& left_;
-  Board& right_;
+  const MatchState& state_;
+  const Board& left_;
+  const Board& right_;
   FILE* trace_;
   int32_t match_;
   int64_t maxFrames_;
-  const int32_t* opponents_;
   int64_t frame_ = 0;
 };
 
@@ -138,13 +133,18 @@ std::string traceLine(int64_t frame, const Board& left, const Board& right) {
   return out;
 }
 
-void applySimSettings(const SimCommand& command) {
-  prefs = Prefs();
-  prefs.difficulty = command.difficulty;
+MatchRules simRules(const SimCommand& command) {
+  MatchRules rules;
+  rules.ruleSet = static_cast<uint8_t>(command.ruleSet);
+  rules.difficulty = command.difficulty;
   if (command.groupSize != 0) {
-    if (command.ruleSet == 1) prefs.minGroupRuleSet1 = command.groupSize;
-    if (command.ruleSet == 2) prefs.minGroupRuleSet2 = command.groupSize;
+    if (command.ruleSet == 1) rules.minGroupRuleSet1 = command.groupSize;
+    if (command.ruleSet == 2) rules.minGroupRuleSet2 = command.groupSize;
   }
+  return rules;
+}
+
+void applySimSettings(const SimCommand& command) {
   seedBase = command.seed;
   KRandom::Seed(command.seed);
   Board::setRoundSeedSource(simRoundSeed);
@@ -154,7 +154,7 @@ namespace {
 MatchConfig simMatchConfig(const SimCommand& command) {
   MatchConfig config;
   config.mode = twoPlayers;
-  config.ruleSet = static_cast<uint8_t>(command.ruleSet);
+  config.rules = simRules(command);
   config.computerOnBothSides = true;
   return config;
 }
@@ -171,24 +171,25 @@ Replay simReplayHeader(const SimCommand& command, int32_t leftOpponent, int32_t 
 MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
                         int32_t rightOpponent, FILE* trace, MatchInput& input) {
   seedMatch = index;
-  const MatchConfig config = simMatchConfig(command);
-  const int32_t opponents[2] = {leftOpponent, rightOpponent};
-  return playSimMatch(table, config, opponents, index, command.maxFrames, trace, input);
+  MatchConfig config = simMatchConfig(command);
+  config.opponents[0] = leftOpponent;
+  config.opponents[1] = rightOpponent;
+  return playSimMatch(table, config, index, command.maxFrames, trace, input);
 }
 
-MatchResult playSimMatch(SimTable& table, const MatchConfig& config, const int32_t* opponents, int32_t index,
-                         int64_t maxFrames, FILE* trace, MatchInput& input) {
-  SimScreen screen(table.left(), table.right(), opponents, trace, index, maxFrames);
-  MatchFlow flow(table.left(), table.right(), table.queue(), screen, input);
+MatchResult playSimMatch(SimTable& table, const MatchConfig& config, int32_t index, int64_t maxFrames, FILE* trace,
+                         MatchInput& input) {
+  SimScreen screen(table.state(), trace, index, maxFrames);
+  MatchFlow flow(table.state(), screen, input);
   flow.setUpMatch(config);
   flow.playMatch();
 
   MatchResult result;
-  result.rounds = roundIndex + 1;
+  result.rounds = table.state().roundIndex + 1;
   result.frames = screen.frames();
   result.scores[0] = table.left().score;
   result.scores[1] = table.right().score;
-  if (matchOver) result.winner = table.left().roundWins >= 2 ? 0 : 1;
+  if (table.state().matchOver) result.winner = table.left().roundWins >= 2 ? 0 : 1;
   if (trace) {
     if (result.winner < 0)
       std::fprintf(trace, "# match %d stopped after %lld frames\n", index + 1,

@@ -28,14 +28,17 @@ class SimTable {
   Board& left();
   Board& right();
   PieceQueue& queue();
+  MatchState& state();
 
  private:
   struct Parts;
   Parts* parts_;
 };
 
-// Puts the settings of the command (rule set, difficulty, group size) in
-// place and seeds the generator with the command's seed.
+// The rules of the command: rule set, difficulty and group size.
+MatchRules simRules(const SimCommand& command);
+// Seeds the generator with the command's seed and takes it as the base of
+// every round's seed.
 void applySimSettings(const SimCommand& command);
 
 // Match `index` (from 0) between opponents `leftOpponent` and `rightOpponent`.
@@ -46,10 +49,10 @@ MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t inde
 // The header of a recording of such a match.
 Replay simReplayHeader(const SimCommand& command, int32_t leftOpponent, int32_t rightOpponent);
 
-// One match of any set-up. `opponents` null: the opponent is the ladder's
-// current level, as in the game's one-player matches.
-MatchResult playSimMatch(SimTable& table, const MatchConfig& config, const int32_t* opponents, int32_t index,
-                         int64_t maxFrames, FILE* trace, MatchInput& input);
+// One match of any set-up (the config's opponents 0: the ladder's current
+// level, as in the game's one-player matches).
+MatchResult playSimMatch(SimTable& table, const MatchConfig& config, int32_t index, int64_t maxFrames, FILE* trace,
+                         MatchInput& input);
 
 // One trace line of the frame, without its newline.
 std::string traceLine(int64_t frame, const Board& left, const Board& right);

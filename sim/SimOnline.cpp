@@ -108,7 +108,7 @@ int runOnlineMode(const SimCommand& command, FILE* out, FILE* err) {
   SimTable table;
   OnlineSimScreen screen(*link, command.paced);
   SeededHand hand(command.inputSeed);
-  OnlineMatch match(table.left(), table.right(), table.queue(), screen, session, hand, clockMs);
+  OnlineMatch match(table.state(), screen, session, hand, clockMs);
   if (trace)
     match.setTrace(trace.get(), [&table](int64_t frame) { return traceLine(frame, table.left(), table.right()); });
   const int64_t matchStart = clockMs();
@@ -119,7 +119,7 @@ int runOnlineMode(const SimCommand& command, FILE* out, FILE* err) {
   for (int i = 0; i < 5; ++i) link->Service(kFrameMs);
 
   MatchResult r;
-  r.rounds = roundIndex + 1;
+  r.rounds = table.state().roundIndex + 1;
   r.frames = match.framesConfirmed();
   r.scores[0] = table.left().score;
   r.scores[1] = table.right().score;

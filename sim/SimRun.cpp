@@ -52,7 +52,7 @@ int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
     Replay replay = simReplayHeader(command, command.left, command.right);
     RecordingInput recorder(localPlayers(), replay);
     const MatchResult r = runSimMatch(table, command, m, command.left, command.right, trace.get(), recorder);
-    recorder.finish();
+    recorder.finish(table.state());
     frames += r.frames;
     if (r.winner >= 0) ++wins[r.winner];
     printMatchLine(out, m, r);
@@ -79,12 +79,10 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
   SimCommand settings;
   settings.difficulty = replay.difficulty;
   applySimSettings(settings);
-  applyReplayPrefs(replay);
   SimTable table;
   ReplayInput input(replay);
   const Clock::time_point start = Clock::now();
-  const MatchResult r = playSimMatch(table, replayConfig(replay), replay.ownOpponents ? replay.opponents : nullptr,
-                                     0, command.maxFrames, trace.get(), input);
+  const MatchResult r = playSimMatch(table, replayConfig(replay), 0, command.maxFrames, trace.get(), input);
   const double seconds = secondsSince(start);
   printMatchLine(out, 0, r);
   printThroughput(out, r.frames, seconds);
@@ -102,7 +100,7 @@ int runLadderMode(const SimCommand& command, FILE* out, FILE*) {
   const std::vector<int32_t>& ops = command.opponents;
   int64_t frames = 0;
   const Clock::time_point start = Clock::now();
-  const int32_t groupSize = command.ruleSet == 1 ? prefs.minGroupRuleSet1 : prefs.minGroupRuleSet2;
+  const int32_t groupSize = simRules(command).groupSize();
   std::fprintf(out, "ladder: rule set %d, difficulty %d, group size %d, %d matches per pairing, seed %u\n",
                command.ruleSet, command.difficulty, command.ruleSet == 0 ? 0 : groupSize, command.matches,
                command.seed);

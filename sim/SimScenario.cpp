@@ -19,7 +19,7 @@
 namespace {
 
 uint32_t scenarioSeed = 0;
-uint32_t scenarioRoundSeed(const Board& board) { return scenarioSeed + static_cast<uint32_t>(board.side()); }
+uint32_t scenarioRoundSeed(const Board& board, int32_t) { return scenarioSeed + static_cast<uint32_t>(board.side()); }
 
 std::string report(int32_t framesRun, bool roundOver, const Board& left, const Board& right) {
   std::string out = "frames " + std::to_string(framesRun) + "\n";
@@ -45,9 +45,7 @@ std::string report(int32_t framesRun, bool roundOver, const Board& left, const B
 // settled and the next one starts.
 class ScenarioScreen : public MatchScreen {
  public:
-  ScenarioScreen(const Scenario& s, const Board& left, const Board& right)
-      : scenario_(s), left_(left), right_(right) {}
-  void selectSide(int side) override { opponentNumber = scenario_.sides[side].opponent; }
+  ScenarioScreen(const Board& left, const Board& right) : left_(left), right_(right) {}
   void frameSettled(bool roundOver) override {
     ++frames_;
     if (roundOver && !roundOver_) {
@@ -59,7 +57,6 @@ class ScenarioScreen : public MatchScreen {
   const std::string& roundEndReport() const { return report_; }
 
  private:
-  const Scenario& scenario_;
   const Board& left_;
   const Board& right_;
   int32_t frames_ = 0;
@@ -110,12 +107,12 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
     return kSimBadInput;
   }
 
-  prefs = Prefs();
-  prefs.difficulty = s.difficulty;
-  prefs.gameType = s.ruleSet;
+  MatchRules rules;
+  rules.ruleSet = static_cast<uint8_t>(s.ruleSet);
+  rules.difficulty = s.difficulty;
   if (s.groupSize != 0) {
-    if (s.ruleSet == 1) prefs.minGroupRuleSet1 = s.groupSize;
-    if (s.ruleSet == 2) prefs.minGroupRuleSet2 = s.groupSize;
+    if (s.ruleSet == 1) rules.minGroupRuleSet1 = s.groupSize;
+    if (s.ruleSet == 2) rules.minGroupRuleSet2 = s.groupSize;
   }
   KRandom::Seed(s.seed);
   scenarioSeed = s.seed;
@@ -124,15 +121,17 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
   KControls::SetBackend(&input);
 
   SimTable table;
-  ScenarioScreen screen(s, table.left(), table.right());
-  MatchFlow flow(table.left(), table.right(), table.queue(), screen);
-  buildLevelTable();
-  const uint8_t ruleSet = static_cast<uint8_t>(s.ruleSet);
+  ScenarioScreen screen(table.left(), table.right());
+  MatchFlow flow(table.state(), screen, localPlayers());
+  LevelTable levelTable;
+  buildLevelTable(levelTable);
+  const uint8_t ruleSet = rules.ruleSet;
   Board* boards[2] = {&table.left(), &table.right()};
   for (int side = 0; side < 2; ++side) {
     Board& b = *boards[side];
     screen.selectSide(side);
-    b.setRuleSet(ruleSet);
+    b.setRules(rules);
+    b.cpu.skill.opponent = s.sides[side].opponent;
     b.startRound(levelTable);
     b.setWaterSetting(s.sides[side].water);
     b.setKeys(side == 0 ? 2 : 1, twoPlayers);

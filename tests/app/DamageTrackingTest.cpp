@@ -21,6 +21,7 @@
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
 #include "engine/ScreenDetails.h"
+#include "match/BoardSounds.h"
 #include "match/GameMatchScreen.h"
 #include "match/MatchFlow.h"
 #include "match/MatchPictures.h"
@@ -45,7 +46,9 @@ uint32_t fastClock() {
   return now += 20;
 }
 
-uint32_t fixedSeed(const Board& board) { return 99u + 100u * static_cast<uint32_t>(roundIndex) + board.side(); }
+uint32_t fixedSeed(const Board& board, int32_t round) {
+  return 99u + 100u * static_cast<uint32_t>(round) + board.side();
+}
 
 // The mouse wanders along a circle, one step per frame (the screens read the
 // button once a frame), and is pressed from frame `pressFrom` on.
@@ -71,7 +74,6 @@ class DamageTrackingTest : public ::testing::Test {
     KClock::SetSource(fastClock);
     prefs = Prefs();
     prefs.scenery = 0;
-    winStars = WinStars();
     rematchPhase[0] = rematchPhase[1] = 0.0f;
     Board::setRoundSeedSource(fixedSeed);
     KRandom::Seed(11);
@@ -157,18 +159,17 @@ class MatchDamageTest : public DamageTrackingTest, public ::testing::WithParamIn
 // with the mouse over its answers, and the fade-out (which reads the frame
 // back mid-way).
 TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
-  PieceQueue queue;
-  Board left(queue, 0);
-  Board right(queue, 1);
-  GameMatchScreen matchScreen(left, right);
-  MatchFlow flow(left, right, queue, matchScreen);
+  MatchState state;
+  BoardSounds sounds;
+  GameMatchScreen matchScreen(state, sounds);
+  MatchFlow flow(state, matchScreen);
   MatchConfig config;
   config.mode = vsComputer;
-  config.ruleSet = ruleSetForGameType(GetParam());
+  config.rules = matchRules(ruleSetForGameType(GetParam()));
   config.computerOnBothSides = true;
   flow.setUpMatch(config);
   const DamageCheck running = GetDamageCheckForTesting();
-  for (int f = 0; f < 150 && matchOver == 0; ++f) flow.matchFrame();
+  for (int f = 0; f < 150 && state.matchOver == 0; ++f) flow.matchFrame();
   const double share = drawnShare(running);
   wander(300, 262, 40, 50);
   matchScreen.askRematch();

@@ -154,9 +154,9 @@ std::string randomMatch(uint8_t ruleSet, uint32_t seed, int frames) {
   KScriptedInput input;
   KControls::SetBackend(&input);
   LevelTable table;
-  prefs.difficulty = 2;
-  prefs.minGroupRuleSet1 = 2;
-  prefs.minGroupRuleSet2 = 3;
+  left.difficulty = right.difficulty = 2;
+  left.minGroupRuleSet1 = right.minGroupRuleSet1 = 2;
+  left.minGroupRuleSet2 = right.minGroupRuleSet2 = 3;
   gamepadEnabled = 1;
   uint32_t keyState = seed;
   auto nextKey = [&keyState] {

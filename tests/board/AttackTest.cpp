@@ -21,7 +21,7 @@ int strikesActive(const Board& b) {
 TEST_F(BoardTest, BlackDropsQueueFromTheBottomRowAndThePairGameNeedsTheHardestDifficulty) {
   for (int difficulty : {0, 1, 2}) {
     startMatch(0);
-    prefs.difficulty = difficulty;
+    left.difficulty = right.difficulty = difficulty;
     left.sendAttack(7);
     if (difficulty < 2) {
       EXPECT_FALSE(left.hasIncoming()) << difficulty;
@@ -32,7 +32,7 @@ TEST_F(BoardTest, BlackDropsQueueFromTheBottomRowAndThePairGameNeedsTheHardestDi
     EXPECT_EQ(left.incoming[cellIndex(0, 10)].frame, 96);
   }
   startMatch(2);
-  prefs.difficulty = 0;
+  left.difficulty = right.difficulty = 0;
   left.sendAttack(3);  // nothing to strike: every form ends as a black drop
   EXPECT_EQ(waitingInRow(left, 10), 3);
   for (int column = 0; column < kColumns; ++column) {
@@ -48,7 +48,7 @@ TEST_F(BoardTest, BlackDropsQueueFromTheBottomRowAndThePairGameNeedsTheHardestDi
 
 TEST_F(BoardTest, AnOversizedAttackIsCutAfterItsAttempts) {
   startMatch(0);
-  prefs.difficulty = 2;
+  left.difficulty = right.difficulty = 2;
   const uint64_t before = KRandom::DrawCount();
   left.sendAttack(1000);
   EXPECT_EQ(KRandom::DrawCount() - before, 396u);  // one column pick per attempt
@@ -122,7 +122,7 @@ TEST_F(BoardTest, WaitingBlacksEnterTheirColumnOneAfterTheOther) {
 
 TEST_F(BoardTest, BlacksThatCanNeverEnterAreDiscarded) {
   startMatch(2);
-  prefs.minGroupRuleSet2 = 5;
+  left.minGroupRuleSet2 = right.minGroupRuleSet2 = 5;
   setGrid(left, "..k...\n..l...\n..m...\n..n...\n..o...\n..k...\n..l...\n..m...\n..n...\n..o...\n..k...");
   left.incoming[cellIndex(2, 10)].kind = 3;
   left.incoming[cellIndex(3, 10)].kind = 3;

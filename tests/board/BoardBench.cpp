@@ -11,7 +11,7 @@
 
 namespace {
 
-uint32_t benchSeed(const Board& b) { return 4242u + static_cast<uint32_t>(b.side()); }
+uint32_t benchSeed(const Board& b, int32_t) { return 4242u + static_cast<uint32_t>(b.side()); }
 
 const char* kChainingGrid =
     "......\n......\n......\n......\n......\n......\n......\n"
@@ -42,10 +42,10 @@ void BM_BothBoardsFrameMidChain(benchmark::State& state) {
   KScriptedInput input;
   KControls::SetBackend(&input);
   Board::setRoundSeedSource(benchSeed);
-  prefs.difficulty = 2;
-  prefs.minGroupRuleSet2 = 4;
   PieceQueue queue;
   Board left(queue, 0), right(queue, 1);
+  left.difficulty = right.difficulty = 2;
+  left.minGroupRuleSet2 = right.minGroupRuleSet2 = 4;
   left.setKeys(2, 1);
   right.setKeys(1, 1);
   right.setControlMode(0);

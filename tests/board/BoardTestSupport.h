@@ -20,7 +20,7 @@
 // play is still recorded, and nothing is ever playing.
 inline const bool kNoSoundDevice = setenv("SDL_AUDIODRIVER", "vessa-test-none", 1) == 0;
 
-inline uint32_t fixedSeed(const Board& b) { return 1234u + static_cast<uint32_t>(b.side()); }
+inline uint32_t fixedSeed(const Board& b, int32_t) { return 1234u + static_cast<uint32_t>(b.side()); }
 
 // Pads a picture of the lowest rows with empty rows on top.
 inline std::string bottomRows(const std::string& rows) {

@@ -67,7 +67,7 @@ TEST_F(BoardTest, ResetDrawsTwicePerCellThenTheWavePhases) {
 TEST_F(BoardTest, RoundStartUsesTheRoundSeedOfEachSide) {
   left.startRound(table);
   const int colourLeft = left.grid[5].colour;
-  KRandom::Seed(fixedSeed(left));
+  KRandom::Seed(fixedSeed(left, 0));
   left.reset();
   EXPECT_EQ(left.grid[5].colour, colourLeft);
 }

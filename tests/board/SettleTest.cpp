@@ -57,8 +57,8 @@ TEST_F(BoardTest, EachGameClearsByItsOwnRule) {
   for (const ClearCase& c : kClearCases) {
     startMatch(c.ruleSet);
     left.clearScore();
-    if (c.ruleSet == 1) prefs.minGroupRuleSet1 = c.groupSize;
-    if (c.ruleSet == 2) prefs.minGroupRuleSet2 = c.groupSize;
+    if (c.ruleSet == 1) left.minGroupRuleSet1 = right.minGroupRuleSet1 = c.groupSize;
+    if (c.ruleSet == 2) left.minGroupRuleSet2 = right.minGroupRuleSet2 = c.groupSize;
     setGrid(left, c.before);
     left.settle(right);
     EXPECT_EQ(picture(left), bottomRows(c.after)) << c.name;
@@ -110,7 +110,7 @@ TEST_F(BoardTest, GroupsCompleteAtOnceClearInConsecutiveFramesAsChainOne) {
   // frame and the second group counts as chain 1 of the new pair.
   startMatch(2);
   setGrid(left, "ll.kk.");
-  prefs.minGroupRuleSet2 = 2;
+  left.minGroupRuleSet2 = right.minGroupRuleSet2 = 2;
   EXPECT_TRUE(leftFrame());
   EXPECT_EQ(left.score, 2);
   EXPECT_EQ(picture(left), bottomRows("...kk."));
@@ -132,7 +132,7 @@ TEST_F(BoardTest, ChainSoundsStopAfterFiveButLabelsGoOn) {
 
 TEST_F(BoardTest, TheTopRowLosesOnceStillUnlessABlackArrivesThatFrame) {
   startMatch(2);
-  prefs.minGroupRuleSet2 = 5;
+  left.minGroupRuleSet2 = right.minGroupRuleSet2 = 5;
   const char* full =
       "..k...\n..l...\n..m...\n..n...\n..o...\n..k...\n..l...\n..m...\n..n...\n..o...\n..k...";
   setGrid(left, full);

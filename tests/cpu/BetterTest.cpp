@@ -176,11 +176,11 @@ TEST(BetterTest, WaterGroups) {
 }
 
 // The score of the placement the comparison picks, without chances.
-PlacementScore bestScore(uint8_t ruleSet, const SimGrid& grid, char a, char b) {
+PlacementScore bestScore(uint8_t ruleSet, const SimGrid& grid, char a, char b, int32_t groupSize) {
   SimBoard sim;
   PlacementScore scores[kPlacements];
   for (int p = 0; p < kPlacements; ++p)
-    scores[p] = sim.simulate(ruleSet, grid.cells, simCell(a), simCell(b), p, 100.0f);
+    scores[p] = sim.simulate(ruleSet, groupSize, grid.cells, simCell(a), simCell(b), p, 100.0f);
   int chosen = -1;
   for (int p = 0; p < kPlacements; ++p) {
     if (!scores[p].valid) continue;
@@ -190,16 +190,12 @@ PlacementScore bestScore(uint8_t ruleSet, const SimGrid& grid, char a, char b) {
 }
 
 TEST(BetterTest, SearchFindsTheClearingPlacement) {
-  const Prefs saved = prefs;
-  prefs.minGroupRuleSet1 = 3;
-  prefs.minGroupRuleSet2 = 4;
   // Three k in the corner wait for the k half.
-  EXPECT_EQ(bestScore(2, SimGrid({"l.....", "kkk..."}), 'm', 'k').chainScore, 4);
+  EXPECT_EQ(bestScore(2, SimGrid({"l.....", "kkk..."}), 'm', 'k', 4).chainScore, 4);
   // Kind 1 colour 0 clears with the kind 2 colour 0 half.
-  EXPECT_EQ(bestScore(0, SimGrid({"....a."}), 'b', 'f').chainScore, 2);
+  EXPECT_EQ(bestScore(0, SimGrid({"....a."}), 'b', 'f', 0).chainScore, 2);
   // Two kind 4 drops wait for a kind 5 of their colour.
-  EXPECT_EQ(bestScore(1, SimGrid({"pp...."}), 'r', 'u').chainScore, 3);
-  prefs = saved;
+  EXPECT_EQ(bestScore(1, SimGrid({"pp...."}), 'r', 'u', 3).chainScore, 3);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-uint32_t fixedSeed(const Board& b) { return 4321u + static_cast<uint32_t>(b.side()); }
+uint32_t fixedSeed(const Board& b, int32_t) { return 4321u + static_cast<uint32_t>(b.side()); }
 
 std::string withEmptyRowsAbove(const std::vector<std::string>& bottom) {
   std::string text;
@@ -24,26 +24,20 @@ std::string withEmptyRowsAbove(const std::vector<std::string>& bottom) {
 class CpuPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedPrefs_ = prefs;
-    savedOpponent_ = opponentNumber;
-    prefs = Prefs{};
-    opponentNumber = 1;
+    left.cpu.skill.opponent = right.cpu.skill.opponent = 1;
     buildLevelTable(table);
     Board::setRoundSeedSource(fixedSeed);
   }
   void TearDown() override {
     Board::setRoundSeedSource(nullptr);
-    prefs = savedPrefs_;
-    opponentNumber = savedOpponent_;
   }
 
   // A match of two computer Boards in one rule set, as the match sets it up.
   void startMatch(uint8_t ruleSet, int32_t difficulty = 0) {
-    prefs.gameType = ruleSet;
-    prefs.difficulty = difficulty;
     queue.clear();
     for (Board* b : {&left, &right}) {
       b->setRuleSet(ruleSet);
+      b->difficulty = difficulty;
       b->reset();
       b->startRound(table);
       b->setWaterSetting(0.0f);
@@ -78,8 +72,6 @@ class CpuPlayerTest : public ::testing::Test {
   Board left{queue, 0};
   Board right{queue, 1};
   LevelTable table;
-  Prefs savedPrefs_;
-  int32_t savedOpponent_ = 0;
 };
 
 TEST_F(CpuPlayerTest, StartRoundLoadsTheSkillAndWaits) {
@@ -110,8 +102,8 @@ TEST_F(CpuPlayerTest, PairsOfOneColourSkipTheMirroredPlacements) {
 
 TEST_F(CpuPlayerTest, ChoiceFollowsTheComparisonWhenNeverKeeping) {
   startMatch(2);
-  opponentNumber = 10;  // keep test: 1 in 1000
-  prefs.minGroupRuleSet2 = 4;
+  left.cpu.skill.opponent = right.cpu.skill.opponent = 10;  // keep test: 1 in 1000
+  left.minGroupRuleSet2 = right.minGroupRuleSet2 = 4;
   KRandom::Seed(3);
   givePair('k', 'm', {"l.....", "kkk..."});
   right.cpu.skill.recompute();
@@ -172,7 +164,7 @@ TEST_F(CpuPlayerTest, FinishedPlanDropsOrHoldsTheDrop) {
 
 TEST_F(CpuPlayerTest, HeldDropIsGivenEveryFrame) {
   startMatch(2);
-  opponentNumber = 10;  // never blunders
+  left.cpu.skill.opponent = right.cpu.skill.opponent = 10;  // never blunders
   givePair('k', 'l');
   CpuPlayer& cpu = right.cpu;
   cpu.searchDone = 1;
@@ -220,7 +212,7 @@ int blundersIn(Board& board, int releases) {
 TEST_F(CpuPlayerTest, OnlyTheFirstThreeOpponentsBlunder) {
   startMatch(0);
   for (int32_t opponent : {1, 2, 3, 4, 7, 10}) {
-    opponentNumber = opponent;
+    left.cpu.skill.opponent = right.cpu.skill.opponent = opponent;
     givePair('a', 'g');
     right.cpu.skill.recompute();
     right.cpu.search();
@@ -301,7 +293,7 @@ TEST_F(CpuPlayerTest, MatchesReplayFromTheSeed) {
     for (int32_t difficulty : {0, 2}) {
       std::string runs[2];
       for (std::string& run : runs) {
-        opponentNumber = 10;
+        left.cpu.skill.opponent = right.cpu.skill.opponent = 10;
         KRandom::Seed(77);
         startMatch(ruleSet, difficulty);
         for (int f = 0; f < 4000 && !left.hasLost() && !right.hasLost(); ++f) {

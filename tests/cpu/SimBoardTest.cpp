@@ -4,7 +4,7 @@
 
 #include "cpu/Placement.h"
 #include "cpu/SimBoard.h"
-#include "settings/Prefs.h"
+#include "board/MatchRules.h"
 #include "tests/cpu/SimGrid.h"
 
 namespace {
@@ -12,19 +12,17 @@ namespace {
 class SimBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = prefs;
-    prefs.minGroupRuleSet1 = 2;
-    prefs.minGroupRuleSet2 = 4;
   }
-  void TearDown() override { prefs = saved_; }
 
   PlacementScore run(uint8_t ruleSet, const SimGrid& grid, char a, char b, int p,
                      float waterTarget = 100.0f) {
-    return sim.simulate(ruleSet, grid.cells, simCell(a), simCell(b), p, waterTarget);
+    MatchRules rules = groupRules;
+    rules.ruleSet = ruleSet;
+    return sim.simulate(ruleSet, rules.groupSize(), grid.cells, simCell(a), simCell(b), p, waterTarget);
   }
 
   SimBoard sim;
-  Prefs saved_;
+  MatchRules groupRules{0, 0, 2, 4};
 };
 
 TEST_F(SimBoardTest, PlacementTableAndDropOrder) {
@@ -182,7 +180,7 @@ TEST_F(SimBoardTest, WaterGroupsNeedBothKinds) {
   EXPECT_EQ(run(1, SimGrid({"ppppp."}), 'p', 'p', 16).chainScore, 0);
   EXPECT_EQ(run(1, SimGrid({"ppppp."}), 'u', 'p', 16).chainScore, 7);
   EXPECT_EQ(run(1, SimGrid({"uuuuu."}), 'u', 'u', 16).chainScore, 0);
-  prefs.minGroupRuleSet1 = 8;
+  groupRules.minGroupRuleSet1 = 8;
   EXPECT_EQ(run(1, SimGrid({"ppppp."}), 'u', 'p', 16).chainScore, 0);
 }
 
@@ -190,7 +188,7 @@ TEST_F(SimBoardTest, TouchingHalvesOfOneColourFormOneGroup) {
   PlacementScore s = run(2, SimGrid({}), 'k', 'k', 11);
   EXPECT_EQ(s.groupHigh, 2);
   EXPECT_EQ(s.groupLow, 0);
-  prefs.minGroupRuleSet1 = 3;
+  groupRules.minGroupRuleSet1 = 3;
   s = run(1, SimGrid({}), 'p', 'u', 11);
   EXPECT_EQ(s.chainScore, 0);
   EXPECT_EQ(s.groupHigh, 2);
@@ -217,7 +215,7 @@ TEST_F(SimBoardTest, ColourMetrics) {
 }
 
 TEST_F(SimBoardTest, WaterMetrics) {
-  prefs.minGroupRuleSet1 = 3;
+  groupRules.minGroupRuleSet1 = 3;
   // The kind 5 pivot sits on a drop of another colour, one row above a
   // kind 4 drop of its own colour; the second half lands beside that one.
   const PlacementScore s = run(1, SimGrid({"q.....", "p....."}), 'u', 'r', 6);

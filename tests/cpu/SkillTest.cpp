@@ -4,34 +4,26 @@
 #include "cpu/LevelTable.h"
 #include "cpu/SkillProfile.h"
 #include "engine/KRandom.h"
-#include "settings/Prefs.h"
 
 namespace {
 
 class SkillTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedPrefs_ = prefs;
-    savedOpponent_ = opponentNumber;
-    opponentNumber = 1;
     buildLevelTable(table);
-  }
-  void TearDown() override {
-    prefs = savedPrefs_;
-    opponentNumber = savedOpponent_;
   }
 
   CpuSkill loaded(int32_t ruleSet, int32_t difficulty) {
-    prefs.gameType = ruleSet;
-    prefs.difficulty = difficulty;
+    MatchRules rules;
+    rules.ruleSet = static_cast<uint8_t>(ruleSet);
+    rules.difficulty = difficulty;
     CpuSkill skill;
-    skill.load(table);
+    skill.opponent = 1;
+    skill.load(table, rules);
     return skill;
   }
 
   LevelTable table;
-  Prefs savedPrefs_;
-  int32_t savedOpponent_ = 0;
 };
 
 bool sameRow(const OpponentRow& a, const OpponentRow& b) {
@@ -55,8 +47,7 @@ TEST_F(SkillTest, OpponentRowsOutsideOneToTen) {
 }
 
 TEST_F(SkillTest, ProfilesKeepOnlyTheirLongPauseTest) {
-  opponentNumber = 3;
-  const SkillProfile p(5, 6, 7, 8, 9, 10);
+  const SkillProfile p(3, 5, 6, 7, 8, 9, 10);
   EXPECT_EQ(p.quickDelayMin, 1);
   EXPECT_EQ(p.quickDelayMax, 2);
   EXPECT_EQ(p.longDelayMin, 1);
@@ -65,10 +56,10 @@ TEST_F(SkillTest, ProfilesKeepOnlyTheirLongPauseTest) {
   EXPECT_EQ(p.longDelayLimit, 10);
   EXPECT_EQ(p.keepLimit, 400);
   EXPECT_EQ(p.blunderLimit, 900);
-  const SkillProfile d;
+  const SkillProfile d;  // no opponent: the first one's row
   EXPECT_EQ(d.longDelayRange, 0);
   EXPECT_EQ(d.longDelayLimit, 0);
-  EXPECT_EQ(d.longDelayMax, 100);
+  EXPECT_EQ(d.longDelayMax, 500);
 }
 
 TEST_F(SkillTest, RecordIndexClampsDifficultyAndGroupSize) {
@@ -165,9 +156,9 @@ TEST_F(SkillTest, ChanceDrawsOnlyForRealRanges) {
 
 TEST_F(SkillTest, ThinkDelayBounds) {
   CpuSkill skill;
-  opponentNumber = 1;  // quick 1..13, long 1..499
+  skill.opponent = 1;  // quick 1..13, long 1..499
   KRandom::Seed(7);
-  skill.current = SkillProfile(0, 0, 0, 0, 0, 0);
+  skill.current = SkillProfile(1, 0, 0, 0, 0, 0, 0);
   for (int i = 0; i < 2000; ++i) {
     const uint64_t before = KRandom::DrawCount();
     const int32_t d = skill.thinkDelay();
@@ -175,7 +166,7 @@ TEST_F(SkillTest, ThinkDelayBounds) {
     ASSERT_LT(d, 14);
     ASSERT_EQ(KRandom::DrawCount(), before + 1);
   }
-  skill.current = SkillProfile(0, 0, 0, 0, 65536, 32768);  // always long
+  skill.current = SkillProfile(1, 0, 0, 0, 0, 65536, 32768);  // always long
   int32_t longest = 0;
   for (int i = 0; i < 2000; ++i) {
     const uint64_t before = KRandom::DrawCount();
@@ -210,7 +201,7 @@ TEST_F(SkillTest, RampEndsOneAboveTheEndValues) {
   skill.activate(3);
   EXPECT_EQ(skill.current.longDelayRange, 1);
   EXPECT_EQ(skill.current.longDelayLimit, 1);
-  opponentNumber = 1;
+  skill.opponent = 1;
   skill.recompute();
   for (int i = 0; i < 200; ++i) {
     const uint64_t before = KRandom::DrawCount();
@@ -260,9 +251,10 @@ TEST_F(SkillTest, PhaseRunsOutAndProgressStopsAtTheRamp) {
 
 TEST_F(SkillTest, UnbuiltTableNeverPausesLong) {
   const LevelTable initial;
-  prefs.gameType = 1;
+  MatchRules water;
+  water.ruleSet = 1;
   CpuSkill skill;
-  skill.load(initial);
+  skill.load(initial, water);
   for (int i = 0; i < 5; ++i) skill.tick();
   EXPECT_EQ(skill.current.longDelayRange, 0);
   EXPECT_EQ(skill.progress, 0);

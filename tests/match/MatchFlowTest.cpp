@@ -19,7 +19,7 @@
 
 namespace {
 
-uint32_t fixedSeed(const Board& board) { return 1234u + static_cast<uint32_t>(board.side()); }
+uint32_t fixedSeed(const Board& board, int32_t) { return 1234u + static_cast<uint32_t>(board.side()); }
 
 struct CountdownFrame {
   int y, count, tick;
@@ -27,6 +27,9 @@ struct CountdownFrame {
 
 class RecordingScreen : public MatchScreen {
  public:
+  explicit RecordingScreen(const MatchState& state) : state(state) {}
+
+  const MatchState& state;
   std::vector<CountdownFrame> countdown;
   std::vector<float> curtain;
   std::vector<int> sides;
@@ -45,10 +48,10 @@ class RecordingScreen : public MatchScreen {
   void drawCountdownFrame(int y, int count, int tick) override { countdown.push_back({y, count, tick}); }
   void drawClosingFrame(float pos) override {
     curtain.push_back(pos);
-    starFades.push_back({winStars.fade[0][1], winStars.fade[1][1]});
+    starFades.push_back({state.stars.fade[0][1], state.stars.fade[1][1]});
   }
   void selectSide(int side) override { sides.push_back(side); }
-  void loadFaces(int32_t) override { faces.push_back(levelNumber); }
+  void loadFaces(int32_t) override { faces.push_back(state.levelNumber); }
   void playMatchMusic(int r) override { music.push_back(r); }
   void flip() override { ++flips; }
   void playStarSound() override {
@@ -73,7 +76,7 @@ class MatchFlowTest : public ::testing::Test {
   void setUp(int32_t mode, uint8_t ruleSet) {
     MatchConfig config;
     config.mode = mode;
-    config.ruleSet = ruleSet;
+    config.rules.ruleSet = ruleSet;
     flow.setUpMatch(config);
     screen.countdown.clear();
     screen.curtain.clear();
@@ -86,11 +89,11 @@ class MatchFlowTest : public ::testing::Test {
     loser.addScore(points);
   }
 
-  PieceQueue queue;
-  Board left{queue, 0};
-  Board right{queue, 1};
-  RecordingScreen screen;
-  MatchFlow flow{left, right, queue, screen};
+  MatchState state;
+  Board& left = state.left;
+  Board& right = state.right;
+  RecordingScreen screen{state};
+  MatchFlow flow{state, screen};
 };
 
 TEST_F(MatchFlowTest, CountdownRunsTwoHundredTenFramesWithItsCounts) {
@@ -121,19 +124,20 @@ TEST_F(MatchFlowTest, CountdownStepsTheWaterOfBothBoardsEveryFrame) {
 }
 
 TEST_F(MatchFlowTest, SetUpDrawsTheMusicNumberAndRunsOneCountdown) {
-  prefs.scenery = 6;
   MatchConfig config;
   config.mode = vsComputer;
-  config.ruleSet = 2;
+  config.scenery = 6;
+  config.rules.ruleSet = 2;
   flow.setUpMatch(config);
   EXPECT_EQ(screen.countdown.size(), 210u);
   ASSERT_EQ(screen.music.size(), 1u);
-  EXPECT_GE(sceneIndex, 0);
-  EXPECT_LE(sceneIndex, 5);
-  EXPECT_EQ(levelNumber, 1);
-  EXPECT_EQ(opponentNumber, 1);
-  EXPECT_EQ(matchOver, 0);
-  EXPECT_EQ(prefs.gameType, 2);
+  EXPECT_GE(state.sceneIndex, 0);
+  EXPECT_LE(state.sceneIndex, 5);
+  EXPECT_EQ(state.levelNumber, 1);
+  EXPECT_EQ(right.cpu.skill.opponent, 1);
+  EXPECT_EQ(state.matchOver, 0);
+  EXPECT_EQ(left.ruleSet, 2);
+  EXPECT_EQ(right.ruleSet, 2);
   EXPECT_EQ(right.controlMode, 0);
   EXPECT_EQ(left.controlMode, 1);
   EXPECT_EQ(left.keyLeft, kKeyLeft);  // one player: the arrow keys on the left
@@ -194,7 +198,7 @@ TEST_F(MatchFlowTest, BothBoardsLostMakesTheRightBoardTheWinner) {
 
 TEST_F(MatchFlowTest, TwoWonRoundsBringTheNextOpponent) {
   setUp(vsComputer, 0);
-  levelNumber = 10;
+  state.levelNumber = 10;
   left.addRoundWins(1);
   right.addRoundWins(1);
   left.addScore(40);
@@ -202,26 +206,26 @@ TEST_F(MatchFlowTest, TwoWonRoundsBringTheNextOpponent) {
   left.clearRoundPoints();
   right.clearRoundPoints();
   loseRound(right, 5);
-  Board::setStage(9);
+  state.stage = 9;
   screen.faces.clear();
   flow.finishRound();
   EXPECT_EQ(screen.rematchQuestions, 0);  // the human's second win never asks
-  EXPECT_EQ(levelNumber, 11);
-  EXPECT_EQ(opponentNumber, 11);
+  EXPECT_EQ(state.levelNumber, 11);
+  EXPECT_EQ(right.cpu.skill.opponent, 11);
   EXPECT_EQ(screen.faces, (std::vector<int32_t>{11}));
-  EXPECT_STREQ(rightFaceName(vsComputer, levelNumber), "data\\gfx\\cpu1.tga");
-  EXPECT_EQ(Board::stage(), 10);
+  EXPECT_STREQ(rightFaceName(vsComputer, state.levelNumber), "data\\gfx\\cpu1.tga");
+  EXPECT_EQ(state.stage, 10);
   EXPECT_EQ(left.roundWins, 0);
   EXPECT_EQ(right.roundWins, 0);
   EXPECT_EQ(left.score, 40 + 5);  // the player's score stays
   EXPECT_EQ(right.score, 0);      // the computer's is cleared
-  EXPECT_EQ(matchOver, 0);
+  EXPECT_EQ(state.matchOver, 0);
   EXPECT_EQ(screen.countdown.size(), 210u);
   // The next match starts again at the first opponent.
   setUp(vsComputer, 0);
-  EXPECT_EQ(levelNumber, 1);
-  EXPECT_EQ(opponentNumber, 1);
-  EXPECT_EQ(Board::stage(), 0);
+  EXPECT_EQ(state.levelNumber, 1);
+  EXPECT_EQ(right.cpu.skill.opponent, 1);
+  EXPECT_EQ(state.stage, 0);
 }
 
 TEST_F(MatchFlowTest, RightFacesRunOneToTenAndRepeat) {
@@ -257,25 +261,25 @@ TEST_F(MatchFlowTest, RematchAnswers) {
     left.addScore(20);
     right.addScore(30);
     loseRound(loser, 4);
-    const int32_t level = levelNumber;
+    const int32_t level = state.levelNumber;
     flow.finishRound();
     EXPECT_EQ(screen.rematchQuestions, 1);
-    EXPECT_EQ(levelNumber, level);
+    EXPECT_EQ(state.levelNumber, level);
     // Every star is cleared; after a rematch the next countdown has faded
     // the zero-win slots in again.
     for (int player = 0; player < 2; ++player)
       for (int wins = 0; wins < WinStars::kSlots; ++wins)
-        EXPECT_EQ(winStars.fade[player][wins], c.answer == RematchAnswer::rematch && wins == 0 ? 1.0f : 0.0f)
+        EXPECT_EQ(state.stars.fade[player][wins], c.answer == RematchAnswer::rematch && wins == 0 ? 1.0f : 0.0f)
             << "player " << player << " wins " << wins;
     if (c.answer == RematchAnswer::rematch) {
-      EXPECT_EQ(matchOver, 0);
+      EXPECT_EQ(state.matchOver, 0);
       EXPECT_EQ(left.score, 0);
       EXPECT_EQ(right.score, 0);
       EXPECT_EQ(winner.roundWins, 0);
       EXPECT_EQ(screen.music.size(), 1u);  // the match music restarts
       EXPECT_EQ(screen.countdown.size(), 210u);
     } else {
-      EXPECT_EQ(matchOver, 1);
+      EXPECT_EQ(state.matchOver, 1);
       EXPECT_EQ(winner.roundWins, 2);
       EXPECT_TRUE(screen.music.empty());
       EXPECT_TRUE(screen.countdown.empty());  // no next round
@@ -293,7 +297,7 @@ TEST_F(MatchFlowTest, FrameRunsControlsBeforeUpdatesLeftFirst) {
   EXPECT_TRUE(right.pair.active());
   // Both Boards were dealt the same first pair, and the preview made the second.
   EXPECT_EQ(left.pair.halves[0].colour, right.pair.halves[0].colour);
-  EXPECT_GE(queue.count(), 2u);
+  EXPECT_GE(state.queue.count(), 2u);
 }
 
 TEST_F(MatchFlowTest, EscapeHeldEndsTheMatchBeforeAnyFrame) {

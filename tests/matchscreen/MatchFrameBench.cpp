@@ -20,7 +20,9 @@ uint32_t fastClock() {
   return now += 20;
 }
 
-uint32_t fixedSeed(const Board& board) { return 99u + 100u * static_cast<uint32_t>(roundIndex) + board.side(); }
+uint32_t fixedSeed(const Board& board, int32_t round) {
+  return 99u + 100u * static_cast<uint32_t>(round) + board.side();
+}
 
 class QuietErrors : public KErrorSink {
  public:
@@ -39,14 +41,15 @@ void BM_MatchFrame(benchmark::State& state) {
   Board::setRoundSeedSource(fixedSeed);
   KRandom::Seed(5);
   prefs = Prefs();
-  GameMatchScreen matchScreen(leftBoard, rightBoard);
-  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  MatchState match;
+  GameMatchScreen matchScreen(match, boardSounds);
+  MatchFlow flow(match, matchScreen);
   MatchConfig config;
-  config.ruleSet = static_cast<uint8_t>(state.range(0));
+  config.rules = matchRules(static_cast<uint8_t>(state.range(0)));
   config.computerOnBothSides = true;
   flow.setUpMatch(config);
   for (auto _ : state) {
-    if (leftBoard.hasLost() || rightBoard.hasLost()) {
+    if (match.left.hasLost() || match.right.hasLost()) {
       // The end of a round is not a match frame: start again.
       state.PauseTiming();
       flow.setUpMatch(config);

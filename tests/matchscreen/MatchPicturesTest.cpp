@@ -46,8 +46,8 @@ class CountdownShots : public GameMatchScreen {
 };
 
 TEST_F(MatchPicturesTest, CountdownShowsThreeTwoOneGoOverBothWells) {
-  CountdownShots matchScreen(leftBoard, rightBoard);
-  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  CountdownShots matchScreen(match, boardSounds);
+  MatchFlow flow(match, matchScreen);
   flow.setUpMatch(MatchConfig());
   ASSERT_EQ(matchScreen.shots.size(), 4u);
   const int expectedCounts[4] = {3, 2, 1, 0};
@@ -74,11 +74,11 @@ TEST_F(MatchPicturesTest, CountdownShowsThreeTwoOneGoOverBothWells) {
 // one is not flipped: the next round's countdown starts over it.
 class ClosingShots : public GameMatchScreen {
  public:
-  using GameMatchScreen::GameMatchScreen;
+  ClosingShots(MatchState& match, BoardSounds& sounds) : GameMatchScreen(match, sounds), stars_(match.stars) {}
   bool closing = false;
   std::unique_ptr<ScreenShot> last;
   void drawClosingFrame(float curtainPos) override {
-    winStars.spin = 0.0f;
+    stars_.spin = 0.0f;
     GameMatchScreen::drawClosingFrame(curtainPos);
     closing = true;
   }
@@ -86,15 +86,17 @@ class ClosingShots : public GameMatchScreen {
     if (closing) last = std::make_unique<ScreenShot>();
     GameMatchScreen::startCountdown();
   }
+ private:
+  WinStars& stars_;
 };
 
 TEST_F(MatchPicturesTest, LastClosingFrameShowsTheWinnersStar) {
-  ClosingShots matchScreen(leftBoard, rightBoard);
-  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  ClosingShots matchScreen(match, boardSounds);
+  MatchFlow flow(match, matchScreen);
   MatchConfig config;
   config.mode = twoPlayers;
   flow.setUpMatch(config);
-  leftBoard.setLost();
+  match.left.setLost();
   flow.finishRound();
   ASSERT_TRUE(matchScreen.last);
   EXPECT_GE(spriteShown(*matchScreen.last, panel, gfx::panel::kWinStar, kStarX, kStarY[1]), 0.9);
@@ -103,15 +105,15 @@ TEST_F(MatchPicturesTest, LastClosingFrameShowsTheWinnersStar) {
 }
 
 TEST_F(MatchPicturesTest, EachPlayersStarsStandInTheirOwnRow) {
-  GameMatchScreen matchScreen(leftBoard, rightBoard);
+  GameMatchScreen matchScreen(match, boardSounds);
   matchScreen.loadPanelPicture();
   matchScreen.loadTileAndAtlas();
-  leftBoard.addRoundWins(-99);
-  leftBoard.addRoundWins(1);
-  rightBoard.addRoundWins(-99);
-  rightBoard.addRoundWins(2);
-  winStars.fade[0][1] = winStars.fade[1][1] = winStars.fade[1][2] = 1.0f;
-  winStars.spin = 0.0f;
+  match.left.addRoundWins(-99);
+  match.left.addRoundWins(1);
+  match.right.addRoundWins(-99);
+  match.right.addRoundWins(2);
+  match.stars.fade[0][1] = match.stars.fade[1][1] = match.stars.fade[1][2] = 1.0f;
+  match.stars.spin = 0.0f;
   matchScreen.drawClosingFrame(420.0f);
   const ScreenShot settled;
   const auto star = [this](const ScreenShot& shot, int player, int i) {
@@ -124,8 +126,8 @@ TEST_F(MatchPicturesTest, EachPlayersStarsStandInTheirOwnRow) {
 
   // The left player's star on its first frame: nine times its size and
   // nearly transparent, whatever the other slots hold.
-  winStars.fade[0][0] = 1.0f;
-  winStars.fade[0][1] = 0.025f;
+  match.stars.fade[0][0] = 1.0f;
+  match.stars.fade[0][1] = 0.025f;
   matchScreen.drawClosingFrame(420.0f);
   EXPECT_LT(star(ScreenShot(), 0, 0), 0.5);
   EXPECT_TRUE(errors.captions.empty());

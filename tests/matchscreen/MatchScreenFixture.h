@@ -35,8 +35,8 @@ inline uint32_t fastClock() {
   return now += 20;
 }
 
-inline uint32_t fixedSeed(const Board& board) {
-  return 4321u + 100u * static_cast<uint32_t>(roundIndex) + board.side();
+inline uint32_t fixedSeed(const Board& board, int32_t round) {
+  return 4321u + 100u * static_cast<uint32_t>(round) + board.side();
 }
 
 // P as a script of answers, one per read; then up.
@@ -63,7 +63,6 @@ class MatchScreenTest : public ::testing::Test {
     KClock::SetSource(fastClock);
     prefs = Prefs();
     prefs.scenery = 0;
-    winStars = WinStars();
     rematchPhase[0] = rematchPhase[1] = 0.0f;
     Board::setRoundSeedSource(fixedSeed);
     KRandom::Seed(7);
@@ -78,4 +77,6 @@ class MatchScreenTest : public ::testing::Test {
 
   RecordingErrors errors;
   PauseInput input;
+  // A fresh match for every test: nothing carries over from the one before.
+  MatchState match;
 };

@@ -96,7 +96,7 @@ TEST(BoardDrawingFrames, LinkedDropsAndCountdownAlpha) {
 }
 
 TEST_F(MatchScreenTest, PauseBeginsOnReleaseAndEndsOnTheNextPressReleased) {
-  WatchedScreen matchScreen(leftBoard, rightBoard);
+  WatchedScreen matchScreen(match, boardSounds);
   matchScreen.loadPanelPicture();
   // Not held: one look at P.
   EXPECT_FALSE(matchScreen.pauseAsked());
@@ -114,7 +114,7 @@ TEST_F(MatchScreenTest, PauseBeginsOnReleaseAndEndsOnTheNextPressReleased) {
 // own (the signal's note lasts for the process).
 TEST_F(MatchScreenTest, QuitSignalEndsThePause) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  WatchedScreen matchScreen(leftBoard, rightBoard);
+  WatchedScreen matchScreen(match, boardSounds);
   matchScreen.loadPanelPicture();
   auto pauseThenSignal = [&] {
     alarm(20);  // a pause that never ends dies of the alarm
@@ -142,7 +142,7 @@ TEST_F(MatchScreenTest, RematchQuestionAnswers) {
       {"click elsewhere", 100, 100, true, RematchAnswer::end, 1},
       {"time-out", 100, 100, false, RematchAnswer::end, 5000},
   };
-  WatchedScreen matchScreen(leftBoard, rightBoard);
+  WatchedScreen matchScreen(match, boardSounds);
   matchScreen.loadPanelPicture();
   matchScreen.loadTileAndAtlas();
   for (const RematchCase& c : cases) {
@@ -156,8 +156,8 @@ TEST_F(MatchScreenTest, RematchQuestionAnswers) {
 }
 
 TEST_F(MatchScreenTest, EscapeHeldThroughTheStartEndsBeforeTheFirstFrame) {
-  WatchedScreen matchScreen(leftBoard, rightBoard);
-  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  WatchedScreen matchScreen(match, boardSounds);
+  MatchFlow flow(match, matchScreen);
   input.press(kKeyEscape);
   MatchConfig config;
   flow.setUpMatch(config);
@@ -174,19 +174,16 @@ class MatchPictureTest : public MatchScreenTest, public ::testing::WithParamInte
 
 TEST_P(MatchPictureTest, RunningMatchLooksLikeItsReference) {
   const int gameType = GetParam();
-  // Fresh Boards: the picture must not depend on the matches played before.
-  PieceQueue queue;
-  Board left(queue, 0);
-  Board right(queue, 1);
-  WatchedScreen matchScreen(left, right);
+  // A fresh match: the picture must not depend on the matches played before.
+  WatchedScreen matchScreen(match, boardSounds);
   matchScreen.captureAt = 1500;
-  MatchFlow flow(left, right, queue, matchScreen);
+  MatchFlow flow(match, matchScreen);
   MatchConfig config;
   config.mode = vsComputer;
-  config.ruleSet = ruleSetForGameType(gameType);
+  config.rules = matchRules(ruleSetForGameType(gameType));
   config.computerOnBothSides = true;
   flow.setUpMatch(config);
-  while (matchScreen.matchFrames < matchScreen.captureAt && matchOver == 0) flow.matchFrame();
+  while (matchScreen.matchFrames < matchScreen.captureAt && match.matchOver == 0) flow.matchFrame();
   ASSERT_EQ(matchScreen.matchFrames, 1500);
   matchScreen.tearDown();
   EXPECT_TRUE(errors.captions.empty());

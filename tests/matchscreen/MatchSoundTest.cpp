@@ -93,8 +93,8 @@ class MatchSoundTest : public MatchScreenTest {
 };
 
 TEST_F(MatchSoundTest, SetUpFadesTheMenuTuneOutAndStartsTheMatchTuneAtFullVolume) {
-  PhasedScreen matchScreen(leftBoard, rightBoard);
-  MatchFlow flow(leftBoard, rightBoard, pieceQueue, matchScreen);
+  PhasedScreen matchScreen(match, boardSounds);
+  MatchFlow flow(match, matchScreen);
   input.press(kKeyEscape);  // the match ends on its first frame
   const uint64_t start = FlipsForTesting();
   flow.setUpMatch(MatchConfig());
@@ -142,7 +142,7 @@ TEST_F(MatchSoundTest, SetUpFadesTheMenuTuneOutAndStartsTheMatchTuneAtFullVolume
 }
 
 TEST_F(MatchSoundTest, MatchTuneFollowsTheParityOfTheNumberDrawn) {
-  GameMatchScreen matchScreen(leftBoard, rightBoard);
+  GameMatchScreen matchScreen(match, boardSounds);
   const struct {
     int drawn, order;
   } cases[] = {{0, 1}, {1, 28}, {2, 1}, {32767, 28}, {12346, 1}};

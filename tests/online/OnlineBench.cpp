@@ -4,20 +4,19 @@
 
 #include "board/Board.h"
 #include "match/MatchFlow.h"
-#include "online/MatchSnapshot.h"
 #include "sim/SimMatch.h"
 
 namespace {
 
 struct BenchMatch {
-  explicit BenchMatch(int ruleSet) : flow(table.left(), table.right(), table.queue(), screen) {
+  explicit BenchMatch(int ruleSet) : flow(table.state(), screen) {
     SimCommand command;
     command.ruleSet = ruleSet;
     command.seed = 7;
     applySimSettings(command);
     MatchConfig config;
     config.mode = twoPlayers;
-    config.ruleSet = static_cast<uint8_t>(ruleSet);
+    config.rules = simRules(command);
     config.computerOnBothSides = true;
     flow.setUpMatch(config);
     // Half a round in: full grids, a long queue.
@@ -33,25 +32,24 @@ struct BenchMatch {
 
 void BM_SnapshotAndRestore(benchmark::State& state) {
   BenchMatch match(static_cast<int>(state.range(0)));
-  MatchSnapshot snapshot;
+  MatchState snapshot;
   for (auto _ : state) {
-    captureMatch(match.table.left(), match.table.right(), match.table.queue(), snapshot);
-    restoreMatch(snapshot, match.table.left(), match.table.right(), match.table.queue());
+    snapshot = match.table.state();
+    match.table.state() = snapshot;
     benchmark::ClobberMemory();
   }
-  state.counters["bytes"] = sizeof(MatchSnapshot);
+  state.counters["bytes"] = sizeof(MatchState) + snapshot.queue.count() * sizeof(FallingPair);
 }
 BENCHMARK(BM_SnapshotAndRestore)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_FrameWithEightFrameRollback(benchmark::State& state) {
   BenchMatch match(static_cast<int>(state.range(0)));
-  MatchSnapshot ring[9];
-  Board::setSoundOutput(false);
+  MatchState ring[9];
   for (auto _ : state) {
     // Back 8 frames, then those 8 again and the new one, each kept.
-    restoreMatch(ring[0], match.table.left(), match.table.right(), match.table.queue());
+    match.table.state() = ring[0];
     for (int f = 0; f < 9; ++f) {
-      captureMatch(match.table.left(), match.table.right(), match.table.queue(), ring[f]);
+      ring[f] = match.table.state();
       match.flow.stepFrame();
       match.flow.settleFrame();
     }
@@ -60,7 +58,6 @@ void BM_FrameWithEightFrameRollback(benchmark::State& state) {
     ring[0] = ring[1];
     state.ResumeTiming();
   }
-  Board::setSoundOutput(true);
 }
 BENCHMARK(BM_FrameWithEightFrameRollback)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -15,7 +15,6 @@
 #include "engine/BuildId.h"
 #include "engine/KMemoryLink.h"
 #include "match/ReplayInput.h"
-#include "online/MatchSnapshot.h"
 #include "online/OnlineMatch.h"
 #include "sim/SimMatch.h"
 
@@ -51,7 +50,7 @@ class TraceFile {
 struct Peer {
   Peer(KDatagramLink& link, int side, uint32_t inputSeed, int inputDelay)
       : hand(inputSeed), session(link, settings(side, inputDelay)),
-        match(table.left(), table.right(), table.queue(), screen, session, hand, testClock) {
+        match(table.state(), screen, session, hand, testClock) {
     match.setTrace(trace.get(), [this](int64_t frame) { return traceLine(frame, table.left(), table.right()); });
   }
   static SessionSettings settings(int side, int inputDelay) {
@@ -61,16 +60,12 @@ struct Peer {
     s.buildId = BuildId();
     return s;
   }
-  void enter() { restoreMatch(values, table.left(), table.right(), table.queue()); }
-  void leave() { captureMatch(table.left(), table.right(), table.queue(), values); }
-
   SimTable table;
   MatchScreen screen;
   SeededHand hand;
   RollbackSession session;
   OnlineMatch match;
   TraceFile trace;
-  MatchSnapshot values;
   bool playing = true;
 };
 
@@ -87,11 +82,10 @@ struct Duel {
     peers[0]->session.setHostSetUp(setUp);
     for (int i = 0; i < 200 && !(peers[0]->session.connected() && peers[1]->session.connected()); ++i) tick(nullptr);
     if (!peers[0]->session.connected() || !peers[1]->session.connected()) return false;
-    captureMatch(peers[0]->table.left(), peers[0]->table.right(), peers[0]->table.queue(), initial);
+    initial = peers[0]->table.state();
     for (auto& peer : peers) {
-      restoreMatch(initial, peer->table.left(), peer->table.right(), peer->table.queue());
+      peer->table.state() = initial;
       peer->match.setUp();
-      peer->leave();
     }
     return true;
   }
@@ -107,9 +101,7 @@ struct Duel {
         peer.session.service(nowMs);
         continue;
       }
-      peer.enter();
       (*each)(peer);
-      peer.leave();
     }
   }
 
@@ -129,18 +121,20 @@ struct Duel {
   // The recorded match replayed offline from the same starting values.
   std::vector<std::string> replayOffline(const Replay& replay) {
     SimTable table;
-    restoreMatch(initial, table.left(), table.right(), table.queue());
-    applyReplayPrefs(replay);
+    table.state() = initial;
+    // The replay's match takes over the generator as the peers' did.
+    KRandom generator = initial.random;
+    KRandom::Use use(generator);
     ReplayInput input(replay);
     TraceFile trace;
-    playSimMatch(table, replayConfig(replay), nullptr, 0, 1000000, trace.get(), input);
+    playSimMatch(table, replayConfig(replay), 0, 1000000, trace.get(), input);
     EXPECT_FALSE(input.offTrack()) << input.framesPlayed() << " of " << replay.frames << ", seeds " << replay.seeds.size() << ", events " << replay.events.size();
     return trace.lines();
   }
 
   KMemoryNet net;
   std::unique_ptr<Peer> peers[2];
-  MatchSnapshot initial;
+  MatchState initial;
 };
 
 struct LinkCase {
@@ -223,12 +217,10 @@ TEST(OnlineMatch, ForcedDesyncStopsBothSidesWithinThirtyFrames) {
     // From here on a drop sits in the joiner's left well that the host
     // never had (put back at every frame, as a rollback would undo it).
     Peer& joiner = *duel.peers[1];
-    joiner.enter();
     Cell& cell = joiner.table.left().grid[cellIndex(0, 10)];
     cell.kind = kBlackKind;
     cell.colour = kBlackColour;
     if (altered < 0) altered = joiner.session.frame();
-    joiner.leave();
   });
   ASSERT_GE(altered, 0);
   for (auto& peer : duel.peers) {

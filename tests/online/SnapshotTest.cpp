@@ -7,7 +7,6 @@
 
 #include "board/Board.h"
 #include "match/MatchFlow.h"
-#include "online/MatchSnapshot.h"
 #include "sim/SimMatch.h"
 
 namespace {
@@ -19,7 +18,7 @@ std::vector<std::string> runFrames(MatchFlow& flow, SimTable& table, int frames)
     flow.stepFrame();
     const bool over = flow.settleFrame();
     lines.push_back(traceLine(f, table.left(), table.right()) + " " +
-                    std::to_string(matchChecksum(table.left(), table.right(), table.queue())));
+                    std::to_string(matchChecksum(table.state())));
     if (over) break;
   }
   return lines;
@@ -36,20 +35,19 @@ TEST(MatchSnapshot, RestoredMatchRunsTheSameFramesInEveryRuleSet) {
     applySimSettings(command);
     SimTable table;
     MatchScreen screen;
-    MatchFlow flow(table.left(), table.right(), table.queue(), screen);
+    MatchFlow flow(table.state(), screen);
     MatchConfig config;
     config.mode = twoPlayers;
-    config.ruleSet = static_cast<uint8_t>(ruleSet);
+    config.rules = simRules(command);
     config.computerOnBothSides = true;
     flow.setUpMatch(config);
     runFrames(flow, table, 700);
 
-    MatchSnapshot snapshot;
-    captureMatch(table.left(), table.right(), table.queue(), snapshot);
+    const MatchState snapshot = table.state();
     const std::vector<std::string> first = runFrames(flow, table, 500);
     // Something to undo: the pairs moved and the queue grew.
     ASSERT_NE(first.front(), first.back());
-    restoreMatch(snapshot, table.left(), table.right(), table.queue());
+    table.state() = snapshot;
     const std::vector<std::string> second = runFrames(flow, table, 500);
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;

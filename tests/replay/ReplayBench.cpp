@@ -62,7 +62,7 @@ void replayMatch(benchmark::State& state) {
   int64_t frames = 0;
   for (auto _ : state) {
     ReplayInput input(replay);
-    frames += playSimMatch(table, replayConfig(replay), replay.opponents, 0, command.maxFrames, nullptr, input).frames;
+    frames += playSimMatch(table, replayConfig(replay), 0, command.maxFrames, nullptr, input).frames;
     if (input.offTrack()) state.SkipWithError("the replay left its recording");
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);

@@ -24,8 +24,8 @@
 
 namespace {
 
-uint32_t roundSeed(const Board& board) {
-  return 7000u + 31u * static_cast<uint32_t>(roundIndex) + static_cast<uint32_t>(board.side());
+uint32_t roundSeed(const Board& board, int32_t round) {
+  return 7000u + 31u * static_cast<uint32_t>(round) + static_cast<uint32_t>(board.side());
 }
 
 // Writes the trace of every match frame, draws counted from the match's
@@ -114,10 +114,10 @@ class ReplayTest : public ::testing::Test {
     Replay replay = replayHeader(config);
     RecordingInput recorder(localPlayers(), replay);
     recorded = std::make_unique<TraceScreen>(table.left(), table.right(), &keys, escapeAfter);
-    MatchFlow flow(table.left(), table.right(), table.queue(), *recorded, recorder);
+    MatchFlow flow(table.state(), *recorded, recorder);
     flow.setUpMatch(config);
     flow.playMatch();
-    recorder.finish();
+    recorder.finish(table.state());
     trace = recorded->trace;
     if (out) *out = recorded.get();
     return replay;
@@ -127,14 +127,13 @@ class ReplayTest : public ::testing::Test {
   // replay that still read the keyboard would part from its recording.
   std::vector<std::string> play(const Replay& replay, bool* offTrack) {
     prefs = Prefs();
-    applyReplayPrefs(replay);
     KScriptedInput everything;
     everything.keys.set();
     KControls::SetBackend(&everything);
     SimTable fresh;
     TraceScreen screen(fresh.left(), fresh.right(), nullptr, 0);
     ReplayInput input(replay);
-    MatchFlow flow(fresh.left(), fresh.right(), fresh.queue(), screen, input);
+    MatchFlow flow(fresh.state(), screen, input);
     flow.setUpMatch(replayConfig(replay));
     flow.playMatch();
     *offTrack = input.offTrack();
@@ -163,7 +162,7 @@ TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
       SCOPED_TRACE("rule set " + std::to_string(ruleSet) + " mode " + std::to_string(c.mode));
       MatchConfig config;
       config.mode = c.mode;
-      config.ruleSet = ruleSet;
+      config.rules = matchRules(ruleSet);
       std::vector<std::string> trace;
       TraceScreen* screen = nullptr;
       const Replay recording = record(config, c.escapeAfter, trace, &screen);

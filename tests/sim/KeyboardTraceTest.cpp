@@ -25,7 +25,9 @@ namespace {
 constexpr int kMaxFrames = 2500;
 
 uint32_t runSeed = 0;
-uint32_t scriptSeed(const Board& board) { return runSeed + static_cast<uint32_t>(roundIndex) * 10u + board.side(); }
+uint32_t scriptSeed(const Board& board, int32_t round) {
+  return runSeed + static_cast<uint32_t>(round) * 10u + board.side();
+}
 
 uint64_t fnv(uint64_t h, const std::string& text) {
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
@@ -106,10 +108,10 @@ std::string playAll() {
         KControls::SetBackend(&players.input_);
         KControls::CaptureJoystick(0);
         KControls::CaptureJoystick(1);
-        MatchFlow flow(table.left(), table.right(), table.queue(), players);
+        MatchFlow flow(table.state(), players);
         MatchConfig config;
         config.mode = mode;
-        config.ruleSet = ruleSet;
+        config.rules = matchRules(ruleSet);
         flow.setUpMatch(config);
         flow.playMatch();
         players.flush();
