@@ -8,7 +8,7 @@
 #include "settings/Prefs.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
-#include "match/RunMatch.h"
+#include "screens/RunMatch.h"
 #include "settings/Prefs.h"
 
 void dispatchMenuChoice(int code) {

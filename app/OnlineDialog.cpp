@@ -6,7 +6,7 @@
 
 #include "settings/Prefs.h"
 #include "app/StartupDialog.h"
-#include "engine/BuildId.h"
+#include "match/RulesVersion.h"
 #include "engine/KSystem.h"
 #include "match/MatchValues.h"
 
@@ -55,7 +55,7 @@ gboolean onService(gpointer data) {
   if (session.ended() != SessionEnd::none) {
     std::string text = sessionEndMessage(session.ended());
     if (session.ended() == SessionEnd::versionMismatch)
-      text += std::string("\n(yours: ") + BuildId() + ", theirs: " + session.peerBuildId() + ")";
+      text += std::string("\n(rules: yours ") + rulesVersion() + ", theirs " + session.peerBuildId() + ")";
     d.timer = 0;
     stopConnecting(d);
     setStatus(d, text);
@@ -82,7 +82,7 @@ void startConnecting(Dialog& d) {
   std::string error;
   SessionSettings settings;
   settings.side = host ? 0 : 1;
-  settings.buildId = BuildId();
+  settings.buildId = rulesVersion();
   settings.acceptByHand = true;
   settings.inputDelay = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(d.delay));
   d.shown = false;

@@ -5,14 +5,15 @@
 #include "app/ReplayFolder.h"
 #include "app/Statics.h"
 #include "board/Board.h"
-#include "board/BoardDrawing.h"
+#include "screens/BoardDrawing.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
-#include "match/GameMatchScreen.h"
-#include "match/MatchPictures.h"
+#include "screens/GameMatchScreen.h"
+#include "screens/MatchPictures.h"
 #include "online/OnlineMatch.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 

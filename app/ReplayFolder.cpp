@@ -11,7 +11,7 @@
 #include "engine/KSystem.h"
 #include "engine/UserFolders.h"
 #include "match/ReplayFile.h"
-#include "match/ReplayViewer.h"
+#include "screens/ReplayViewer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
-#include "match/BoardSounds.h"
+#include "screens/BoardSounds.h"
 #include "match/MatchState.h"
 
 extern KScreen screen;

@@ -1,6 +1,6 @@
 #include "board/Board.h"
 
-#include "engine/KControls.h"
+#include "engine/KeyIds.h"
 #include "engine/KRandom.h"
 
 namespace {

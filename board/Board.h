@@ -117,9 +117,8 @@ class Board : public BoardState {
 
   // --- Falling pair ---
   // One frame of the pair: a human Board steers with `in`, the computer's
-  // Board with its player. control() reads the keyboard and gamepads.
+  // Board with its player.
   void control(BoardInput in);
-  void control();
   void spawn(Board& other);
   void speedUp();
   bool slide(float dx);
@@ -176,7 +175,8 @@ class Board : public BoardState {
   // point of the frame. ---
   // The frames of both halves of the next pair (generating its entry).
   std::array<int32_t, 2> previewNextPair();
-  // Reports and repairs frames outside the atlas; returns how many.
+  // Repairs frames outside the atlas; returns how many (the screen tells
+  // the player).
   int repairCellFrames();
   // Water game: a drop drawn at or above the top of the screen loses.
   void checkWaterLoss();

@@ -4,7 +4,6 @@
 
 #include "board/Board.h"
 #include "engine/KRandom.h"
-#include "engine/KSystem.h"
 
 namespace {
 
@@ -120,7 +119,6 @@ int Board::repairCellFrames() {
   int repaired = 0;
   for (Cell& cell : grid) {
     if (!cell.occupied() || (cell.frame >= 0 && cell.frame <= kLastAtlasFrame)) continue;
-    ReportError("Animation out of bounds!", "Please contact the developer asap");
     cell.frame = cell.firstFrame;
     ++repaired;
   }

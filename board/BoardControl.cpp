@@ -5,7 +5,6 @@
 
 #include "board/Board.h"
 #include "engine/KRandom.h"
-#include "settings/Prefs.h"
 
 namespace {
 
@@ -28,7 +27,6 @@ int32_t trunc(float v) { return static_cast<int32_t>(v); }
 
 }  // namespace
 
-void Board::control() { control(readKeyboardInput(*this)); }
 
 void Board::control(BoardInput in) {
   input = in;

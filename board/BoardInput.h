@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-class Board;
-
 struct BoardInput {
   enum Bit : uint16_t {
     kLeft = 1 << 0,       // the set's slide-left key
@@ -17,7 +15,7 @@ struct BoardInput {
     kPadRight = 1 << 5,
     kPadDown = 1 << 6,
     kPadButton = 1 << 7,  // the turn button
-    kPadLockDown = 1 << 8,  // the lock delay's stick test (see readKeyboardInput)
+    kPadLockDown = 1 << 8,  // the lock delay's stick test (see LocalPlayers)
     kGamepad = 1 << 9,    // gamepads switched on: a held turn button repeats differently
   };
   static constexpr uint16_t kAllBits = (1 << 10) - 1;
@@ -28,8 +26,3 @@ struct BoardInput {
   bool operator==(const BoardInput& o) const { return bits == o.bits; }
   bool operator!=(const BoardInput& o) const { return bits != o.bits; }
 };
-
-// The keys of the Board's key set and its gamepad, as they are now. With
-// the arrow key set the lock delay's stick test takes either gamepad, with
-// the other set only the second one.
-BoardInput readKeyboardInput(const Board& board);

@@ -5,15 +5,8 @@
 
 #include <cstdint>
 
-// Engine key ids the game itself uses.
-enum KKey : uint8_t {
-  kKeyLeft = 0, kKeyUp = 1, kKeyDown = 2, kKeyRight = 3, kKeySpace = 4,
-  kKeyLeftShift = 5, kKeyRightShift = 6, kKeyReturn = 7,
-  kKeyRightControl = 8, kKeyLeftControl = 9,
-  kKeyEscape = 24,
-  kKeyA = 25, kKeyC = 27, kKeyF = 30, kKeyP = 40, kKeyR = 42, kKeyX = 48, kKeyZ = 50,
-};
-constexpr int kKeyCount = 93;
+#include "engine/KeyIds.h"
+
 
 // A joystick's state on the engine's scale: axes 0..65535 (centre about
 // 32767), bit n of `buttons` is button n + 1.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/AtomicFile.h"
+
 // True when the game writes beside itself: its data folder is the one
 // beside the executable and both folders are writable.
 bool KeepsFilesBesideGame();
@@ -20,16 +22,3 @@ std::string GetSettingsFolder();
 // ~/.local/share/vessa).
 std::string GetUserDataFolder();
 
-// Creates `path` and any missing parents. Returns false when it cannot.
-bool MakeFolders(const std::string& path);
-
-// Writes a whole file through a temporary file in the same folder, flushed
-// to disk and renamed over the old one, so a crash, a kill or a full disk
-// never leaves a truncated file. Creates the folder when missing. Returns
-// false, with the old file untouched and errno telling why, when any step
-// fails; the caller decides how to tell the player.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
-
-// Tests stop a write between the finished temporary file and the rename.
-using BeforeRenameHook = void (*)(const char* temporaryPath);
-void SetBeforeRenameHookForTesting(BeforeRenameHook hook);

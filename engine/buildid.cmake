@@ -16,7 +16,7 @@ if(GIT_FOUND)
   endif()
 endif()
 set(VESSA_BUILD_ID "${VESSA_VERSION}+${VESSA_COMMIT}")
-target_sources(vessa_engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BuildId.cpp)
+target_sources(vessa_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BuildId.cpp)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/BuildId.cpp PROPERTIES
   COMPILE_DEFINITIONS "VESSA_BUILD_ID=\"${VESSA_BUILD_ID}\"")
 message(STATUS "Build id: ${VESSA_BUILD_ID}")

@@ -8,7 +8,6 @@ target_sources(vessa_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DrawList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawRecorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InkMap.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FramePacer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureBuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TgaReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JpegReader.cpp

@@ -1,6 +1,5 @@
 # Random generator, paths, clock, error reports, logs and input.
 target_sources(vessa_engine PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/KRandom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorBox.cpp

@@ -138,12 +138,11 @@ void MatchFlow::updateBoards() {
 
 namespace {
 // What drawing a Board's grid changes, in the order of the drawing.
-std::array<int32_t, 2> stepDrawnGrid(Board& board) {
-  const std::array<int32_t, 2> preview = board.previewNextPair();
-  board.repairCellFrames();
+void stepDrawnGrid(Board& board, MatchFrameView& view, int side) {
+  view.preview[side] = board.previewNextPair();
+  view.repairedFrames[side] = board.repairCellFrames();
   board.checkWaterLoss();
   board.stepMarkAlpha();
-  return preview;
 }
 }  // namespace
 
@@ -153,8 +152,8 @@ MatchFrameView MatchFlow::stepFrame() {
   updateBoards();
   // What drawing the frame changes, in the order the frame is drawn.
   MatchFrameView view;
-  view.preview[0] = stepDrawnGrid(left_);
-  view.preview[1] = stepDrawnGrid(right_);
+  stepDrawnGrid(left_, view, kLeft);
+  stepDrawnGrid(right_, view, kRight);
   view.chainFlash[0] = left_.stepChainFlash();
   view.chainFlash[1] = right_.stepChainFlash();
   view.bigChainFlash[0] = left_.stepBigChainFlash();

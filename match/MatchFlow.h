@@ -36,10 +36,9 @@ class MatchFlow {
   // Frames of the round-start countdown and of the closing animation.
   static constexpr int kCountdownFrames = 210;
 
-  // `input` answers for the human Boards; by default the local players.
-  // The flow runs `state`, whose generator is the game's while the flow
-  // lives.
-  MatchFlow(MatchState& state, MatchScreen& screen, MatchInput& input = localPlayers());
+  // `input` answers for the human Boards. The flow runs `state`, whose
+  // generator is the game's while the flow lives.
+  MatchFlow(MatchState& state, MatchScreen& screen, MatchInput& input);
 
   MatchState& state() { return state_; }
   const MatchState& state() const { return state_; }

@@ -3,8 +3,3 @@
 #include "board/Board.h"
 
 uint32_t MatchInput::roundSeed(const Board& board, int32_t round) { return Board::nextRoundSeed(board, round); }
-
-MatchInput& localPlayers() {
-  static MatchInput players;
-  return players;
-}

@@ -19,14 +19,12 @@ class MatchInput {
 
   // Before every match frame; true ends the match there.
   virtual bool escape(MatchScreen& screen) { return screen.escapeHeld(); }
-  // Once per match frame for each human Board, before its control step.
-  virtual BoardInput boardInput(const Board& board) { return readKeyboardInput(board); }
+  // Once per match frame for each human Board, before its control step;
+  // by default nothing is held.
+  virtual BoardInput boardInput(const Board&) { return BoardInput(); }
   // After every match frame; true pauses the match (the screen shows it).
   virtual bool pause(MatchScreen& screen) { return screen.pauseAsked(); }
   virtual RematchAnswer rematch(MatchScreen& screen) { return screen.askRematch(); }
   // As each Board round starts; `round` counts the match's rounds from 0.
   virtual uint32_t roundSeed(const Board& board, int32_t round);
 };
-
-// The players at this machine's keyboard and gamepads.
-MatchInput& localPlayers();

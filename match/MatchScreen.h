@@ -18,6 +18,8 @@ struct MatchFrameView {
   // The chain labels to draw this frame, at the Boards' current alphas.
   bool chainFlash[2] = {};
   bool bigChainFlash[2] = {};
+  // Cells whose frame lay outside the atlas and was put back (a fault).
+  int repairedFrames[2] = {};
 };
 
 enum class RematchAnswer : uint8_t {

@@ -8,7 +8,15 @@ MatchState::MatchState(const MatchState& other) : MatchProgress(other), queue(ot
 }
 
 MatchState& MatchState::operator=(const MatchState& other) {
+#ifdef VESSA_FORGET_STATE_FOR_TESTING
+  // A test build that leaves the generator out of every copy put back: the
+  // sync test must notice.
+  const KRandom kept = random;
   static_cast<MatchProgress&>(*this) = other;
+  random = kept;
+#else
+  static_cast<MatchProgress&>(*this) = other;
+#endif
   queue = other.queue;
   left.copyStateFrom(other.left);
   right.copyStateFrom(other.right);

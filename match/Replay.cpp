@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "match/RulesVersion.h"
+
 namespace {
 
 constexpr uint8_t kMagic[4] = {'V', 'S', 'R', 'P'};
@@ -258,7 +260,7 @@ std::string replayErrorText(ReplayError error, const Replay& r) {
       std::string id = r.buildId;
       for (char& c : id)
         if (c < 0x20 || c > 0x7e) c = '?';
-      return "replay recorded by another build of the game (" + id + ")";
+      return "replay recorded under other rules (rules " + id + "; this game plays rules " + rulesVersion() + ")";
     }
     case ReplayError::badValues:
       return "the replay file holds values no match can have";

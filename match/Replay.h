@@ -28,6 +28,7 @@ constexpr uint16_t kReplayVersion = 1;
 
 struct Replay {
   uint16_t version = kReplayVersion;
+  // The rules version it was played under (rulesVersion()).
   std::string buildId;
   uint8_t ruleSet = 0;
   uint8_t groupSize[2] = {2, 4};  // of rule sets 1 and 2

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/BuildId.h"
-#include "engine/UserFolders.h"
+#include "match/RulesVersion.h"
+#include "engine/AtomicFile.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool loadReplay(const std::string& path, Replay& replay, std::string& error) {
     error = path + ": cannot read the file";
     return false;
   }
-  const ReplayError result = decodeReplay(bytes.data(), bytes.size(), BuildId(), replay);
+  const ReplayError result = decodeReplay(bytes.data(), bytes.size(), rulesVersion(), replay);
   if (result == ReplayError::none) return true;
   error = path + ": " + replayErrorText(result, replay);
   return false;

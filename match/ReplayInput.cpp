@@ -1,7 +1,7 @@
 #include "match/ReplayInput.h"
 
 #include "board/Board.h"
-#include "engine/BuildId.h"
+#include "match/RulesVersion.h"
 #include "match/MatchValues.h"
 
 namespace {
@@ -21,7 +21,7 @@ void addFrame(std::vector<ReplayRun>& runs, BoardInput input) {
 
 Replay replayHeader(const MatchConfig& config) {
   Replay r;
-  r.buildId = BuildId();
+  r.buildId = rulesVersion();
   r.ruleSet = config.rules.ruleSet;
   r.groupSize[0] = static_cast<uint8_t>(config.rules.minGroupRuleSet1);
   r.groupSize[1] = static_cast<uint8_t>(config.rules.minGroupRuleSet2);

@@ -1,6 +1,5 @@
 #include "online/OnlineMatch.h"
 
-#include "settings/Prefs.h"
 #include "board/Board.h"
 #include "board/PieceQueue.h"
 #include "engine/KRandom.h"

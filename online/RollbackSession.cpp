@@ -18,7 +18,7 @@ const char* sessionEndMessage(SessionEnd end) {
     case SessionEnd::peerLeft: return "Your opponent left the match";
     case SessionEnd::localQuit: return "You left the match";
     case SessionEnd::desync: return "The two games went out of step; the match was stopped (replays kept)";
-    case SessionEnd::versionMismatch: return "The other player runs a different version of the game";
+    case SessionEnd::versionMismatch: return "The other player's game plays by other rules: both need the same version";
   }
   return "";
 }

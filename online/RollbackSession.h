@@ -49,6 +49,7 @@ struct SessionSettings {
   int64_t silenceMs = 5000;
   // Packets read per call; the rest of a burst is dropped.
   int maxPacketsPerCall = 32;
+  // The rules version (rulesVersion()): peers of other rules do not play.
   std::string buildId = "unknown";
   // Joiner: the set-up waits for the player's accept() before the match
   // starts (the game's dialog); otherwise it is accepted on arrival.

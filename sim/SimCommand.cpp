@@ -52,10 +52,16 @@ constexpr IntOption kIntOptions[] = {
     {"--host", 1, 65535, "a port, 1 to 65535"},
     {"--input-seed", 0, 4294967295LL, "0 to 4294967295"},
     {"--input-delay", 0, 8, "0 to 8"},
+    {"--rollback", 0, 60, "0 to 60"},
 };
 
 // Which options each mode takes.
 bool allowed(SimMode mode, const std::string& name) {
+  if (mode == SimMode::rulesVersion) return false;
+  if (mode == SimMode::synctest)
+    return name == "--rule-set" || name == "--difficulty" || name == "--group-size" || name == "--seed" ||
+           name == "--frames" || name == "--rollback";
+  if (name == "--rollback") return false;
   if (mode == SimMode::online)
     return name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
            name == "--trace" || name == "--record" || name == "--rule-set" || name == "--difficulty" ||
@@ -82,6 +88,7 @@ void store(SimCommand& c, const std::string& name, int64_t v) {
   else if (name == "--host") c.hostPort = static_cast<int32_t>(v);
   else if (name == "--input-seed") c.inputSeed = static_cast<uint32_t>(v);
   else if (name == "--input-delay") c.inputDelay = static_cast<int32_t>(v);
+  else if (name == "--rollback") c.rollback = static_cast<int32_t>(v);
 }
 
 std::string at(int i) { return "argument " + std::to_string(i) + ": "; }
@@ -98,13 +105,16 @@ const char* simUsage() {
          "       vessa-sim replay FILE [--trace FILE]\n"
          "       vessa-sim online (--host PORT | --join HOST:PORT) [--input-seed N] [--input-delay D] [--paced]\n"
          "                        [--rule-set R] [--difficulty D] [--group-size G] [--seed S]\n"
-         "                        [--trace FILE] [--record FILE]\n";
+         "                        [--trace FILE] [--record FILE]\n"
+         "       vessa-sim synctest [--rule-set R] [--difficulty D] [--group-size G] [--seed S] [--frames N]\n"
+         "                          [--rollback K]\n"
+         "       vessa-sim rules-version\n";
 }
 
 bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::string& error) {
   c = SimCommand();
   if (argc < 2) {
-    error = "missing mode: match, ladder, scenario, replay or online";
+    error = "missing mode: match, ladder, scenario, replay, online, synctest or rules-version";
     return false;
   }
   const std::string mode = argv[1];
@@ -113,6 +123,8 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
   else if (mode == "scenario") c.mode = SimMode::scenario;
   else if (mode == "replay") c.mode = SimMode::replay;
   else if (mode == "online") c.mode = SimMode::online;
+  else if (mode == "synctest") c.mode = SimMode::synctest;
+  else if (mode == "rules-version") c.mode = SimMode::rulesVersion;
   else {
     error = at(1) + "unknown mode '" + mode + "' (match, ladder, scenario, replay or online)";
     return false;

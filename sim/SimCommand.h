@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class SimMode { match, ladder, scenario, replay, online };
+enum class SimMode { match, ladder, scenario, replay, online, synctest, rulesVersion };
 
 struct SimCommand {
   SimMode mode = SimMode::match;
@@ -23,7 +23,8 @@ struct SimCommand {
   std::vector<int32_t> opponents{1, 4, 7, 10};
   std::string inputFile;  // scenario or replay file
   std::string record;        // match: the replay file to write
-  int32_t frames = -1;  // scenario: overrides the file's frame count
+  int32_t frames = -1;  // scenario: overrides the file's frame count; synctest: frames to play
+  int32_t rollback = 8;  // synctest: frames rolled back after every frame
   // online: host on a port, or join "HOST:PORT"; the seed of this side's
   // random inputs; a real frame every 14 ms or as fast as the peer allows.
   int32_t hostPort = 0;

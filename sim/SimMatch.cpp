@@ -9,7 +9,6 @@
 #include "match/MatchScreen.h"
 #include "match/MatchValues.h"
 #include "match/ReplayInput.h"
-#include "settings/Prefs.h"
 
 struct SimTable::Parts {
   MatchState state;
@@ -38,6 +37,13 @@ class SimScreen : public MatchScreen {
  public:
   SimScreen(const MatchState& state, FILE* trace, int32_t match, int64_t maxFrames)
       : state_(state), left_(state.left), right_(state.right), trace_(trace), match_(match), maxFrames_(maxFrames) {}
+
+  // No window to show the game's error boxes in: a line on stderr.
+  void drawMatchFrame(const MatchFrameView& view) override {
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < view.repairedFrames[side]; ++i)
+        std::fprintf(stderr, "vessa-sim: the game reported \"Animation out of bounds!\" \"Please contact the developer asap\"\n");
+  }
 
   void frameSettled(bool roundOver) override {
     ++frame_;
@@ -131,6 +137,11 @@ std::string traceLine(int64_t frame, const Board& left, const Board& right) {
     appendSounds(out, *b);
   }
   return out;
+}
+
+MatchInput& computerPlayers() {
+  static MatchInput none;
+  return none;
 }
 
 MatchRules simRules(const SimCommand& command) {

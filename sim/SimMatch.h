@@ -35,6 +35,9 @@ class SimTable {
   Parts* parts_;
 };
 
+// The input of matches the computer plays on both sides: no keys held.
+MatchInput& computerPlayers();
+
 // The rules of the command: rule set, difficulty and group size.
 MatchRules simRules(const SimCommand& command);
 // Seeds the generator with the command's seed and takes it as the base of
@@ -44,7 +47,7 @@ void applySimSettings(const SimCommand& command);
 // Match `index` (from 0) between opponents `leftOpponent` and `rightOpponent`.
 // `trace` may be null. `input` answers for the match (a recording wraps it).
 MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
-                        int32_t rightOpponent, FILE* trace, MatchInput& input = localPlayers());
+                        int32_t rightOpponent, FILE* trace, MatchInput& input = computerPlayers());
 
 // The header of a recording of such a match.
 Replay simReplayHeader(const SimCommand& command, int32_t leftOpponent, int32_t rightOpponent);

@@ -1,14 +1,13 @@
 // vessa-sim online: one side of an online match, with seeded random inputs
 // for this side's well, over ENet.
+#include <chrono>
 #include <memory>
 #include <string>
 
-#include "settings/Prefs.h"
 #include "board/Board.h"
-#include "engine/BuildId.h"
+#include "match/RulesVersion.h"
 #include "engine/FramePacer.h"
 #include "engine/KEnetLink.h"
-#include "engine/KSystem.h"
 #include "match/MatchValues.h"
 #include "match/ReplayFile.h"
 #include "online/OnlineMatch.h"
@@ -22,18 +21,23 @@ constexpr int kFrameMs = 14;
 constexpr int64_t kJoinTimeoutMs = 10000;
 constexpr int64_t kHostTimeoutMs = 60000;
 
-int64_t clockMs() { return KClock::GetMilliseconds(); }
+// The wall clock of the headless tool, in milliseconds.
+uint32_t clockTicks() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+int64_t clockMs() { return clockTicks(); }
 
 // No picture: paced, each flip waits for the frame period; unpaced, it
 // waits (up to a millisecond) only while the match waits for the peer.
 class OnlineSimScreen : public MatchScreen {
  public:
   OnlineSimScreen(KDatagramLink& link, bool paced)
-      : link_(link), paced_(paced), pacer_(kFrameMs, KClock::GetMilliseconds) {}
+      : link_(link), paced_(paced), pacer_(kFrameMs, clockTicks) {}
   void showWaiting() override { waiting_ = true; }
   void flip() override {
     if (paced_) {
-      pacer_.Wait(KClock::GetMilliseconds());
+      pacer_.Wait(clockTicks());
       pacer_.Stamp();
     } else if (waiting_) {
       link_.Service(1);
@@ -64,7 +68,7 @@ MatchSetUp setUpOf(const SimCommand& command) {
   // The Boards' rule sets 0, 1, 2 are the menu's game types 1, 2, 0.
   static const uint8_t kGameTypes[3] = {1, 2, 0};
   s.gameType = kGameTypes[command.ruleSet];
-  const Prefs defaults;
+  const MatchRules defaults;
   s.groupSize = static_cast<uint8_t>(command.groupSize != 0 ? command.groupSize
                                      : command.ruleSet == 1  ? defaults.minGroupRuleSet1
                                                              : defaults.minGroupRuleSet2);
@@ -87,7 +91,7 @@ int runOnlineMode(const SimCommand& command, FILE* out, FILE* err) {
   SessionSettings settings;
   settings.side = command.hostPort != 0 ? 0 : 1;
   settings.inputDelay = command.inputDelay;
-  settings.buildId = BuildId();
+  settings.buildId = rulesVersion();
   RollbackSession session(*link, settings);
   if (settings.side == 0) session.setHostSetUp(setUpOf(command));
 
@@ -104,7 +108,6 @@ int runOnlineMode(const SimCommand& command, FILE* out, FILE* err) {
     return kSimMatchStopped;
   }
 
-  prefs = Prefs();
   SimTable table;
   OnlineSimScreen screen(*link, command.paced);
   SeededHand hand(command.inputSeed);

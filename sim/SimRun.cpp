@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "match/ReplayFile.h"
+#include "match/RulesVersion.h"
+#include "sim/SyncTest.h"
 #include "match/ReplayInput.h"
-#include "settings/Prefs.h"
 #include "sim/SimMatch.h"
 
 namespace {
@@ -50,7 +51,7 @@ int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
   const Clock::time_point start = Clock::now();
   for (int32_t m = 0; m < command.matches; ++m) {
     Replay replay = simReplayHeader(command, command.left, command.right);
-    RecordingInput recorder(localPlayers(), replay);
+    RecordingInput recorder(computerPlayers(), replay);
     const MatchResult r = runSimMatch(table, command, m, command.left, command.right, trace.get(), recorder);
     recorder.finish(table.state());
     frames += r.frames;
@@ -129,6 +130,37 @@ int runLadderMode(const SimCommand& command, FILE* out, FILE*) {
   return 0;
 }
 
+int runSyncTestMode(const SimCommand& command, FILE* out, FILE* err) {
+  SyncTestSettings settings;
+  settings.rules = simRules(command);
+  settings.seed = command.seed;
+  if (command.frames >= 0) settings.frames = command.frames;
+  settings.rollback = command.rollback;
+  int64_t frames = 0;
+  const int64_t differs = runSyncTest(settings, frames);
+  if (differs != 0) {
+    std::fprintf(err, "vessa-sim: synctest: frame %lld came out different after a rollback of %d frames\n",
+                 static_cast<long long>(differs), settings.rollback);
+    return kSimMatchStopped;
+  }
+  std::fprintf(out, "synctest: rule set %d, %lld frames, each rolled back %d frames: the same every time\n",
+               command.ruleSet, static_cast<long long>(frames), settings.rollback);
+  return 0;
+}
+
+int runRulesVersionMode(FILE* out, FILE* err) {
+  const std::string computed = computeRulesFingerprint();
+  std::fprintf(out, "rules %s\n", computed.c_str());
+  if (computed != rulesVersion()) {
+    std::fprintf(err,
+                 "vessa-sim: the rules changed: this build says rules %s, they play as %s; write the new value "
+                 "into match/RulesVersion.cpp\n",
+                 rulesVersion().c_str(), computed.c_str());
+    return kSimMatchStopped;
+  }
+  return 0;
+}
+
 int runSim(int argc, const char* const* argv, FILE* out, FILE* err) {
   SimCommand command;
   std::string error;
@@ -147,6 +179,10 @@ int runSim(int argc, const char* const* argv, FILE* out, FILE* err) {
       return runReplayMode(command, out, err);
     case SimMode::online:
       return runOnlineMode(command, out, err);
+    case SimMode::synctest:
+      return runSyncTestMode(command, out, err);
+    case SimMode::rulesVersion:
+      return runRulesVersionMode(out, err);
   }
   return kSimBadInput;
 }

@@ -1,7 +1,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "settings/Prefs.h"
 #include "sim/Scenario.h"
 #include "sim/SimMatch.h"
 #include "sim/SimRun.h"
@@ -9,12 +8,9 @@
 #include "board/GridText.h"
 #include "cpu/LevelTable.h"
 #include "cpu/SkillProfile.h"
-#include "engine/KControls.h"
 #include "engine/KRandom.h"
-#include "engine/KScriptedInput.h"
 #include "match/MatchFlow.h"
 #include "match/MatchValues.h"
-#include "settings/Prefs.h"
 
 namespace {
 
@@ -68,22 +64,35 @@ void placeGrid(const std::string& text, uint8_t ruleSet, Grid& grid) {
   if (!text.empty()) gridFromText(text, ruleSet, grid);
 }
 
-void holdKeys(const Scenario& s, const Board* boards[2], int32_t frame, KScriptedInput& input) {
-  input.keys.reset();
-  for (const ScenarioKeys& k : s.keys) {
-    if (frame < k.first || frame > k.last) continue;
-    const Board& b = *boards[k.side];
-    for (ScenarioKey key : k.keys) {
-      switch (key) {
-        case ScenarioKey::left: input.press(b.keyLeft); break;
-        case ScenarioKey::right: input.press(b.keyRight); break;
-        case ScenarioKey::drop: input.press(b.keyDrop); break;
-        case ScenarioKey::turn: input.press(b.keyTurn); break;
-        case ScenarioKey::turnAlt: input.press(b.keyTurnAlt); break;
-      }
+// The scenario's keys held on each side in the frame being played.
+class ScenarioInput : public MatchInput {
+ public:
+  explicit ScenarioInput(const Scenario& s) : scenario_(s) {}
+  int32_t frame = 0;
+
+  BoardInput boardInput(const Board& board) override {
+    BoardInput in;
+    for (const ScenarioKeys& k : scenario_.keys) {
+      if (frame < k.first || frame > k.last || k.side != board.side()) continue;
+      for (ScenarioKey key : k.keys) in.bits = static_cast<uint16_t>(in.bits | bitOf(key));
     }
+    return in;
   }
-}
+
+ private:
+  static BoardInput::Bit bitOf(ScenarioKey key) {
+    switch (key) {
+      case ScenarioKey::left: return BoardInput::kLeft;
+      case ScenarioKey::right: return BoardInput::kRight;
+      case ScenarioKey::drop: return BoardInput::kDrop;
+      case ScenarioKey::turn:
+      case ScenarioKey::turnAlt: break;
+    }
+    return BoardInput::kTurn;
+  }
+
+  const Scenario& scenario_;
+};
 
 }  // namespace
 
@@ -117,12 +126,10 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
   KRandom::Seed(s.seed);
   scenarioSeed = s.seed;
   Board::setRoundSeedSource(scenarioRoundSeed);
-  KScriptedInput input;
-  KControls::SetBackend(&input);
-
   SimTable table;
   ScenarioScreen screen(table.left(), table.right());
-  MatchFlow flow(table.state(), screen, localPlayers());
+  ScenarioInput input(s);
+  MatchFlow flow(table.state(), screen, input);
   LevelTable levelTable;
   buildLevelTable(levelTable);
   const uint8_t ruleSet = rules.ruleSet;
@@ -140,14 +147,12 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
     placeGrid(s.sides[side].incoming, ruleSet, b.incoming);
   }
 
-  const Board* constBoards[2] = {boards[0], boards[1]};
   int32_t framesRun = 0;
   while (framesRun < frames && !screen.roundOver()) {
-    holdKeys(s, constBoards, framesRun + 1, input);
+    input.frame = framesRun + 1;
     flow.matchFrame();
     ++framesRun;
   }
-  KControls::SetBackend(nullptr);
   const std::string result =
       screen.roundOver() ? screen.roundEndReport() : report(framesRun, false, table.left(), table.right());
   std::fputs(result.c_str(), out);

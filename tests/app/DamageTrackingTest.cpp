@@ -21,12 +21,13 @@
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
 #include "engine/ScreenDetails.h"
-#include "match/BoardSounds.h"
-#include "match/GameMatchScreen.h"
+#include "screens/BoardSounds.h"
+#include "screens/GameMatchScreen.h"
 #include "match/MatchFlow.h"
-#include "match/MatchPictures.h"
+#include "screens/MatchPictures.h"
 #include "match/WinStars.h"
 #include "tests/app/MenuTestFixture.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
   MatchState state;
   BoardSounds sounds;
   GameMatchScreen matchScreen(state, sounds);
-  MatchFlow flow(state, matchScreen);
+  MatchFlow flow(state, matchScreen, localPlayers());
   MatchConfig config;
   config.mode = vsComputer;
   config.rules = matchRules(ruleSetForGameType(GetParam()));

@@ -4,16 +4,7 @@
 
 #include "BoardTestSupport.h"
 #include "engine/KSystem.h"
-
-namespace {
-
-class RecordingSink : public KErrorSink {
- public:
-  std::vector<std::string> captions;
-  void Report(const char* caption, const char*) override { captions.push_back(caption); }
-};
-
-}  // namespace
+#include "screens/LocalPlayers.h"
 
 TEST_F(BoardTest, CellAnimationDrawsTwiceForEveryDropAndLinksKindFour) {
   startMatch(1);
@@ -84,9 +75,7 @@ TEST_F(BoardTest, ThePreviewMakesTheNextEntryWhenItIsDrawn) {
   EXPECT_EQ(queue.count(), 1u);
 }
 
-TEST_F(BoardTest, FramesOutsideTheAtlasAreReportedAndRepaired) {
-  RecordingSink sink;
-  SetErrorSink(&sink);
+TEST_F(BoardTest, FramesOutsideTheAtlasAreCountedAndRepaired) {
   startMatch(2);
   setGrid(left, "kl....");
   left.grid[cellIndex(0, 10)].frame = 228;
@@ -95,9 +84,6 @@ TEST_F(BoardTest, FramesOutsideTheAtlasAreReportedAndRepaired) {
   EXPECT_EQ(left.repairCellFrames(), 2);
   EXPECT_EQ(left.grid[cellIndex(0, 10)].frame, 104);
   EXPECT_EQ(left.grid[cellIndex(1, 10)].frame, 110);
-  ASSERT_EQ(sink.captions.size(), 2u);
-  EXPECT_EQ(sink.captions[0], "Animation out of bounds!");
-  SetErrorSink(nullptr);
 }
 
 TEST_F(BoardTest, TheWaterGameLosesWhenADropWouldBeDrawnAtTheTop) {
@@ -182,8 +168,8 @@ std::string randomMatch(uint8_t ruleSet, uint32_t seed, int frames) {
       if (nextKey() % 7 == 0) input.press(id);
       else if (nextKey() % 3 == 0) input.release(id);
     }
-    left.control();
-    right.control();
+    left.control(readKeyboardInput(left));
+    right.control(readKeyboardInput(right));
     left.update(right);
     right.update(left);
     for (Board* b : {&left, &right}) {

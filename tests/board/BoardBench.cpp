@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/Board.h"
+#include "screens/LocalPlayers.h"
 #include "board/GridText.h"
 #include "engine/KControls.h"
 #include "engine/KRandom.h"
@@ -53,8 +54,8 @@ void BM_BothBoardsFrameMidChain(benchmark::State& state) {
   setUpPosition(left, right, queue, table);
   int frame = 0;
   for (auto _ : state) {
-    left.control();
-    right.control();
+    left.control(readKeyboardInput(left));
+    right.control(readKeyboardInput(right));
     left.update(right);
     right.update(left);
     left.clearSoundsPlayed();

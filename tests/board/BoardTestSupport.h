@@ -14,6 +14,7 @@
 #include "engine/KRandom.h"
 #include "engine/KScriptedInput.h"
 #include "settings/Prefs.h"
+#include "screens/LocalPlayers.h"
 
 // A real sound device plays in real time, so whether a sound is still
 // playing would depend on the machine. The Board tests run without one: every
@@ -85,7 +86,7 @@ class BoardTest : public ::testing::Test {
 
   // One frame of the left Board only; the right one stays as it is.
   bool leftFrame() {
-    left.control();
+    left.control(readKeyboardInput(left));
     return left.update(right);
   }
   // Frames until the left Board deals its next pair (at most `limit`).

@@ -1,4 +1,5 @@
 #include "BoardTestSupport.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(ControlTest, HeldDropLocksOnTheSixthRestingFrame) {
   std::vector<int32_t> resting;
   int frames = 0;
   while (left.pair.active() && frames < 200) {
-    left.control();
+    left.control(readKeyboardInput(left));
     ++frames;
     if (left.pair.active() && left.lockTimer < 120) resting.push_back(left.lockTimer);
   }
@@ -52,7 +53,7 @@ TEST_F(ControlTest, WithoutTheDropKeyThePairRestsFor120Frames) {
   placePair(0, 10, 4);
   int frames = 0;
   while (left.pair.active() && frames < 500) {
-    left.control();
+    left.control(readKeyboardInput(left));
     ++frames;
   }
   EXPECT_EQ(frames, 120);
@@ -61,13 +62,13 @@ TEST_F(ControlTest, WithoutTheDropKeyThePairRestsFor120Frames) {
 TEST_F(ControlTest, SlidesTakeTenFramesAndLeftWinsOverRight) {
   input.press(kKeyLeft);
   input.press(kKeyRight);
-  left.control();
+  left.control(readKeyboardInput(left));
   EXPECT_EQ(left.pair.slideTargetX, 80.0f);
-  for (int i = 0; i < 8; ++i) left.control();
+  for (int i = 0; i < 8; ++i) left.control(readKeyboardInput(left));
   EXPECT_EQ(left.pair.x0, 84.0f);
   input.release(kKeyLeft);
   input.release(kKeyRight);
-  left.control();
+  left.control(readKeyboardInput(left));
   EXPECT_EQ(left.pair.x0, 80.0f);
   EXPECT_EQ(left.pair.slideLeft, 0.0f);
 }
@@ -104,7 +105,7 @@ TEST_F(ControlTest, APairLandingMidSlideLocksBothHalvesInsideTheWell) {
     input.press(kKeyDown);
     int frames = 0;
     while (left.pair.active() && frames < 50) {
-      left.control();
+      left.control(readKeyboardInput(left));
       ++frames;
       for (float x : {left.pair.x0, left.pair.x1}) EXPECT_GE(x, 0.0f) << c.orientation << " frame " << frames;
     }
@@ -151,7 +152,7 @@ TEST_F(ControlTest, HeldTurnKeyTurnsOnceOrRepeatsWithTheGamepadSetting) {
     left.turnHeld = false;
     left.clearSoundsPlayed();
     input.press(kKeySpace);
-    for (int i = 0; i < 30; ++i) left.control();
+    for (int i = 0; i < 30; ++i) left.control(readKeyboardInput(left));
     input.release(kKeySpace);
     // A quarter turn is animated for 10 frames; the gamepad setting turns
     // again on the frame after.
@@ -172,7 +173,7 @@ TEST_F(ControlTest, AHalfLockedAboveTheGridLoses) {
       ...a..
       ...b..)");
   input.press(kKeyDown);
-  for (int i = 0; i < 40 && left.pair.active(); ++i) left.control();
+  for (int i = 0; i < 40 && left.pair.active(); ++i) left.control(readKeyboardInput(left));
   EXPECT_FALSE(left.pair.active());
   EXPECT_TRUE(left.hasLost());
   EXPECT_TRUE(left.grid[3].occupied());  // the pivot was written in row 0
@@ -182,7 +183,7 @@ TEST_F(ControlTest, TheComputerStandInKeepsThePairFallingSlowly) {
   // The right Board is steered by the computer, which answers Idle.
   right.update(left);
   ASSERT_TRUE(right.pair.active());
-  for (int i = 0; i < 10; ++i) right.control();
+  for (int i = 0; i < 10; ++i) right.control(readKeyboardInput(right));
   EXPECT_EQ(right.pair.fallBoost, 1);
   // The first frame falls at the speed dealt, then at the raised one.
   EXPECT_NEAR(right.pair.y0, 0.5f + 9 * 0.51f, 1e-4f);

@@ -62,8 +62,8 @@ class CpuPlayerTest : public ::testing::Test {
 
   // Both Boards' control and update, as the match loop runs them.
   void frame() {
-    left.control();
-    right.control();
+    left.control(BoardInput());
+    right.control(BoardInput());
     left.update(right);
     right.update(left);
   }

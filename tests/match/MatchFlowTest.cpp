@@ -93,7 +93,8 @@ class MatchFlowTest : public ::testing::Test {
   Board& left = state.left;
   Board& right = state.right;
   RecordingScreen screen{state};
-  MatchFlow flow{state, screen};
+  MatchInput players;
+  MatchFlow flow{state, screen, players};
 };
 
 TEST_F(MatchFlowTest, CountdownRunsTwoHundredTenFramesWithItsCounts) {

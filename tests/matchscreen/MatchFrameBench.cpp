@@ -8,10 +8,11 @@
 #include "engine/KGraphic.h"
 #include "engine/KRandom.h"
 #include "engine/KSystem.h"
-#include "match/GameMatchScreen.h"
+#include "screens/GameMatchScreen.h"
 #include "match/MatchFlow.h"
-#include "match/MatchPictures.h"
+#include "screens/MatchPictures.h"
 #include "settings/Prefs.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void BM_MatchFrame(benchmark::State& state) {
   prefs = Prefs();
   MatchState match;
   GameMatchScreen matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen);
+  MatchFlow flow(match, matchScreen, localPlayers());
   MatchConfig config;
   config.rules = matchRules(static_cast<uint8_t>(state.range(0)));
   config.computerOnBothSides = true;

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/Statics.h"
-#include "board/BoardDrawing.h"
+#include "screens/BoardDrawing.h"
 #include "match/MatchFlow.h"
 #include "tests/matchscreen/MatchScreenFixture.h"
 #include "tests/matchscreen/SpriteCheck.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class CountdownShots : public GameMatchScreen {
 
 TEST_F(MatchPicturesTest, CountdownShowsThreeTwoOneGoOverBothWells) {
   CountdownShots matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen);
+  MatchFlow flow(match, matchScreen, localPlayers());
   flow.setUpMatch(MatchConfig());
   ASSERT_EQ(matchScreen.shots.size(), 4u);
   const int expectedCounts[4] = {3, 2, 1, 0};
@@ -92,7 +93,7 @@ class ClosingShots : public GameMatchScreen {
 
 TEST_F(MatchPicturesTest, LastClosingFrameShowsTheWinnersStar) {
   ClosingShots matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen);
+  MatchFlow flow(match, matchScreen, localPlayers());
   MatchConfig config;
   config.mode = twoPlayers;
   flow.setUpMatch(config);

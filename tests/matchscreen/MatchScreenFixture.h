@@ -15,8 +15,8 @@
 #include "engine/KRandom.h"
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
-#include "match/GameMatchScreen.h"
-#include "match/MatchPictures.h"
+#include "screens/GameMatchScreen.h"
+#include "screens/MatchPictures.h"
 #include "match/MatchValues.h"
 #include "match/WinStars.h"
 

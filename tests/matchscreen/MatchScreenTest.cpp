@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "app/Statics.h"
-#include "board/BoardDrawing.h"
+#include "screens/BoardDrawing.h"
 #include "engine/ScreenDetails.h"
 #include "match/MatchFlow.h"
-#include "match/MatchHud.h"
-#include "match/MatchPictures.h"
+#include "screens/MatchHud.h"
+#include "screens/MatchPictures.h"
 #include "match/WinStars.h"
 #include "settings/Prefs.h"
 #include "tests/matchscreen/MatchScreenFixture.h"
 #include "tests/matchscreen/Thumbnail.h"
+#include "screens/LocalPlayers.h"
 
 bool windowOpen = false;
 
@@ -157,7 +158,7 @@ TEST_F(MatchScreenTest, RematchQuestionAnswers) {
 
 TEST_F(MatchScreenTest, EscapeHeldThroughTheStartEndsBeforeTheFirstFrame) {
   WatchedScreen matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen);
+  MatchFlow flow(match, matchScreen, localPlayers());
   input.press(kKeyEscape);
   MatchConfig config;
   flow.setUpMatch(config);
@@ -177,7 +178,7 @@ TEST_P(MatchPictureTest, RunningMatchLooksLikeItsReference) {
   // A fresh match: the picture must not depend on the matches played before.
   WatchedScreen matchScreen(match, boardSounds);
   matchScreen.captureAt = 1500;
-  MatchFlow flow(match, matchScreen);
+  MatchFlow flow(match, matchScreen, localPlayers());
   MatchConfig config;
   config.mode = vsComputer;
   config.rules = matchRules(ruleSetForGameType(gameType));

@@ -17,6 +17,7 @@
 #include "engine/SoundDevice.h"
 #include "match/MatchFlow.h"
 #include "tests/matchscreen/MatchScreenFixture.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ class MatchSoundTest : public MatchScreenTest {
 
 TEST_F(MatchSoundTest, SetUpFadesTheMenuTuneOutAndStartsTheMatchTuneAtFullVolume) {
   PhasedScreen matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen);
+  MatchFlow flow(match, matchScreen, localPlayers());
   input.press(kKeyEscape);  // the match ends on its first frame
   const uint64_t start = FlipsForTesting();
   flow.setUpMatch(MatchConfig());

@@ -9,7 +9,7 @@
 namespace {
 
 struct BenchMatch {
-  explicit BenchMatch(int ruleSet) : flow(table.state(), screen) {
+  explicit BenchMatch(int ruleSet) : flow(table.state(), screen, computerPlayers()) {
     SimCommand command;
     command.ruleSet = ruleSet;
     command.seed = 7;

@@ -35,7 +35,7 @@ TEST(MatchSnapshot, RestoredMatchRunsTheSameFramesInEveryRuleSet) {
     applySimSettings(command);
     SimTable table;
     MatchScreen screen;
-    MatchFlow flow(table.state(), screen);
+    MatchFlow flow(table.state(), screen, computerPlayers());
     MatchConfig config;
     config.mode = twoPlayers;
     config.rules = simRules(command);

@@ -8,6 +8,7 @@
 #include "match/ReplayInput.h"
 #include "sim/SimCommand.h"
 #include "sim/SimMatch.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 

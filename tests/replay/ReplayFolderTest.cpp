@@ -15,6 +15,7 @@
 #include "engine/KSystem.h"
 #include "match/ReplayFile.h"
 #include "tests/system/TempFolder.h"
+#include "match/RulesVersion.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class ReplayFolderTest : public ::testing::Test {
 
 Replay smallReplay(uint32_t frames) {
   Replay r;
-  r.buildId = BuildId();
+  r.buildId = rulesVersion();
   r.frames = frames;
   for (std::vector<ReplayRun>& runs : r.runs) runs.push_back({frames, BoardInput()});
   return r;
@@ -74,14 +75,14 @@ TEST_F(ReplayFolderTest, ARefusedFileGetsOneErrorBoxNamingTheFault) {
   std::ofstream(cut) << "VSRP";
   const std::string other = base + "/other.vsr";
   Replay r = smallReplay(5);
-  r.buildId = "0.9+0123456789ab";
+  r.buildId = "r-0123456789abcdef";
   ASSERT_TRUE(saveReplay(other, r));
   const struct {
     std::string path;
-    const char* says;
+    std::string says;
   } cases[] = {{base + "/missing.vsr", "cannot open"},
                {cut, "truncated"},
-               {other, "another build of the game (0.9+0123456789ab)"}};
+               {other, "other rules (rules r-0123456789abcdef; this game plays rules " + rulesVersion() + ")"}};
   for (const auto& c : cases) {
     reports.texts.clear();
     EXPECT_FALSE(watchReplayFile(c.path));

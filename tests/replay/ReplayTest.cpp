@@ -21,6 +21,8 @@
 #include "match/Replay.h"
 #include "match/ReplayInput.h"
 #include "sim/SimMatch.h"
+#include "screens/LocalPlayers.h"
+#include "match/RulesVersion.h"
 
 namespace {
 
@@ -176,7 +178,7 @@ TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
 
       const std::vector<uint8_t> bytes = encodeReplay(recording);
       Replay read;
-      ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), ReplayError::none);
+      ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), rulesVersion(), read), ReplayError::none);
       bool offTrack = true;
       const std::vector<std::string> replayed = play(read, &offTrack);
       EXPECT_FALSE(offTrack);
@@ -254,7 +256,8 @@ TEST(ReplayFileTest, TheBuildIdIsTheVersionAndTheCommitWithNoPathOfTheBuildingMa
   EXPECT_GT(plus, 0u) << id;
   EXPECT_GT(id.size(), plus + 1) << id;
   EXPECT_EQ(id.find('/'), std::string::npos) << id;
-  EXPECT_EQ(replayHeader(MatchConfig()).buildId, id);
+  // Recordings carry the rules version, not the build.
+  EXPECT_EQ(replayHeader(MatchConfig()).buildId, rulesVersion());
 }
 
 TEST(ReplayFileTest, DamagedFilesAreRefusedWithOneReason) {
@@ -289,7 +292,7 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithOneReason) {
       {"a seed changed", patched(id + 7 + 16 + 8, 0x55, false), ReplayError::checksum, "checksum"},
       {"checksum changed", patched(good.size() - 1, good.back() ^ 1, false), ReplayError::checksum, "checksum"},
       {"other version", patched(4, 2, true), ReplayError::version, "version 2"},
-      {"other build", withChecksum(otherBuild), ReplayError::otherBuild, "another build"},
+      {"other build", withChecksum(otherBuild), ReplayError::otherBuild, "other rules"},
       {"rule set 7", patched(id, 7, true), ReplayError::badValues, "values"},
       {"mode 9", patched(id + 5, 9, true), ReplayError::badValues, "values"},
       {"four billion seeds", withChecksum(endless), ReplayError::truncated, "truncated"},

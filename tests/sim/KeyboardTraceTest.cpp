@@ -19,6 +19,7 @@
 #include "engine/KScriptedInput.h"
 #include "match/MatchFlow.h"
 #include "sim/SimMatch.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ std::string playAll() {
         KControls::SetBackend(&players.input_);
         KControls::CaptureJoystick(0);
         KControls::CaptureJoystick(1);
-        MatchFlow flow(table.state(), players);
+        MatchFlow flow(table.state(), players, localPlayers());
         MatchConfig config;
         config.mode = mode;
         config.rules = matchRules(ruleSet);

@@ -20,7 +20,7 @@ struct PlayedEffect {
 // Every effect with the volume the game plays it at: the Boards' sound table
 // (board/Board.cpp), the menu sounds (app/MenuSounds.cpp) and the volumes
 // the match sets before the countdown glass and the win star
-// (match/GameMatchScreen.cpp).
+// (screens/GameMatchScreen.cpp).
 inline constexpr PlayedEffect kPlayedEffects[] = {
     {"combo0", 60, Backdrop::Match},      {"combo1", 60, Backdrop::Match},   {"combo2", 60, Backdrop::Match},
     {"combo3", 60, Backdrop::Match},      {"combo4", 60, Backdrop::Match},   {"blacks", 60, Backdrop::Match},

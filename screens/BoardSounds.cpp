@@ -1,4 +1,4 @@
-#include "match/BoardSounds.h"
+#include "screens/BoardSounds.h"
 
 #include "engine/KSample.h"
 #include "engine/KSystem.h"

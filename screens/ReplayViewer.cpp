@@ -1,9 +1,9 @@
-#include "match/ReplayViewer.h"
+#include "screens/ReplayViewer.h"
 
 #include "settings/Prefs.h"
 #include "app/Statics.h"
 #include "engine/KControls.h"
-#include "match/GameMatchScreen.h"
+#include "screens/GameMatchScreen.h"
 #include "match/MatchFlow.h"
 #include "match/ReplayInput.h"
 

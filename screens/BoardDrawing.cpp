@@ -1,4 +1,4 @@
-#include "board/BoardDrawing.h"
+#include "screens/BoardDrawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "match/GameMatchScreen.h"
+#include "screens/GameMatchScreen.h"
 
 #include <chrono>
 #include <cmath>
@@ -9,17 +9,17 @@
 #include "app/MenuSounds.h"
 #include "app/Music.h"
 #include "board/Board.h"
-#include "match/BoardSounds.h"
+#include "screens/BoardSounds.h"
 #include "match/MatchState.h"
-#include "board/BoardDrawing.h"
+#include "screens/BoardDrawing.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
 #include "engine/KSample.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
 #include "engine/QuitSignals.h"
-#include "match/MatchHud.h"
-#include "match/MatchPictures.h"
+#include "screens/MatchHud.h"
+#include "screens/MatchPictures.h"
 #include "match/MatchValues.h"
 #include "settings/Prefs.h"
 
@@ -188,6 +188,9 @@ void GameMatchScreen::drawCountdownFrame(int y, int count, int tick) {
 }
 
 void GameMatchScreen::drawMatchFrame(const MatchFrameView& view) {
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < view.repairedFrames[side]; ++i)
+      ReportError("Animation out of bounds!", "Please contact the developer asap");
   KGraphic::ResetView();
   blitScreen(*backgroundPicture);
   drawGrid(left_, *dropAtlas, kLeftBoardX, view.preview[0]);

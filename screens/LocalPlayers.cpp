@@ -1,8 +1,8 @@
-#include "board/BoardInput.h"
+#include "screens/LocalPlayers.h"
 
-#include "settings/Prefs.h"
 #include "board/Board.h"
 #include "engine/KControls.h"
+#include "settings/Prefs.h"
 
 namespace {
 constexpr uint32_t kTurnButton = 1;
@@ -28,4 +28,9 @@ BoardInput readKeyboardInput(const Board& board) {
   set(BoardInput::kPadLockDown,
       arrows ? KControls::IsJoystickDown(0) || KControls::IsJoystickDown(1) : KControls::IsJoystickDown(1));
   return in;
+}
+
+LocalPlayers& localPlayers() {
+  static LocalPlayers players;
+  return players;
 }

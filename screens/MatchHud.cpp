@@ -1,9 +1,9 @@
-#include "match/MatchHud.h"
+#include "screens/MatchHud.h"
 
 #include <string>
 
 #include "match/MatchState.h"
-#include "match/MatchPictures.h"
+#include "screens/MatchPictures.h"
 
 namespace {
 

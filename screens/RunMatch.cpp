@@ -1,11 +1,12 @@
-#include "match/RunMatch.h"
+#include "screens/RunMatch.h"
 
 #include "app/ReplayFolder.h"
 #include "app/Statics.h"
-#include "match/GameMatchScreen.h"
+#include "screens/GameMatchScreen.h"
 #include "match/MatchFlow.h"
 #include "match/ReplayInput.h"
 #include "settings/Prefs.h"
+#include "screens/LocalPlayers.h"
 
 void runMatch(int mode, int gameType) {
   GameMatchScreen matchScreen(gameMatch, boardSounds);

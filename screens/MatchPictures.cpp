@@ -1,4 +1,4 @@
-#include "match/MatchPictures.h"
+#include "screens/MatchPictures.h"
 
 std::unique_ptr<KGraphic> panelPicture;
 std::unique_ptr<KGraphic> tilePicture;
