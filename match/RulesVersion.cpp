@@ -1,0 +1,3 @@
+#include "match/RulesVersion.h"
+
+std::string rulesVersion() { return "unknown"; }
