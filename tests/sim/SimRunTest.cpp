@@ -1,5 +1,6 @@
 // vessa-sim as a program: the same input gives the same output byte for
-// byte, and bad input ends with exit code 2 and one line, never a crash.
+// byte, and bad input ends with exit code 2 and one line (and the
+// synopsis for a refused command line), never a crash.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sim/SimCommand.h"
 
 namespace {
 
