@@ -1,6 +1,9 @@
 # Debian's standard build flags (dpkg-buildflags) with every hardening
 # feature: stack protector, fortified functions, format checks, full RELRO
-# with immediate binding; PIE stays the compiler's default, as on Debian. Release builds (tools/dev.sh play, test
+# with immediate binding; PIE stays the compiler's default, as on Debian.
+# Stack clash protection and control-flow protection, which dpkg-buildflags
+# adds only from Debian 13 on, are added where the compiler has them, so
+# hardening-check finds every feature. Release builds (tools/dev.sh play, test
 # and package) take them; the sanitizer and fuzz builds leave them out, as
 # the sanitizers replace the fortified functions. The optimisation and debug
 # levels stay the build type's own.
@@ -25,6 +28,15 @@ if(VESSA_HARDENING AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT (VESSA_SANITI
   vessa_buildflags(CFLAGS cflags)
   vessa_buildflags(CXXFLAGS cxxflags)
   vessa_buildflags(LDFLAGS ldflags)
+  include(CheckCXXCompilerFlag)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "VESSA_HAS${flag}" has)
+    check_cxx_compiler_flag(${flag} ${has})
+    if(${has} AND NOT cxxflags MATCHES "${flag}")
+      string(APPEND cflags " ${flag}")
+      string(APPEND cxxflags " ${flag}")
+    endif()
+  endforeach()
   string(APPEND CMAKE_C_FLAGS_RELEASE " ${cppflags} ${cflags}")
   string(APPEND CMAKE_CXX_FLAGS_RELEASE " ${cppflags} ${cxxflags}")
   foreach(kind EXE SHARED MODULE)

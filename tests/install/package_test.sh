@@ -56,7 +56,9 @@ info() { dpkg-deb -f "$deb" "$1"; }
 case "$(info Depends)" in *libsdl2-2.0-0*libvorbisfile3*) ;; *) fail "Depends misses the libraries: $(info Depends)" ;; esac
 case "$(info Depends)" in *"vessa-data (= $(info Version))"*) ;; *) fail "Depends misses vessa-data: $(info Depends)" ;; esac
 [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "vessa-data is not Architecture: all"
-! grep -qi 'vessa-game\.org' <(dpkg-deb -f "$deb"; dpkg-deb -f "$data"; dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*.xml') ||
+dpkg-deb -x "$deb" "$work/unpacked"
+dpkg-deb -x "$data" "$work/unpacked"
+! grep -qi 'vessa-game\.org' <(dpkg-deb -f "$deb"; dpkg-deb -f "$data"; grep -r -a -i -o 'vessa-game\.org' "$work/unpacked") ||
   fail "an address at a domain the project does not hold"
 for package in "$deb" "$data"; do
   dpkg-deb -c "$package" | awk '{print $6}' | sed 's#^\./#/#; s#/$##' | grep -v '^$'
@@ -73,7 +75,6 @@ step "lintian and hardening-check"
 lintian --info --display-info "$deb" "$data" >"$work/lintian.log" 2>&1 || true
 ! grep -q '^[EW]: ' "$work/lintian.log" || { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
 grep -q '^I: ' "$work/lintian.log" && { echo "package: lintian's informational tags:"; grep '^I: ' "$work/lintian.log"; }
-dpkg-deb -x "$deb" "$work/unpacked"
 hardening-check "$work/unpacked/usr/games/vessa" "$work/unpacked/usr/games/vessa-sim" >"$work/hardening.log" 2>&1 ||
   { cat "$work/hardening.log"; fail "hardening-check refuses an executable"; }
 
