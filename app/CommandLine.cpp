@@ -15,8 +15,10 @@ struct Option {
   Value value;
   const char* valueName;
   const char* help;
-  // Takes the option's value (nullptr when it has none); false with
-  // `error` set when it is refused.
+  // A switch sets its flag; an option with a value hands it to `apply`
+  // (nullptr when an optional value is left out), which is false with
+  // `error` set when it refuses it.
+  bool CommandLine::*flag;
   bool (*apply)(CommandLine& command, const char* value, std::string& error);
 };
 
@@ -29,7 +31,7 @@ bool playsAlready(const CommandLine& c, std::string& error) {
 bool applyReplay(CommandLine& c, const char* value, std::string& error) {
   if (playsAlready(c, error)) return false;
   if (*value == '\0') {
-    error = "--replay needs FILE, the recording to show";
+    error = "option '--replay' needs FILE";
     return false;
   }
   c.replay = value;
@@ -62,17 +64,16 @@ bool applyJoin(CommandLine& c, const char* value, std::string& error) {
   return true;
 }
 
-bool applyHelp(CommandLine& c, const char*, std::string&) { return c.help = true; }
-bool applyVersion(CommandLine& c, const char*, std::string&) { return c.version = true; }
-
 const Option kOptions[] = {
-    {nullptr, "--replay", Value::required, "FILE", "show the recorded match in FILE, then quit", applyReplay},
-    {nullptr, "--host", Value::optional, "[PORT]", "host an online match on UDP port PORT (default 7345)",
+    {nullptr, "--replay", Value::required, "FILE", "show the recorded match in FILE, then quit", nullptr,
+     applyReplay},
+    {nullptr, "--host", Value::optional, "[PORT]", "host an online match on UDP port PORT (default 7345)", nullptr,
      applyHost},
     {nullptr, "--join", Value::required, "HOST[:PORT]", "join the online match hosted at HOST (port 7345 by default)",
-     applyJoin},
-    {"-h", "--help", Value::none, "", "show this help and quit", applyHelp},
-    {nullptr, "--version", Value::none, "", "show the version, build and rules version and quit", applyVersion},
+     nullptr, applyJoin},
+    {"-h", "--help", Value::none, "", "show this help and quit", &CommandLine::help, nullptr},
+    {nullptr, "--version", Value::none, "", "show the version, build and rules version and quit",
+     &CommandLine::version, nullptr},
 };
 
 const Option* findOption(const std::string& name) {
@@ -99,11 +100,6 @@ std::string makeUsage() {
 }
 
 }  // namespace
-
-const char* vessaUsage() {
-  static const std::string usage = makeUsage();
-  return usage.c_str();
-}
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& command, std::string& error) {
   command = CommandLine();
@@ -138,7 +134,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& command, s
       value = argv[++i];
       hasValue = true;
     }
-    if (!option->apply(command, hasValue ? value.c_str() : nullptr, error)) return false;
+    if (option->flag) command.*option->flag = true;
+    if (option->apply && !option->apply(command, hasValue ? value.c_str() : nullptr, error)) return false;
     if (command.help || command.version) return true;
   }
   return true;
@@ -152,7 +149,7 @@ int readCommandLine(int argc, const char* const* argv, CommandLine& command, FIL
     return kExitUsage;
   }
   if (command.help) {
-    std::fputs(vessaUsage(), out);
+    std::fputs(makeUsage().c_str(), out);
     return 0;
   }
   if (command.version) {

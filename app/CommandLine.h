@@ -22,8 +22,6 @@ struct CommandLine {
 // argv[0] is the program. False with `error` set on a refused line.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& command, std::string& error);
 
-const char* vessaUsage();
-
 // Reads the command line and answers --help, --version and a refused line
 // on `out` or `err`. Returns the exit status to end with at once, or -1
 // when the game goes on with `command`.

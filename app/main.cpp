@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   CommandLine command;
   if (const int status = readCommandLine(argc, argv, command, stdout, stderr); status >= 0) return status;
   const std::string& replay = command.replay;
-  OnlineRequest online = command.onlineRequest;
+  const OnlineRequest& online = command.onlineRequest;
   bool playOnline = command.online;
   InitBaseFolder();
   OnlineConnection connection;
