@@ -75,8 +75,17 @@ step "lintian and hardening-check"
 lintian --info --display-info "$deb" "$data" >"$work/lintian.log" 2>&1 || true
 ! grep -q '^[EW]: ' "$work/lintian.log" || { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
 grep -q '^I: ' "$work/lintian.log" && { echo "package: lintian's informational tags:"; grep '^I: ' "$work/lintian.log"; }
-hardening-check "$work/unpacked/usr/games/vessa" "$work/unpacked/usr/games/vessa-sim" >"$work/hardening.log" 2>&1 ||
-  { cat "$work/hardening.log"; fail "hardening-check refuses an executable"; }
+# Debian 12's C library start files carry no control-flow (CET) property,
+# so no program linked there can show one: hardening-check leaves that out,
+# and the code's own landing pads (endbr64, from -fcf-protection) are looked
+# for instead, where the compiler makes them.
+hardening-check --nocfprotection "$work/unpacked/usr/games/vessa" "$work/unpacked/usr/games/vessa-sim" \
+  >"$work/hardening.log" 2>&1 || { cat "$work/hardening.log"; fail "hardening-check refuses an executable"; }
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+  for exe in vessa vessa-sim; do
+    [ "$(objdump -d "$work/unpacked/usr/games/$exe" | grep -c endbr64)" -gt 0 ] || fail "$exe is built without -fcf-protection"
+  done
+fi
 
 step "installing $(basename "$deb") and $(basename "$data")"
 installed=1
