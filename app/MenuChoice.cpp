@@ -30,7 +30,7 @@ void dispatchMenuChoice(int code) {
     case kDispatchLastReplay: {
       const std::string path = newestReplay();
       if (path.empty()) {
-        ReportError("Replay", "No match has been recorded yet: every match played is kept for watching.");
+        ReportNotice("Replay", "No match has been recorded yet: every match played is kept for watching.");
         break;
       }
       playRolloverSound();

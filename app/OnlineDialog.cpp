@@ -138,36 +138,6 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 }  // namespace
 
-bool parseOnlineArguments(int argc, const char* const* argv, OnlineRequest& request, std::string& error) {
-  request = OnlineRequest();
-  request.connectNow = true;
-  const std::string option = argc >= 2 ? argv[1] : "";
-  if (option == "--host" && argc <= 3) {
-    request.host = true;
-    if (argc == 3) {
-      std::string ignored;
-      if (!KEnetLink::ParseAddress(std::string("-:") + argv[2], kOnlinePort, ignored, request.port)) {
-        error = std::string("bad port '") + argv[2] + "' (1 to 65535)";
-        return false;
-      }
-    }
-    return true;
-  }
-  if (option == "--join" && argc == 3) {
-    request.host = false;
-    request.address = argv[2];
-    std::string name;
-    uint16_t port = 0;
-    if (!KEnetLink::ParseAddress(request.address, kOnlinePort, name, port)) {
-      error = "bad address '" + request.address + "' (HOST or HOST:PORT)";
-      return false;
-    }
-    return true;
-  }
-  error = "expected --host [PORT] or --join HOST[:PORT]";
-  return false;
-}
-
 MatchSetUp hostSetUp(uint32_t seed) {
   MatchSetUp s;
   s.gameType = static_cast<uint8_t>(menuGameType >= 0 && menuGameType <= 2 ? menuGameType : 1);

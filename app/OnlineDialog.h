@@ -26,10 +26,6 @@ struct OnlineConnection {
   std::unique_ptr<RollbackSession> session;
 };
 
-// `vessa --host [PORT]` or `vessa --join HOST[:PORT]` from argv[1...].
-// False with `error` set for anything else.
-bool parseOnlineArguments(int argc, const char* const* argv, OnlineRequest& request, std::string& error);
-
 // Shows the dialog until the match can start (true, `out` connected) or the
 // player cancels (false). The host's set-up comes from the settings.
 bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out);

@@ -74,13 +74,16 @@ std::string newestReplay() {
   return names.empty() ? "" : replayFolder() + "/" + names.back();
 }
 
+bool readReplayFile(const std::string& path, Replay& replay) {
+  std::string error;
+  if (loadReplay(path, replay, error)) return true;
+  ReportError("Replay", error.c_str());
+  return false;
+}
+
 bool watchReplayFile(const std::string& path) {
   Replay replay;
-  std::string error;
-  if (!loadReplay(path, replay, error)) {
-    ReportError("Replay", error.c_str());
-    return false;
-  }
+  if (!readReplayFile(path, replay)) return false;
   watchReplay(replay);
   return true;
 }

@@ -19,6 +19,8 @@ void keepReplay(const Replay& replay);
 std::string newestReplay();
 // The folder's replay file names, oldest first.
 std::vector<std::string> replayFiles(const std::string& folder);
-// Loads and watches a replay file; an unreadable or refused file gets the
-// error box and false.
+// Loads a replay file; an unreadable or refused file gets the error box and
+// false.
+bool readReplayFile(const std::string& path, Replay& replay);
+// Loads and watches a replay file, as readReplayFile refuses it.
 bool watchReplayFile(const std::string& path);

@@ -3,6 +3,8 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "app/Config.h"
 #include "app/SettingsFiles.h"
 #include "engine/KSystem.h"
@@ -174,7 +176,16 @@ GtkWidget* newGameDialog(const char* title) {
   return widget;
 }
 
-void openHelpPage() { ShellOpen(MakeFullPath("data\\help\\index.html"), true); }
+void openHelpPage() {
+  const std::string page = MakeFullPath("data\\help\\index.html");
+  if (ShellOpen(page.c_str(), true)) return;
+  const std::string text = "No web browser could open the help page. It is the file\n" + page;
+  ReportNotice("Help", text.c_str());
+}
+
+bool desktopFound() { return gtk_init_check(nullptr, nullptr); }
+
+void reportNoDisplay() { ReportError("Vessa", "No display was found: Vessa needs a graphical desktop."); }
 
 StartupChoice runStartupDialog() {
   CatchQuitSignals();
@@ -182,10 +193,10 @@ StartupChoice runStartupDialog() {
   loadWindowedSetting();
   loadGamepadSetting();
   int result = 0;
-  if (gtk_init_check(nullptr, nullptr))
+  if (desktopFound())
     result = showDialog();
   else
-    ReportError("Vessa", "No display was found: Vessa needs a graphical desktop.");
+    reportNoDisplay();
   saveWindowedSetting();
   saveGamepadSetting();
   gamepadEnabled = useGamepad;

@@ -12,5 +12,11 @@ StartupChoice runStartupDialog();
 typedef struct _GtkWidget GtkWidget;
 GtkWidget* newGameDialog(const char* title);
 
-// Opens "data\help\index.html" in the desktop's browser.
+// Opens "data\help\index.html" in the desktop's browser, or says in a box
+// where the page is when no browser can.
 void openHelpPage();
+
+// Whether a display can be opened; when none can, reportNoDisplay gives the
+// box (on stderr) and the failing exit status.
+bool desktopFound();
+void reportNoDisplay();

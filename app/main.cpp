@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/DriverPage.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
@@ -16,6 +17,7 @@
 #include "engine/KSample.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
+#include "screens/ReplayViewer.h"
 
 namespace {
 
@@ -38,48 +40,52 @@ void startMenuMusic() {
   KSample::SetMasterVolumes(7 * prefs.musicLevel, -1);
 }
 
+int exitStatus() { return ErrorWasReported() ? kExitFailure : 0; }
+
 }  // namespace
 
-// Everything comes from the settings files; the options are `--replay
-// FILE`, which shows a recorded match in the saved window setting (no
-// dialog, no driver page) and ends, and `--host [PORT]` or `--join
-// HOST[:PORT]`, which connect an online match after the start-up dialog
-// (as its "Online" button does) and then go on to the main menu.
+// Everything comes from the settings files; the command line (CommandLine.h)
+// can show a recorded match in the saved window setting (no dialog, no
+// driver page) and end, or connect an online match after the start-up
+// dialog (as its "Online" button does) and then go on to the main menu.
+// The exit status is non-zero after a failure the player was shown.
 int main(int argc, char** argv) {
-  const std::string replay = argc == 3 && std::string(argv[1]) == "--replay" ? argv[2] : "";
-  OnlineRequest online;
-  bool playOnline = false;
-  if (argc > 1 && replay.empty()) {
-    std::string error;
-    if (!parseOnlineArguments(argc, argv, online, error)) {
-      std::fprintf(stderr, "vessa: %s\nusage: vessa [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n",
-                   error.c_str());
-      return 2;
-    }
-    playOnline = true;
-  }
+  CommandLine command;
+  if (const int status = readCommandLine(argc, argv, command, stdout, stderr); status >= 0) return status;
+  const std::string& replay = command.replay;
+  const OnlineRequest& online = command.onlineRequest;
+  bool playOnline = command.online;
   InitBaseFolder();
   OnlineConnection connection;
+  Replay recording;
   if (replay.empty()) {
     const StartupChoice choice = runStartupDialog();
-    if (choice == StartupChoice::quit) return 0;
+    if (choice == StartupChoice::quit) return exitStatus();
     if (playOnline || choice == StartupChoice::playOnline) {
       // The host offers the set-up of its own settings.
       loadPrefs();
       playOnline = runOnlineDialog(online, connection);
     }
   } else {
+    if (!readReplayFile(replay, recording)) return exitStatus();
+    if (!desktopFound()) {
+      reportNoDisplay();
+      return exitStatus();
+    }
     loadWindowedSetting();
   }
 
   // Through the program's one screen object, which these calls also keep
   // linked in with the other program-wide objects.
-  screen.CreateGameWindow(640, 480, 16, windowed != 0, "Vessa");
+  if (!screen.CreateGameWindow(640, 480, 16, windowed != 0, "Vessa") && !screen.GetWindowHandle()) {
+    reportNoDisplay();
+    return exitStatus();
+  }
   screen.SetTitle("Vessa");
   KControls::Init(screen.GetWindowHandle());
   KGraphic::SetTextureFiltering(true);
   // A connected peer would not wait through the driver page.
-  if (!screen.IsAccelerated() && replay.empty() && !playOnline && showDriverPage()) return 0;
+  if (!screen.IsAccelerated() && replay.empty() && !playOnline && showDriverPage()) return exitStatus();
 
   music = std::make_unique<KSample>();
   KRandom::Seed(KClock::GetMilliseconds());
@@ -88,7 +94,7 @@ int main(int argc, char** argv) {
   startMenuMusic();
 
   if (!replay.empty()) {
-    watchReplayFile(replay);
+    watchReplay(recording);
   } else {
     if (playOnline) runOnlineMatch(connection);
     runMainMenu();
@@ -98,5 +104,5 @@ int main(int argc, char** argv) {
   music.reset();
   savePrefs();
   releaseJoysticks();
-  return 0;
+  return exitStatus();
 }

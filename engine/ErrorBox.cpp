@@ -64,6 +64,8 @@ bool ShowErrorBox(const char* caption, const char* text, void* parent) {
   if (watch) g_source_remove(watch);
   g_main_loop_unref(loop);
   gtk_widget_destroy(box);
-  while (gtk_events_pending()) gtk_main_iteration();
+  // Once a quit signal has come, a watch on it elsewhere (the start-up
+  // dialog's) stays ready for ever: leave the rest to the ending program.
+  while (!QuitSignalArrived() && gtk_events_pending()) gtk_main_iteration();
   return true;
 }

@@ -33,6 +33,7 @@ std::string& fullPathText() {
   return text;
 }
 KErrorSink* errorSink = nullptr;
+bool errorReported = false;
 SDL_Window* errorParent = nullptr;
 KClock::Source clockSource = nullptr;
 ShellOpenHook shellOpenHook = nullptr;
@@ -109,6 +110,13 @@ const char* MakeFullPath(const char* name) {
 }
 
 void ReportError(const char* caption, const char* text) {
+  errorReported = true;
+  ReportNotice(caption, text);
+}
+
+bool ErrorWasReported() { return errorReported; }
+
+void ReportNotice(const char* caption, const char* text) {
   if (errorSink) {
     errorSink->Report(caption, text);
     return;
@@ -136,21 +144,29 @@ int GetCurrentYear() {
   return local.tm_year + 1900;
 }
 
-void ShellOpen(const char* document, bool maximised) {
+bool ShellOpen(const char* document, bool maximised) {
   if (shellOpenHook) {
     shellOpenHook(document, maximised);
-    return;
+    return true;
   }
   char opener[] = "xdg-open";
   char* argv[] = {opener, const_cast<char*>(document), nullptr};
   pid_t child = 0;
-  if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) return;
+  if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) return false;
+  // Without a browser xdg-open fails within moments; one that is still
+  // running after a second and a half has found something to open with.
+  for (int i = 0; i < 30; ++i) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   // Some desktops keep xdg-open running as long as the browser; reap it on
   // the side so the game neither waits nor leaves a zombie.
   std::thread([child] {
     int status = 0;
     waitpid(child, &status, 0);
   }).detach();
+  return true;
 }
 
 void SetShellOpenHook(ShellOpenHook hook) { shellOpenHook = hook; }

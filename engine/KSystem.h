@@ -30,8 +30,12 @@ bool IsDataBesideGame();
 const char* MakeFullPath(const char* name);
 
 // Shows a modal OK box over the game window (caption first, text second) and
-// returns when it is closed. The game carries on afterwards.
+// returns when it is closed. The game carries on afterwards, and ends with a
+// failing exit status (ErrorWasReported).
 void ReportError(const char* caption, const char* text);
+// The same box for something the player should know that is no failure.
+void ReportNotice(const char* caption, const char* text);
+bool ErrorWasReported();
 
 // Where error reports go. The default opens a message box; tests install a
 // recorder. Passing nullptr restores the default.
@@ -58,8 +62,9 @@ int GetCurrentYear();
 
 // Hands a file or web address to the desktop's opener (xdg-open). No shell
 // sits in between, so no character of the argument can run a command.
-// The desktop decides how big the window is; `maximised` is a wish.
-void ShellOpen(const char* document, bool maximised);
+// The desktop decides how big the window is; `maximised` is a wish. False
+// when the opener cannot be started or gives up at once (no browser).
+bool ShellOpen(const char* document, bool maximised);
 // Tests see what would have been opened instead of starting a browser.
 using ShellOpenHook = void (*)(const char* document, bool maximised);
 void SetShellOpenHook(ShellOpenHook hook);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu/Opponents.h"
+
 namespace {
 
 bool readInt(const char* text, int64_t low, int64_t high, int64_t& value) {
@@ -25,7 +27,7 @@ bool readList(const char* text, std::vector<int32_t>& values) {
     const size_t comma = all.find(',', start);
     item = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     int64_t v = 0;
-    if (!readInt(item.c_str(), -1000000, 1000000, v)) return false;
+    if (!readInt(item.c_str(), 1, kLastOpponent, v)) return false;
     values.push_back(static_cast<int32_t>(v));
     if (comma == std::string::npos) return !values.empty();
     start = comma + 1;
@@ -36,15 +38,15 @@ struct IntOption {
   const char* name;
   int64_t low;
   int64_t high;
-  const char* range;
+  std::string range;
 };
 
-constexpr IntOption kIntOptions[] = {
+const IntOption kIntOptions[] = {
     {"--rule-set", 0, 2, "0, 1 or 2"},
     {"--difficulty", 0, 2, "0, 1 or 2"},
     {"--group-size", 2, 5, "2 to 5"},
-    {"--left", -1000000, 1000000, "an opponent number"},
-    {"--right", -1000000, 1000000, "an opponent number"},
+    {"--left", 1, kLastOpponent, "an opponent number, 1 to " + std::to_string(kLastOpponent)},
+    {"--right", 1, kLastOpponent, "an opponent number, 1 to " + std::to_string(kLastOpponent)},
     {"--seed", 0, 4294967295LL, "0 to 4294967295"},
     {"--matches", 1, 1000000, "1 to 1000000"},
     {"--max-frames", 1, 1000000000, "1 to 1000000000"},
@@ -95,12 +97,11 @@ std::string at(int i) { return "argument " + std::to_string(i) + ": "; }
 
 }  // namespace
 
-const char* simUsage() {
-  return "usage: vessa-sim match [--rule-set R] [--difficulty D] [--group-size G] [--left N] [--right N]\n"
-         "                       [--seed S] [--matches M] [--max-frames F] [--trace FILE]\n"
+const char* simSynopsis() {
+  return "Usage: vessa-sim match [--rule-set R] [--difficulty D] [--group-size G] [--left N] [--right N]\n"
+         "                       [--seed S] [--matches M] [--max-frames F] [--trace FILE] [--record FILE]\n"
          "       vessa-sim ladder [--rule-set R] [--difficulty D] [--group-size G] [--opponents A,B,...]\n"
          "                        [--seed S] [--matches M] [--max-frames F]\n"
-         "                       [--record FILE]\n"
          "       vessa-sim scenario FILE [--frames N]\n"
          "       vessa-sim replay FILE [--trace FILE]\n"
          "       vessa-sim online (--host PORT | --join HOST:PORT) [--input-seed N] [--input-delay D] [--paced]\n"
@@ -108,11 +109,49 @@ const char* simUsage() {
          "                        [--trace FILE] [--record FILE]\n"
          "       vessa-sim synctest [--rule-set R] [--difficulty D] [--group-size G] [--seed S] [--frames N]\n"
          "                          [--rollback K]\n"
-         "       vessa-sim rules-version\n";
+         "       vessa-sim rules-version\n"
+
+         "       vessa-sim --help | --version\n";
+}
+
+const char* simUsage() {
+  static const std::string last = std::to_string(kLastOpponent);
+  static const std::string usage = std::string(simSynopsis()) +
+         "Plays Vessa matches between computer players without a window.\n"
+         "\n"
+         "  --rule-set R          the wells' rule set: 0, 1 or 2 (default 0)\n"
+         "  --difficulty D        0, 1 or 2 (default 0)\n"
+         "  --group-size G        the rule set's group size, 2 to 5 (default: its own)\n"
+         "  --left N, --right N   the two computer opponents, 1 to " + last + " (default 1)\n"
+         "  --opponents A,B,...   the ladder's opponents, 1 to " + last + " (default 1,4,7,10)\n"
+         "  --seed S              seeds the generator at start and every round (default 1)\n"
+         "  --matches M           how many matches to play (default 1)\n"
+         "  --max-frames F        ends a match that has gone on F frames (default 2000000)\n"
+         "  --trace FILE          writes one line per match frame to FILE\n"
+         "  --record FILE         writes the match's recording to FILE (one match)\n"
+         "  --frames N            a scenario's frame count, in place of the file's; synctest: frames to play\n"
+         "  --rollback K          synctest: frames rolled back after every frame, 0 to 60 (default 8)\n"
+         "  --host PORT           online: waits for the other side on UDP port PORT\n"
+         "  --join HOST:PORT      online: joins the side hosting at HOST:PORT\n"
+         "  --input-seed N        online: seeds this side's random inputs (default 1)\n"
+         "  --input-delay D       online: frames between an input and its effect, 0 to 8 (default 2)\n"
+         "  --paced               online: a frame every 14 ms, not as fast as the peer allows\n"
+         "  -h, --help            shows this help and exits\n"
+         "  --version             shows the version, build and rules version and exits\n"
+         "\n"
+         "Exit status: 0 when all went well, 1 when an online match stopped without\n"
+         "a result, 2 for a command line, file or recording it refuses.\n";
+  return usage.c_str();
 }
 
 bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::string& error) {
   c = SimCommand();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    c.help = arg == "-h" || arg == "--help";
+    c.version = arg == "--version";
+    if (c.help || c.version) return true;
+  }
   if (argc < 2) {
     error = "missing mode: match, ladder, scenario, replay, online, synctest or rules-version";
     return false;
@@ -170,7 +209,8 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
     }
     if (name == "--opponents") {
       if (!readList(value, c.opponents)) {
-        error = at(i) + "bad opponent list '" + value + "' (numbers separated by commas)";
+        error = at(i) + "bad opponent list '" + value + "' (numbers 1 to " + std::to_string(kLastOpponent) +
+                ", separated by commas)";
         return false;
       }
       continue;

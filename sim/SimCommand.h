@@ -32,9 +32,15 @@ struct SimCommand {
   uint32_t inputSeed = 1;
   int32_t inputDelay = 2;
   bool paced = false;
+  // -h/--help or --version anywhere: answer it and run nothing.
+  bool help = false;
+  bool version = false;
 };
 
 // argv[0] is the program. Returns false with `error` set on a refused line.
 bool parseSimCommand(int argc, const char* const* argv, SimCommand& command, std::string& error);
 
+// The modes' synopses, as a refused command line shows them.
+const char* simSynopsis();
+// The synopses and every option, as --help prints them.
 const char* simUsage();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "match/VersionText.h"
 #include "match/ReplayFile.h"
 #include "match/RulesVersion.h"
 #include "sim/SyncTest.h"
@@ -165,8 +166,13 @@ int runSim(int argc, const char* const* argv, FILE* out, FILE* err) {
   SimCommand command;
   std::string error;
   if (!parseSimCommand(argc, argv, command, error)) {
-    std::fprintf(err, "vessa-sim: %s\n", error.c_str());
+    std::fprintf(err, "vessa-sim: %s\n%sTry 'vessa-sim --help' for more information.\n", error.c_str(),
+                 simSynopsis());
     return kSimBadInput;
+  }
+  if (command.help || command.version) {
+    std::fputs(command.help ? simUsage() : versionText("vessa-sim").c_str(), out);
+    return 0;
   }
   switch (command.mode) {
     case SimMode::match:

@@ -4,7 +4,9 @@
 #   tools/dev.sh test    the same set-up, then the whole test suite, headless
 #   tools/dev.sh asan    the test suite under AddressSanitizer + UBSan
 #   tools/dev.sh tsan    the music tests under ThreadSanitizer
-#   tools/dev.sh package build/vessa_<version>_<arch>.deb, for apt-get install
+#   tools/dev.sh package build/vessa_<version>_<arch>.deb and
+#                        build/vessa-data_<version>_all.deb, for apt-get install;
+#                        installs only what building them needs
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,9 +17,10 @@ sudo_if_needed() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# install_packages LIST: the packages of tools/LIST that are missing.
 install_packages() {
   local wanted missing=()
-  mapfile -t wanted < <(grep -v '^\s*#' "$root/tools/packages.txt" | awk 'NF {print $1}')
+  mapfile -t wanted < <(grep -v '^\s*#' "$root/tools/$1" | awk 'NF {print $1}')
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
@@ -51,14 +54,14 @@ run_tests() {
   headless ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
-install_packages
+if [ "$mode" = package ]; then install_packages packages-build.txt; else install_packages packages.txt; fi
 case "$mode" in
   play)
     build "$root/build" -DCMAKE_BUILD_TYPE=Release
     exec "$root/build/vessa"
     ;;
   test)
-    build "$root/build" -DCMAKE_BUILD_TYPE=Release
+    build "$root/build" -DCMAKE_BUILD_TYPE=Release -DVESSA_TESTS=ON
     run_tests "$root/build"
     ;;
   asan)
@@ -71,7 +74,8 @@ case "$mode" in
     run_tests "$root/build-tsan" -L threads
     ;;
   package)
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
+    # Without the tests, whose libraries the package build does not install.
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVESSA_TESTS=OFF
     cmake --build "$root/build" -j "$jobs" --target vessa vessa-sim vessa_man_pages
     (cd "$root/build" && cpack)
     ;;

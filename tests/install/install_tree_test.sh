@@ -24,6 +24,10 @@ cd "$stage"
   echo usr/share/metainfo/org.vessa_game.Vessa.metainfo.xml
   echo usr/share/man/man6/vessa.6.gz
   echo usr/share/man/man6/vessa-sim.6.gz
+  for package in vessa vessa-data; do
+    echo "usr/share/doc/$package/copyright"
+    echo "usr/share/doc/$package/changelog.gz"
+  done
 } | sort > "$stage/expected"
 find usr -type f | sort > "$stage/found"
 diff -u "$stage/expected" "$stage/found" || fail "the installed files differ from the list above"
@@ -43,6 +47,9 @@ grep -q '^Exec=vessa$' usr/share/applications/vessa.desktop || fail "the entry d
 for page in vessa vessa-sim; do
   zcat "usr/share/man/man6/$page.6.gz" | grep -q '^\.TH [A-Z\\-]* 6 ' || fail "man page $page(6) has no title line"
 done
+grep -q '^License: Expat$' usr/share/doc/vessa/copyright || fail "the copyright file names no licence"
+zcat usr/share/doc/vessa/changelog.gz | head -n 1 | grep -q "^vessa ($(cd "$build" && ./vessa --version | sed -n '1s/^vessa //p'))" ||
+  fail "the changelog's first entry is not this version"
 
 # No path of the build or the sources is compiled into the executables
 # (debug information, which names the sources' folder, aside).

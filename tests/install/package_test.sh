@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package end to end: builds the .deb from this build tree,
-# installs it with apt-get, and plays the installed game as an ordinary user
+# The Debian packages end to end: builds vessa and vessa-data from this
+# build tree, checks them with lintian (no error, no warning) and the
+# executables with hardening-check, installs them with apt-get, and plays
+# the installed game as an ordinary user
 # on its own Xvfb, starting it with the desktop entry's command: the dialog's
 # Quit, then music one step up in the options screen, then again to find the
 # setting kept. The settings must land in that user's ~/.config/vessa/ and
@@ -24,9 +26,11 @@ if [ "${CI:-}" != true ] && [ "${VESSA_PACKAGE_TEST:-}" != 1 ]; then
 fi
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo -n "$@"; fi; }
 as_root true 2>/dev/null || { echo "package: skipped; needs root or sudo without a password"; exit 77; }
-if dpkg-query -W -f='${Status}' vessa 2>/dev/null | grep -q 'install ok installed'; then
-  fail "a vessa package is installed already; remove it first"
-fi
+for package in vessa vessa-data; do
+  if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    fail "the package $package is installed already; remove it first"
+  fi
+done
 
 . "$(dirname "$0")/../game_driver.sh" "$build/vessa" "$shots"
 xvfb=
@@ -35,28 +39,57 @@ cleanup() {
   set +e
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  [ "$installed" = 1 ] && as_root apt-get remove -y -q -o DPkg::Lock::Timeout=300 vessa >/dev/null 2>&1
+  [ "$installed" = 1 ] && as_root apt-get remove -y -q -o DPkg::Lock::Timeout=300 vessa vessa-data >/dev/null 2>&1
   rm -rf "$work"
 }
 step() { echo "package: $* (${SECONDS} s)"; }
 trap cleanup EXIT
 
-# The package, from what this build holds.
-step "building the package"
+# The packages, from what this build holds.
+step "building the packages"
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/package/vessa_*_"$(dpkg --print-architecture)".deb)
+data=$(ls "$work"/package/vessa-data_*_all.deb)
 info() { dpkg-deb -f "$deb" "$1"; }
 [ "$(info Package)" = vessa ] || fail "package name $(info Package)"
 [ "$(info Section)" = games ] || fail "section $(info Section)"
 case "$(info Depends)" in *libsdl2-2.0-0*libvorbisfile3*) ;; *) fail "Depends misses the libraries: $(info Depends)" ;; esac
-dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#; s#/$##' | grep -v '^$' > "$work/paths"
-! grep -q '^/usr/local' "$work/paths" || fail "the package puts files under /usr/local"
-# What of the package was not on the machine before: all of it must go again.
+case "$(info Depends)" in *"vessa-data (= $(info Version))"*) ;; *) fail "Depends misses vessa-data: $(info Depends)" ;; esac
+[ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "vessa-data is not Architecture: all"
+dpkg-deb -x "$deb" "$work/unpacked"
+dpkg-deb -x "$data" "$work/unpacked"
+! grep -qi 'vessa-game\.org' <(dpkg-deb -f "$deb"; dpkg-deb -f "$data"; grep -r -a -i -o 'vessa-game\.org' "$work/unpacked") ||
+  fail "an address at a domain the project does not hold"
+for package in "$deb" "$data"; do
+  dpkg-deb -c "$package" | awk '{print $6}' | sed 's#^\./#/#; s#/$##' | grep -v '^$'
+done > "$work/paths"
+! grep -q '^/usr/local' "$work/paths" || fail "the packages put files under /usr/local"
+grep -q '^/usr/share/games/vessa/' "$work/paths" || fail "no data in the packages"
+! dpkg-deb -c "$deb" | grep -q 'usr/share/games/vessa/' || fail "the data is in the vessa package"
+# What of the packages was not on the machine before: all of it must go again.
 while read -r path; do [ -e "$path" ] || echo "$path"; done < "$work/paths" > "$work/new-paths"
 
-step "installing $(basename "$deb")"
+# Debian's checks: lintian (informational tags are listed, not failed),
+# and every hardening feature in both executables.
+step "lintian and hardening-check"
+lintian --info --display-info "$deb" "$data" >"$work/lintian.log" 2>&1 || true
+! grep -q '^[EW]: ' "$work/lintian.log" || { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
+grep -q '^I: ' "$work/lintian.log" && { echo "package: lintian's informational tags:"; grep '^I: ' "$work/lintian.log"; }
+# Debian 12's C library start files carry no control-flow (CET) property,
+# so no program linked there can show one: hardening-check leaves that out,
+# and the code's own landing pads (endbr64, from -fcf-protection) are looked
+# for instead, where the compiler makes them.
+hardening-check --nocfprotection "$work/unpacked/usr/games/vessa" "$work/unpacked/usr/games/vessa-sim" \
+  >"$work/hardening.log" 2>&1 || { cat "$work/hardening.log"; fail "hardening-check refuses an executable"; }
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+  for exe in vessa vessa-sim; do
+    [ "$(objdump -d "$work/unpacked/usr/games/$exe" | grep -c endbr64)" -gt 0 ] || fail "$exe is built without -fcf-protection"
+  done
+fi
+
+step "installing $(basename "$deb") and $(basename "$data")"
 installed=1
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 "$deb" >"$work/apt.log" 2>&1 ||
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 "$deb" "$data" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log"; fail "apt-get install failed"; }
 
 # An ordinary user, with no settings yet.
@@ -83,6 +116,12 @@ launch_game() {
 }
 [ "$(setpriv --reuid="$user" --regid="$user" --init-groups env -i PATH="$user_path" sh -c "command -v $command")" = /usr/games/vessa ] ||
   fail "'$command' is not the installed game on the user's PATH"
+# The installed programs answer --version and --help as GNU tools do, and
+# the man page tells how to play online and watch replays.
+[ "$(/usr/games/vessa --version | head -n 1)" = "vessa $(info Version)" ] || fail "vessa --version: $(/usr/games/vessa --version)"
+/usr/games/vessa-sim --help | grep -q '^Usage: vessa-sim' || fail "vessa-sim --help shows no usage"
+zcat /usr/share/man/man6/vessa.6.gz | grep -q '^\.SS Playing online' || fail "vessa(6) does not tell how to play online"
+zcat /usr/share/man/man6/vessa.6.gz | grep -q '^\.SS Replays' || fail "vessa(6) does not tell about replays"
 
 byte() { od -An -tu1 "$1" | tr -d ' \n'; }
 fields() { od -An -t d4 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
@@ -132,7 +171,7 @@ raise_music 3 11
 
 # Removed, nothing of the package is left.
 step "removing the package"
-as_root apt-get remove -y -q -o DPkg::Lock::Timeout=300 vessa >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get remove failed"; }
+as_root apt-get remove -y -q -o DPkg::Lock::Timeout=300 vessa vessa-data >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get remove failed"; }
 installed=0
 left=$(while read -r path; do [ -e "$path" ] && echo "$path"; done < "$work/new-paths" || true)
 [ -z "$left" ] || fail "left after removal: $left"

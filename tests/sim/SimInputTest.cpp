@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/Opponents.h"
 #include "sim/Scenario.h"
 #include "sim/SimCommand.h"
 
@@ -19,7 +20,7 @@ TEST(SimCommandTest, ReadsEveryMatchOption) {
   SimCommand c;
   std::string error;
   ASSERT_TRUE(parse({"match", "--rule-set", "1", "--difficulty", "2", "--group-size", "3", "--left", "4", "--right",
-                     "-3", "--seed", "4294967295", "--matches", "7", "--trace", "t.txt"},
+                     std::to_string(kLastOpponent).c_str(), "--seed", "4294967295", "--matches", "7", "--trace", "t.txt"},
                     c, error))
       << error;
   EXPECT_EQ(c.mode, SimMode::match);
@@ -27,7 +28,7 @@ TEST(SimCommandTest, ReadsEveryMatchOption) {
   EXPECT_EQ(c.difficulty, 2);
   EXPECT_EQ(c.groupSize, 3);
   EXPECT_EQ(c.left, 4);
-  EXPECT_EQ(c.right, -3);
+  EXPECT_EQ(c.right, kLastOpponent);
   EXPECT_EQ(c.seed, 4294967295u);
   EXPECT_EQ(c.matches, 7);
   EXPECT_EQ(c.trace, "t.txt");
@@ -39,9 +40,12 @@ TEST(SimCommandTest, ReadsEveryMatchOption) {
 }
 
 TEST(SimCommandTest, RefusesBadCommandLinesNamingTheArgument) {
+  const std::string last = std::to_string(kLastOpponent);
+  const std::string beyond = std::to_string(kLastOpponent + 1);
+  const std::string list = "1," + beyond;
   const struct {
     std::vector<const char*> args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{}, "missing mode"},
       {{"play"}, "argument 1: unknown mode 'play'"},
@@ -53,6 +57,10 @@ TEST(SimCommandTest, RefusesBadCommandLinesNamingTheArgument) {
       {{"match", "--seed"}, "argument 2: option '--seed' needs a value"},
       {{"match", "--opponents", "1,2"}, "argument 2: option '--opponents' does not apply to match"},
       {{"ladder", "--opponents", "1,,2"}, "argument 3: bad opponent list"},
+      {{"ladder", "--opponents", list.c_str()}, "argument 3: bad opponent list '" + list + "' (numbers 1 to " + last},
+      {{"match", "--left", "0"}, "argument 3: bad value '0' for --left (an opponent number, 1 to " + last + ")"},
+      {{"match", "--right", beyond.c_str()}, "argument 3: bad value '" + beyond + "' for --right"},
+      {{"ladder", "--record", "r.vsr"}, "argument 2: option '--record' does not apply to ladder"},
       {{"ladder", "--trace", "t"}, "does not apply to ladder"},
       {{"scenario"}, "argument 2: scenario needs a file name"},
       {{"scenario", "f", "--seed", "2"}, "argument 3: option '--seed' does not apply to scenario"},

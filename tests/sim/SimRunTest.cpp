@@ -1,5 +1,6 @@
 // vessa-sim as a program: the same input gives the same output byte for
-// byte, and bad input ends with exit code 2 and one line, never a crash.
+// byte, and bad input ends with exit code 2 and one line (and the
+// synopsis for a refused command line), never a crash.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sim/SimCommand.h"
 
 namespace {
 
@@ -143,36 +146,41 @@ TEST(SimRunTest, ARecordedMatchReplaysToTheSameTraceAndResult) {
   EXPECT_EQ(c.err, "vessa-sim: " + cut + ": the replay file is truncated\n");
 }
 
-TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLine) {
+TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLineOrTheUsage) {
   const std::string badGrid = tempPath("bad.txt");
   writeFile(badGrid, "rule-set 2\ngrid right\n......\n......\n...q..\n.....\n");
   const std::string badLetter = tempPath("letter.txt");
   writeFile(badLetter, "rule-set 2\ngrid right\n......\n..Z...\n");
   const std::string binary = tempPath("binary.txt");
   writeFile(binary, std::string("\x7f" "ELF\0\0\x01\x02", 8));
+  // A refused command line is followed by the synopsis and a pointer to
+  // --help; a refused file is one line.
+  const std::string usage = std::string(simSynopsis()) + "Try 'vessa-sim --help' for more information.\n";
   const struct {
     std::string args;
     const char* message;
+    bool commandLine;
   } cases[] = {
-      {"match --frobnicate 3", "unknown option '--frobnicate'"},
-      {"match --trace /nonexistent-dir/t.txt", "cannot write trace file"},
-      {"scenario /nonexistent-dir/pos.txt", "cannot read the file"},
-      {"scenario " + badGrid, ":6: grid row has 5 cells, expected 6"},
-      {"scenario " + badLetter, ":4: unknown letter 'Z'"},
-      {"scenario " + binary, ":1: unknown line"},
-      {"", "missing mode"},
-      {"replay", "replay needs a file name"},
-      {"replay /nonexistent-dir/m.vsr", "cannot open the file"},
-      {"replay " + binary, "not a replay file"},
-      {"replay " + binary + " --seed 4", "option '--seed' does not apply to replay"},
-      {"match --matches 2 --record x.vsr", "--record takes one match"},
+      {"match --frobnicate 3", "unknown option '--frobnicate'", true},
+      {"match --trace /nonexistent-dir/t.txt", "cannot write trace file", false},
+      {"scenario /nonexistent-dir/pos.txt", "cannot read the file", false},
+      {"scenario " + badGrid, ":6: grid row has 5 cells, expected 6", false},
+      {"scenario " + badLetter, ":4: unknown letter 'Z'", false},
+      {"scenario " + binary, ":1: unknown line", false},
+      {"", "missing mode", true},
+      {"replay", "replay needs a file name", true},
+      {"replay /nonexistent-dir/m.vsr", "cannot open the file", false},
+      {"replay " + binary, "not a replay file", false},
+      {"replay " + binary + " --seed 4", "option '--seed' does not apply to replay", true},
+      {"match --matches 2 --record x.vsr", "--record takes one match", true},
   };
   for (const auto& c : cases) {
     const SimResult r = runSim(c.args);
     EXPECT_EQ(r.code, 2) << c.args;
     EXPECT_TRUE(r.out.empty()) << c.args;
-    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    const size_t firstLine = r.err.find('\n') + 1;
+    EXPECT_NE(r.err.substr(0, firstLine).find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(firstLine), c.commandLine ? usage : "") << c.args;
   }
 }
 

@@ -14,7 +14,7 @@ byte() { od -An -tu1 "$1" | tr -d ' \n'; }
 # the keyboard focus. Started as from a terminal: a script's background job
 # would ignore Ctrl-C.
 open_dialog() {
-  env --default-signal=INT "$work/vessa" & pid=$!
+  env --default-signal=INT ${launch_env:-} "$work/vessa" & pid=$!
   win=
   for _ in $(seq 300); do
     # Only this run's own dialog: other tests' windows may share the display.
@@ -29,11 +29,12 @@ open_dialog() {
   xdotool windowfocus --sync "$win"
 }
 
-expect_exit() {
+expect_exit() {  # STEP [STATUS, default 0]
   for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then echo "$1: game still running"; kill $pid; exit 1; fi
-  wait $pid; local rc=$?
-  [ $rc -eq 0 ] || { echo "$1: exit code $rc"; exit 1; }
+  local rc=0
+  wait $pid || rc=$?
+  [ $rc -eq "${2:-0}" ] || { echo "$1: exit code $rc, expected ${2:-0}"; exit 1; }
 }
 
 # "Play": a fullscreen.stt holding 7 shows the box unchecked and is written back as 1.
@@ -45,12 +46,13 @@ xdotool key Escape
 xdotool key Return
 # The files are written as the dialog closes, before the game window opens.
 # This copy has no pictures, so the game stops at a missing-file box; a
-# desktop asking it to end there still ends it, with the preferences saved.
+# desktop asking it to end there still ends it, with the preferences saved
+# and the failing exit status of a missing data file.
 for _ in $(seq 300); do [ "$(byte "$work/data/fullscreen.stt")" = 1 ] && break; sleep 0.1; done
 for _ in $(seq 300); do xdotool search --name "^file not found$" >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool search --name "^file not found$" >/dev/null 2>&1 || { echo "Play: no missing-file box"; kill $pid; exit 1; }
 kill -TERM $pid
-expect_exit Play
+expect_exit Play 1
 [ "$(byte "$work/data/fullscreen.stt")" = 1 ] || { echo "Play: fullscreen.stt is $(byte "$work/data/fullscreen.stt")"; exit 1; }
 [ "$(byte "$work/data/gamepad.stt")" = 0 ] || { echo "Play: gamepad.stt wrong"; exit 1; }
 [ -s "$work/prefs.raw" ] || { echo "Play: preferences not saved after SIGTERM at the box"; exit 1; }
@@ -78,4 +80,16 @@ xdotool key Tab Tab Tab space
 expect_exit Quit
 [ "$(byte "$work/data/fullscreen.stt")" = 0 ] || { echo "Quit: fullscreen.stt changed"; exit 1; }
 [ "$(byte "$work/data/gamepad.stt")" = 1 ] || { echo "Quit: gamepad.stt changed"; exit 1; }
+# "Help" where no browser can open the page (xdg-open gives up): a box
+# names the page's file. It is no failure: ending the game afterwards
+# gives exit status 0.
+mkdir -p "$work/no-browser"
+printf '#!/bin/sh\nexit 3\n' > "$work/no-browser/xdg-open"
+chmod +x "$work/no-browser/xdg-open"
+launch_env="PATH=$work/no-browser" open_dialog
+xdotool key Tab Tab Tab Tab Tab space   # "Help", last in the tab order
+for _ in $(seq 300); do xdotool search --name "^Help$" >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool search --name "^Help$" >/dev/null 2>&1 || { echo "Help: no box without a browser"; kill $pid; exit 1; }
+kill -TERM $pid
+expect_exit Help 0
 echo "startup dialog: ok"
