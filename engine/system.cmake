@@ -5,6 +5,7 @@ target_sources(vessa_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserFolders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KSdlInput.cpp
 )

@@ -289,7 +289,7 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithOneReason) {
       {"one more byte", longer, ReplayError::checksum, "checksum"},
       {"a seed changed", patched(id + 7 + 16 + 8, 0x55, false), ReplayError::checksum, "checksum"},
       {"checksum changed", patched(good.size() - 1, good.back() ^ 1, false), ReplayError::checksum, "checksum"},
-      {"other version", patched(4, 2, true), ReplayError::version, "version 2"},
+      {"other version", patched(4, 9, true), ReplayError::version, "version 9"},
       {"other build", withChecksum(otherBuild), ReplayError::otherBuild, "another build"},
       {"rule set 7", patched(id, 7, true), ReplayError::badValues, "values"},
       {"mode 9", patched(id + 5, 9, true), ReplayError::badValues, "values"},
