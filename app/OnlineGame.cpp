@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "settings/Prefs.h"
-#include "app/ReplayFolder.h"
+#include "app/ReplayNotice.h"
 #include "app/Statics.h"
 #include "board/Board.h"
 #include "board/BoardDrawing.h"
@@ -78,7 +78,7 @@ void runOnlineMatch(OnlineConnection& connection) {
   OnlineMatch match(leftBoard, rightBoard, pieceQueue, matchScreen, session, player, clockMs);
   match.setUp();
   match.play();
-  keepReplay(match.replay());
+  keepMatchReplay(match.replay());
   matchScreen.tearDown();
   prefs = own;
   // Let the goodbye or the last vote leave before the link closes.

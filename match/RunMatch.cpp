@@ -1,6 +1,6 @@
 #include "match/RunMatch.h"
 
-#include "app/ReplayFolder.h"
+#include "app/ReplayNotice.h"
 #include "app/Statics.h"
 #include "match/GameMatchScreen.h"
 #include "match/MatchFlow.h"
@@ -17,6 +17,6 @@ void runMatch(int mode, int gameType) {
   flow.setUpMatch(config);
   flow.playMatch();
   recorder.finish();
-  keepReplay(replay);
+  keepMatchReplay(replay);
   matchScreen.tearDown();
 }
