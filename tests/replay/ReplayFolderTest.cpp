@@ -2,8 +2,12 @@
 // hundred of the game's own recordings stay by the time they ended, nothing
 // else is ever removed, a folder that cannot be written costs only the
 // recording, and a refused file reaches the player as one error box.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "app/ReplayFolder.h"
+#include "app/ReplayNotice.h"
 #include "engine/BuildId.h"
 #include "engine/KSystem.h"
 #include "match/ReplayFile.h"
@@ -73,6 +78,64 @@ TEST_F(ReplayFolderTest, AFolderThatCannotBeWrittenCostsOnlyTheRecordingAndSaysW
   EXPECT_EQ(errno, ENOTDIR);
   EXPECT_EQ(newestReplay(), "");
   EXPECT_TRUE(reports.texts.empty());
+}
+
+bool writeText(const char* path, const std::string& text) {
+  const int fd = open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok;
+}
+
+// A mount namespace of this process's own: as root at once, else inside a
+// user namespace where this user is root.
+bool ownMountNamespace() {
+  if (unshare(CLONE_NEWNS) == 0) return true;
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeText("/proc/self/setgroups", "deny") &&
+         writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+         writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+}
+
+// A disk that is really full, and one mounted read-only: a small tmpfs as
+// the replays folder, in a child process of the test's own so that nothing
+// else sees it. The write fails with the system's reason and the notice
+// names it.
+TEST_F(ReplayFolderTest, AFullOrReadOnlyDiskIsToldAsSuch) {
+  const std::string folder = replayFolder();
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* what;
+    unsigned long flags;
+    int error;
+    NoticeReason reason;
+  } cases[] = {{"full", 0, ENOSPC, NoticeReason::diskFull}, {"read-only", MS_RDONLY, EROFS, NoticeReason::readOnly}};
+  for (const auto& c : cases) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!ownMountNamespace() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("vessa-test", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        _exit(77);
+      std::ofstream filler(folder + "/filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      for (int i = 0; i < 64 && filler.write(block.data(), static_cast<std::streamsize>(block.size())); ++i) {
+      }
+      filler.close();
+      if (c.flags && mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | c.flags, nullptr) != 0) _exit(77);
+      const bool kept = keepReplay(smallReplay(10));
+      const int error = errno;
+      _exit(!kept && error == c.error && noticeReason(error) == c.reason ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a test on this system";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+  }
+  EXPECT_EQ(newestReplay(), "");
 }
 
 // What a folder holds before a match, and what is gone after it.
