@@ -78,11 +78,12 @@ void runOnlineMatch(OnlineConnection& connection) {
   OnlineMatch match(leftBoard, rightBoard, pieceQueue, matchScreen, session, player, clockMs);
   match.setUp();
   match.play();
-  keepMatchReplay(match.replay());
   matchScreen.tearDown();
   prefs = own;
   // Let the goodbye or the last vote leave before the link closes.
   for (int i = 0; i < 5; ++i) connection.link->Service(14);
+  // A notice that the recording failed waits for a key: the goodbye goes first.
+  keepMatchReplay(match.replay());
   const SessionEnd end = session.ended();
   if (end != SessionEnd::none && end != SessionEnd::localQuit) ReportError("Vessa online", sessionEndMessage(end));
 }

@@ -29,12 +29,7 @@ const char* const kReasons[] = {
 Image makeNotice() {
   Image image(512, 512);
   Ctx cr(image);
-  roundedRect(cr, 2, 2, kPanelWidth - 4, kPanelHeight - 4, 16);
-  setColour(cr, hex(0x040c1c), 0.85);
-  cairo_fill_preserve(cr);
-  setColour(cr, hex(0xffd36a), 0.8);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  messagePanel(cr, 2, 2, kPanelWidth - 4, kPanelHeight - 4, 0.85);
   TextStyle head = goldLabel();
   head.maxSize = 30;
   drawText(cr, "This match was not recorded", 20, 18, kPanelWidth - 40, 44, head);
@@ -42,11 +37,7 @@ Image makeNotice() {
   hint.maxSize = 18;
   hint.outlineWidth = 1.5;
   drawText(cr, "Press a key to go on", 20, 146, kPanelWidth - 40, 34, hint);
-  TextStyle body = whiteButton();
-  body.font = "Dosis SemiBold";
-  body.outlineWidth = 1.2;
-  body.shadow = 0.3;
-  body.maxSize = 22;
+  const TextStyle body = messageText(22);
   int y = kPanelHeight;
   for (const char* reason : kReasons) {
     drawText(cr, reason, 20, y, kPanelWidth - 40, kReasonHeight, body);
