@@ -248,6 +248,23 @@ TEST(ReplayFileTest, TenMinutesOfTwoPlayersTakeAFewKilobytesAndReadBackWhole) {
   EXPECT_EQ(encodeReplay(read), bytes);
 }
 
+// Recordings of the first format (no end time) still read, and write back
+// as they were; the end time of the current format reads back whole.
+TEST(ReplayFileTest, BothFormatVersionsReadBackWithTheirEndTime) {
+  for (const uint16_t version : {uint16_t{1}, kReplayVersion}) {
+    Replay r = longMatch();
+    r.version = version;
+    r.endTime = 1781234567890u;
+    const std::vector<uint8_t> bytes = encodeReplay(r);
+    Replay read;
+    ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), ReplayError::none) << version;
+    EXPECT_EQ(read.version, version);
+    EXPECT_EQ(read.endTime, version == 1 ? 0u : r.endTime);
+    EXPECT_EQ(read.runs[1].size(), r.runs[1].size()) << version;
+    EXPECT_EQ(encodeReplay(read), bytes) << version;
+  }
+}
+
 TEST(ReplayFileTest, TheBuildIdIsTheVersionAndTheCommitWithNoPathOfTheBuildingMachine) {
   const std::string id = BuildId();
   const size_t plus = id.find('+');
