@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/ReplayFolder.h"
+#include "app/ReplayNotice.h"
 #include "app/Statics.h"
 #include "board/Board.h"
 #include "screens/BoardDrawing.h"
@@ -76,10 +76,11 @@ void runOnlineMatch(OnlineConnection& connection) {
   OnlineMatch match(gameMatch, matchScreen, session, player, clockMs);
   match.setUp();
   match.play();
-  keepReplay(match.replay());
   matchScreen.tearDown();
   // Let the goodbye or the last vote leave before the link closes.
   for (int i = 0; i < 5; ++i) connection.link->Service(14);
+  // A notice that the recording failed waits for a key: the goodbye goes first.
+  keepMatchReplay(match.replay());
   const SessionEnd end = session.ended();
   if (end != SessionEnd::none && end != SessionEnd::localQuit) ReportError("Vessa online", sessionEndMessage(end));
 }

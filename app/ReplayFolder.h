@@ -1,7 +1,11 @@
 // The replays folder: every match the game plays is kept there, named by
-// the local date and time it ended; the newest kReplaysKept stay.
+// the local date and time it ended ("2026-12-14_10-31-07.vsr", "_002" and
+// on for more of one second). Of the game's own recordings the newest
+// kReplaysKept stay, by the end time each holds; a kept recording
+// ("….kept.vsr") and every other file or folder are never removed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,14 +15,26 @@ constexpr size_t kReplaysKept = 100;
 
 // GetUserDataFolder() + "/replays".
 std::string replayFolder();
-// Writes the recording and drops the oldest beyond kReplaysKept. A failure
-// is only logged: the player's match is over and nothing else depends on
-// the file.
-void keepReplay(const Replay& replay);
-// The newest replay file of the folder, or "" when there is none.
+// Writes the recording, stamped with the time it ends, and prunes the
+// folder. False when it could not be written, with errno telling why; the
+// match is over and nothing else depends on the file.
+bool keepReplay(const Replay& replay);
+// The newest recording of the folder, or "" when there is none.
 std::string newestReplay();
-// The folder's replay file names, oldest first.
-std::vector<std::string> replayFiles(const std::string& folder);
+
+struct RecordingEntry {
+  std::string name;
+  uint64_t endTime = 0;  // the recording's own, else the file's modification time
+  bool kept = false;
+};
+// The game's own recordings in `folder`: regular files named as it names
+// them that hold a recording, oldest first.
+std::vector<RecordingEntry> recordingsIn(const std::string& folder);
+// Marks a recording kept (never pruned) or not by renaming it. False, with
+// errno telling why, when the file cannot be renamed or its new name is
+// taken.
+bool setRecordingKept(const std::string& folder, const std::string& name, bool kept);
+
 // Loads a replay file; an unreadable or refused file gets the error box and
 // false.
 bool readReplayFile(const std::string& path, Replay& replay);

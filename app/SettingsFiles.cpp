@@ -5,8 +5,10 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/KSystem.h"
+#include "engine/RegularFile.h"
 #include "engine/UserFolders.h"
 
 namespace {
@@ -39,12 +41,20 @@ void storeFile(const std::string& path, const void* bytes, size_t size) {
   ReportError("Settings not saved", text.c_str());
 }
 
+// Up to `size` bytes of a settings file. A missing file is the usual case
+// and goes unsaid; anything else that is not a readable file (a FIFO or a
+// folder in its place) is left unread and noted on the terminal.
+bool readSettings(const std::string& path, size_t size, std::vector<uint8_t>& bytes) {
+  if (path.empty()) return false;
+  std::string why;
+  if (ReadRegularFile(path, size, bytes, why)) return true;
+  if (errno != ENOENT) std::fprintf(stderr, "vessa: settings file %s not read: %s\n", path.c_str(), why.c_str());
+  return false;
+}
+
 void loadByte(const char* name, uint8_t& value) {
-  FILE* f = std::fopen(settingsPath(name, true).c_str(), "rb");
-  if (!f) return;
-  int c = std::fgetc(f);
-  if (c != EOF) value = static_cast<uint8_t>(c);
-  std::fclose(f);
+  std::vector<uint8_t> bytes;
+  if (readSettings(settingsPath(name, true), 1, bytes) && !bytes.empty()) value = bytes[0];
 }
 
 void saveByte(const char* name, uint8_t value) { storeFile(settingsPath(name, true), &value, 1); }
@@ -84,14 +94,11 @@ void clampPrefs(Prefs& p) {
 }
 
 void loadPrefs() {
-  FILE* f = std::fopen(settingsPath("prefs.raw", false).c_str(), "rb");
-  if (!f) return;
-  uint8_t bytes[kPrefsBytes];
-  size_t got = std::fread(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
+  std::vector<uint8_t> bytes;
+  if (!readSettings(settingsPath("prefs.raw", false), kPrefsBytes, bytes)) return;
   // A shorter file (an older or damaged one) sets the whole fields it holds;
   // the rest keep their current values.
-  prefsFromBytes(bytes, static_cast<int>(got), prefs);
+  prefsFromBytes(bytes.data(), static_cast<int>(bytes.size()), prefs);
   clampPrefs(prefs);
   menuGameType = prefs.gameType;
 }

@@ -151,7 +151,9 @@ uint32_t crc32Of(const uint8_t* data, size_t size) {
 std::vector<uint8_t> encodeReplay(const Replay& r) {
   Writer w;
   for (uint8_t m : kMagic) w.u8(m);
-  w.u16(kReplayVersion);
+  // A replay read from an older file writes back as it was read.
+  const uint16_t version = r.version == 1 ? 1 : kReplayVersion;
+  w.u16(version);
   const size_t idLength = std::min(r.buildId.size(), kMaxBuildId);
   w.u8(static_cast<uint8_t>(idLength));
   for (size_t i = 0; i < idLength; ++i) w.u8(static_cast<uint8_t>(r.buildId[i]));
@@ -178,6 +180,7 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
     // Most runs are short: the length and the input bits share one varint.
     for (const ReplayRun& run : runs) w.varint(static_cast<uint64_t>(run.frames) << kInputBits | run.input.bits);
   }
+  if (version >= 2) w.varint(r.endTime);
   w.u32(crc32Of(w.bytes.data(), w.bytes.size()));
   return w.bytes;
 }
@@ -189,7 +192,7 @@ ReplayError decodeReplay(const uint8_t* data, size_t size, const std::string& bu
     if (in.u8() != m) return in.truncated && size > 0 ? ReplayError::truncated : ReplayError::notReplay;
   r.version = in.u16();
   if (in.truncated) return ReplayError::truncated;
-  if (r.version != kReplayVersion) return ReplayError::version;
+  if (r.version == 0 || r.version > kReplayVersion) return ReplayError::version;
   const uint8_t idLength = in.u8();
   const uint8_t* id = in.here();
   if (idLength > kMaxBuildId || !in.take(idLength)) return ReplayError::truncated;
@@ -233,6 +236,7 @@ ReplayError decodeReplay(const uint8_t* data, size_t size, const std::string& bu
       runs.push_back(run);
     }
   }
+  if (r.version >= 2) r.endTime = in.varint();
   const size_t body = size - in.left();
   const uint32_t stored = in.u32();
   if (in.truncated) return ReplayError::truncated;
@@ -249,7 +253,7 @@ std::string replayErrorText(ReplayError error, const Replay& r) {
     case ReplayError::notReplay:
       return "not a replay file";
     case ReplayError::version:
-      return "replay of format version " + std::to_string(r.version) + "; this game reads version " +
+      return "replay of format version " + std::to_string(r.version) + "; this game reads versions 1 to " +
              std::to_string(kReplayVersion);
     case ReplayError::truncated:
       return "the replay file is truncated";

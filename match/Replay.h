@@ -24,7 +24,8 @@ struct ReplayRun {
   BoardInput input;
 };
 
-constexpr uint16_t kReplayVersion = 1;
+// Version 2 adds the end time; version 1 files still read, with none.
+constexpr uint16_t kReplayVersion = 2;
 
 struct Replay {
   uint16_t version = kReplayVersion;
@@ -45,6 +46,9 @@ struct Replay {
   std::vector<uint32_t> seeds;
   std::vector<ReplayEvent> events;
   std::vector<ReplayRun> runs[2];  // each side's inputs over all frames
+  // When the match ended, in seconds since 1970 (UTC); 0 when not known.
+  // The player's clock may be wrong, so it orders recordings, nothing more.
+  uint64_t endTime = 0;
 };
 
 // Far beyond any match (a day of play); a file claiming more is refused.
@@ -53,8 +57,8 @@ constexpr uint32_t kReplayMaxFrames = 24u * 3600u * 72u;
 std::vector<uint8_t> encodeReplay(const Replay& replay);
 
 enum class ReplayError { none, notReplay, version, truncated, checksum, otherBuild, badValues };
-// Refuses anything but a whole, intact file of this format version recorded
-// by `buildId`; never allocates more than the file's size allows.
+// Refuses anything but a whole, intact file of a format version up to this
+// one recorded by `buildId`; never allocates more than the file's size allows.
 ReplayError decodeReplay(const uint8_t* data, size_t size, const std::string& buildId, Replay& replay);
 // One line for the player. `replay` carries what was read before the fault.
 std::string replayErrorText(ReplayError error, const Replay& replay);

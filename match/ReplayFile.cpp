@@ -1,44 +1,33 @@
 #include "match/ReplayFile.h"
 
-#include <cstdio>
-#include <memory>
-#include <vector>
-
-#include "match/RulesVersion.h"
 #include "engine/AtomicFile.h"
+#include "engine/RegularFile.h"
+#include "match/RulesVersion.h"
 
 namespace {
 
 // Hours of two-player input take a few hundred kilobytes; anything this
 // large is not a replay and is not read into memory.
-constexpr long kMaxReplayBytes = 16L << 20;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
+constexpr size_t kMaxReplayBytes = size_t{16} << 20;
 
 }  // namespace
 
+bool readReplayBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::string why;
+  if (!ReadRegularFile(path, kMaxReplayBytes + 1, bytes, why)) {
+    error = path + ": cannot open the file (" + why + ")";
+    return false;
+  }
+  if (bytes.size() > kMaxReplayBytes) {
+    error = path + ": too large for a replay";
+    return false;
+  }
+  return true;
+}
+
 bool loadReplay(const std::string& path, Replay& replay, std::string& error) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    error = path + ": cannot open the file";
-    return false;
-  }
   std::vector<uint8_t> bytes;
-  uint8_t block[65536];
-  size_t n = 0;
-  while ((n = std::fread(block, 1, sizeof block, file.get())) > 0) {
-    if (bytes.size() + n > static_cast<size_t>(kMaxReplayBytes)) {
-      error = path + ": too large for a replay";
-      return false;
-    }
-    bytes.insert(bytes.end(), block, block + n);
-  }
-  if (std::ferror(file.get())) {
-    error = path + ": cannot read the file";
-    return false;
-  }
+  if (!readReplayBytes(path, bytes, error)) return false;
   const ReplayError result = decodeReplay(bytes.data(), bytes.size(), rulesVersion(), replay);
   if (result == ReplayError::none) return true;
   error = path + ": " + replayErrorText(result, replay);

@@ -1,6 +1,6 @@
 #include "screens/RunMatch.h"
 
-#include "app/ReplayFolder.h"
+#include "app/ReplayNotice.h"
 #include "app/Statics.h"
 #include "screens/GameMatchScreen.h"
 #include "match/MatchFlow.h"
@@ -21,6 +21,6 @@ void runMatch(int mode, int gameType) {
   flow.setUpMatch(config);
   flow.playMatch();
   recorder.finish(gameMatch);
-  keepReplay(replay);
+  keepMatchReplay(replay);
   matchScreen.tearDown();
 }

@@ -52,7 +52,7 @@ vessa --host 70000                 | 2 | err | vessa: bad port '70000' for --hos
 vessa --join                       | 2 | err | vessa: option '--join' needs HOST[:PORT]
 vessa --host --replay GOOD         | 2 | err | vessa: only one of --replay, --host and --join can be given
 vessa --replay BAD                 | 1 | err | Replay: BAD: not a replay file
-vessa --replay MISSING             | 1 | err | Replay: MISSING: cannot open the file
+vessa --replay MISSING             | 1 | err | Replay: MISSING: cannot open the file (No such file or directory)
 vessa --replay GOOD                | 1 | err | Vessa: No display was found: Vessa needs a graphical desktop.
 vessa                              | 1 | err | Vessa: No display was found: Vessa needs a graphical desktop.
 vessa-sim --help                   | 0 | out | Usage: vessa-sim match [--rule-set R] [--difficulty D] [--group-size G] [--left N] [--right N]
@@ -62,7 +62,7 @@ vessa-sim match --bogus            | 2 | err | vessa-sim: argument 2: unknown op
 vessa-sim                          | 2 | err | vessa-sim: missing mode: match, ladder, scenario, replay, online, synctest or rules-version
 vessa-sim match --rule-set 3       | 2 | err | vessa-sim: argument 3: bad value '3' for --rule-set (0, 1 or 2)
 vessa-sim replay BAD               | 2 | err | vessa-sim: BAD: not a replay file
-vessa-sim replay MISSING           | 2 | err | vessa-sim: MISSING: cannot open the file
+vessa-sim replay MISSING           | 2 | err | vessa-sim: MISSING: cannot open the file (No such file or directory)
 vessa-sim match --seed 3           | 0 | out | match 1: winner ...
 ROWS
 

@@ -8,7 +8,7 @@ src=$1 sim=$2
 fail=0
 
 # The engine headers the rules may use: plain values and interfaces.
-allowed='^engine/(KRandom|KeyIds|KDatagramLink|AtomicFile|BuildId)\.h$'
+allowed='^engine/(KRandom|KeyIds|KDatagramLink|AtomicFile|RegularFile|BuildId)\.h$'
 while IFS= read -r -d '' file; do
   while IFS= read -r line; do
     inc=$(sed -E 's/^#include [<"]([^">]+)[">].*/\1/' <<<"$line")

@@ -1,14 +1,21 @@
 // What recording costs a frame (the recorder over the players' answers),
-// how fast a recording replays headless, and the size of a long recording.
+// how fast a recording replays headless, the size of a long recording, and
+// what ordering a full replays folder by end time costs after each match.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "app/ReplayFolder.h"
 #include "board/Board.h"
 #include "board/PieceQueue.h"
+#include "engine/BuildId.h"
 #include "match/MatchInput.h"
+#include "match/ReplayFile.h"
 #include "match/ReplayInput.h"
 #include "sim/SimCommand.h"
 #include "sim/SimMatch.h"
 #include "screens/LocalPlayers.h"
+#include "tests/system/TempFolder.h"
 
 namespace {
 
@@ -69,6 +76,28 @@ void replayMatch(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(replayMatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A full folder of recordings of ten-minute two-player matches (runs of a
+// few frames each side), listed and ordered as pruning and the menu's R do.
+void listRecordings(benchmark::State& state) {
+  const TempFolder folder;
+  Replay replay;
+  replay.buildId = BuildId();
+  replay.frames = 36000;
+  for (std::vector<ReplayRun>& runs : replay.runs)
+    for (uint32_t i = 0; i < 3600; ++i) runs.push_back({10, BoardInput{static_cast<uint16_t>(i % 2)}});
+  size_t bytes = 0;
+  for (size_t n = 1; n <= kReplaysKept; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/2026-06-01_12-00-00_%03zu.vsr", n);
+    replay.endTime = 1780000000u + n;
+    if (!saveReplay(replayFolder() + name, replay)) state.SkipWithError("cannot write the folder");
+    bytes = encodeReplay(replay).size();
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(recordingsIn(replayFolder()));
+  state.counters["file bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(listRecordings)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

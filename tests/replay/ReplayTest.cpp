@@ -249,6 +249,23 @@ TEST(ReplayFileTest, TenMinutesOfTwoPlayersTakeAFewKilobytesAndReadBackWhole) {
   EXPECT_EQ(encodeReplay(read), bytes);
 }
 
+// Recordings of the first format (no end time) still read, and write back
+// as they were; the end time of the current format reads back whole.
+TEST(ReplayFileTest, BothFormatVersionsReadBackWithTheirEndTime) {
+  for (const uint16_t version : {uint16_t{1}, kReplayVersion}) {
+    Replay r = longMatch();
+    r.version = version;
+    r.endTime = 1781234567890u;
+    const std::vector<uint8_t> bytes = encodeReplay(r);
+    Replay read;
+    ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), ReplayError::none) << version;
+    EXPECT_EQ(read.version, version);
+    EXPECT_EQ(read.endTime, version == 1 ? 0u : r.endTime);
+    EXPECT_EQ(read.runs[1].size(), r.runs[1].size()) << version;
+    EXPECT_EQ(encodeReplay(read), bytes) << version;
+  }
+}
+
 TEST(ReplayFileTest, TheBuildIdIsTheVersionAndTheCommitWithNoPathOfTheBuildingMachine) {
   const std::string id = BuildId();
   const size_t plus = id.find('+');
@@ -291,7 +308,7 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithOneReason) {
       {"one more byte", longer, ReplayError::checksum, "checksum"},
       {"a seed changed", patched(id + 7 + 16 + 8, 0x55, false), ReplayError::checksum, "checksum"},
       {"checksum changed", patched(good.size() - 1, good.back() ^ 1, false), ReplayError::checksum, "checksum"},
-      {"other version", patched(4, 2, true), ReplayError::version, "version 2"},
+      {"other version", patched(4, 9, true), ReplayError::version, "version 9"},
       {"other build", withChecksum(otherBuild), ReplayError::otherBuild, "other rules"},
       {"rule set 7", patched(id, 7, true), ReplayError::badValues, "values"},
       {"mode 9", patched(id + 5, 9, true), ReplayError::badValues, "values"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/SettingsFiles.h"
+#include "tests/system/FifoGuard.h"
 #include "tests/system/TempFolder.h"
 
 namespace {
@@ -99,4 +100,29 @@ TEST_F(PrefsTest, MissingSettingsKeepCurrentValues) {
   loadGamepadSetting();
   EXPECT_EQ(windowed, 1);
   EXPECT_EQ(useGamepad, 0);
+}
+
+// A FIFO where a settings file belongs would hold the game before its first
+// window until something wrote to it; it is passed over at once, as a
+// missing file is, and saving puts a real file in its place.
+TEST_F(PrefsTest, AFifoInASettingsFilesPlaceIsPassedOverAtOnce) {
+  const struct {
+    const char* name;
+    void (*load)();
+    void (*save)();
+  } cases[] = {{"prefs.raw", loadPrefs, savePrefs},
+               {"data/fullscreen.stt", loadWindowedSetting, saveWindowedSetting},
+               {"data/gamepad.stt", loadGamepadSetting, saveGamepadSetting}};
+  for (const auto& c : cases) {
+    const FifoGuard fifo(folder.path() + "/" + c.name);
+    ASSERT_TRUE(fifo.made()) << c.name;
+    EXPECT_TRUE(fifo.returnsAtOnce(c.load)) << c.name << " waited for a writer";
+    EXPECT_EQ(fieldsOf(prefs), (std::vector<int32_t>{7, 9, 2, 4, 0, 1, 0})) << c.name;
+    EXPECT_EQ(windowed, 1) << c.name;
+    EXPECT_EQ(useGamepad, 0) << c.name;
+    EXPECT_TRUE(fifo.returnsAtOnce(c.save)) << c.name << " waited for a reader";
+    const std::string path = folder.path() + "/" + c.name;
+    ASSERT_TRUE(std::filesystem::is_regular_file(path)) << c.name;
+    EXPECT_EQ(std::filesystem::file_size(path), std::string(c.name) == "prefs.raw" ? 28u : 1u) << c.name;
+  }
 }

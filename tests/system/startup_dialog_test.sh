@@ -25,7 +25,8 @@ open_dialog() {
     win=
     sleep 0.1
   done
-  [ -n "$win" ] || { echo "dialog did not open"; kill $pid; exit 1; }
+  # A game stuck in a system call may not hear a polite signal.
+  [ -n "$win" ] || { echo "dialog did not open"; kill -KILL $pid; exit 1; }
   xdotool windowfocus --sync "$win"
 }
 
@@ -92,4 +93,14 @@ for _ in $(seq 300); do xdotool search --name "^Help$" >/dev/null 2>&1 && break;
 xdotool search --name "^Help$" >/dev/null 2>&1 || { echo "Help: no box without a browser"; kill $pid; exit 1; }
 kill -TERM $pid
 expect_exit Help 0
+# FIFOs in the settings files' places would hold an open for reading until
+# something wrote to them: they are passed over, the dialog opens at once
+# and a quit signal ends the game; the values go back as real files.
+rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt"
+mkfifo "$work/data/fullscreen.stt" "$work/data/gamepad.stt"
+open_dialog
+kill -TERM $pid
+expect_exit FIFO
+[ -f "$work/data/fullscreen.stt" ] && [ "$(byte "$work/data/fullscreen.stt")" = 1 ] ||
+  { echo "FIFO: fullscreen.stt not written back as a file"; exit 1; }
 echo "startup dialog: ok"

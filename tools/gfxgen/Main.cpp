@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
   ok &= check(writePng(*keep.back(), g + "icon.png"), "icon.png");
   ok &= check(writeTga(*keep.back(), g + "icon.tga", true), "icon.tga");
   others.push_back(keep.back().get());
+  const Image notice = makeNotice();
+  ok &= check(writeTga(notice, g + "notice.tga", true), "notice.tga");
 
   makeParentFolders(out + "/help/index.html");
   std::ofstream help(out + "/help/index.html", std::ios::binary);

@@ -49,19 +49,10 @@ Image makeDriverPage() {
   title.font = "Leckerli One";
   title.outlineWidth = 4;
   drawText(cr, "Vessa", 170, 20, 300, 90, title);
-  roundedRect(cr, 40, 120, 560, 220, 16);
-  setColour(cr, hex(0x040c1c), 0.7);
-  cairo_fill_preserve(cr);
-  setColour(cr, hex(0xffd36a), 0.8);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  messagePanel(cr, 40, 120, 560, 220, 0.7);
   TextStyle head = goldLabel();
   drawText(cr, "Your graphics driver is holding you back", 60, 135, 520, 40, head);
-  TextStyle body = whiteButton();
-  body.font = "Dosis SemiBold";
-  body.outlineWidth = 1.2;
-  body.shadow = 0.3;
-  body.maxSize = 21;
+  const TextStyle body = messageText(21);
   drawText(cr,
            "This computer draws Vessa without the help of its graphics card,\n"
            "so the game may run slowly. A newer driver for your graphics card\n"

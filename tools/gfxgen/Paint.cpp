@@ -97,6 +97,15 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
+void messagePanel(cairo_t* cr, double x, double y, double w, double h, double opacity) {
+  roundedRect(cr, x, y, w, h, 16);
+  setColour(cr, hex(0x040c1c), opacity);
+  cairo_fill_preserve(cr);
+  setColour(cr, hex(0xffd36a), 0.8);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn) {
   cairo_new_sub_path(cr);
   for (int i = 0; i < points * 2; ++i) {
@@ -236,6 +245,15 @@ TextStyle whiteButton() {
   s.top = {1, 1, 1};
   s.bottom = hex(0xbfe8ff);
   s.outline = hex(0x0b2340);
+  return s;
+}
+
+TextStyle messageText(double size) {
+  TextStyle s = whiteButton();
+  s.font = "Dosis SemiBold";
+  s.outlineWidth = 1.2;
+  s.shadow = 0.3;
+  s.maxSize = size;
   return s;
 }
 

@@ -50,6 +50,10 @@ double periodicFbm(double x, double y, int period, int octaves, uint32_t seed);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn);
 
+// The dark, gold-rimmed panel that holds a page's message; `opacity` of
+// its fill.
+void messagePanel(cairo_t* cr, double x, double y, double w, double h, double opacity);
+
 // A glossy pill-shaped plate with a rim, as used by buttons.
 void glossyPlate(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rgb rim, double rimWidth = 1.5);
 
@@ -75,9 +79,11 @@ struct TextStyle {
 void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
               const TextStyle& style);
 
-// Styles of the three kinds of lettering the game uses.
+// Styles of the kinds of lettering the game uses.
 TextStyle goldLabel();
 TextStyle whiteButton();
 TextStyle iceLabel();
+// Sentences inside a message panel, at most `size` pixels high.
+TextStyle messageText(double size);
 
 }  // namespace gfx
