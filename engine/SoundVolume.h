@@ -19,5 +19,5 @@ float GainForBufferVolume(int32_t bufferVolume);
 // desktop. The game's output keeps the table's steps and lifts the whole
 // mix by this much, so that the default levels sound at about -23 LUFS;
 // a limiter keeps the true peak of the loudest settings under the ceiling.
-constexpr double kDesktopGainDb = 17.5;
+constexpr double kDesktopGainDb = 17.0;
 constexpr double kDesktopCeilingDb = -1.5;
