@@ -8,7 +8,8 @@
 #     tests/audio/measure_loudness.sh build/vessa build/vessa-loudness [seconds] [levels] [shots]
 # Seconds default to 60 per screen. Levels are "default" (the options
 # screen's defaults: the target is -23 LUFS +-2 LU with a true peak at most
-# -1 dBTP) or "top" (both sliders at the top: only the true peak is held).
+# -1 dBTP), "top" (both sliders at the top: only the true peak is held) or
+# "off" (both sliders at 0, saved before the game starts: nothing may sound).
 # With --check before the other arguments the script fails when a figure
 # is off its target. KEEP_CAPTURE=FILE keeps the whole capture (raw 16-bit
 # stereo at 44.1 kHz) for listening, e.g. with sox or play.
@@ -23,12 +24,16 @@ levels=${4:-default}
 shot() { import -window "$1" "$shots/$2.png" 2>/dev/null || echo "no screenshot $2"; }
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw"
+# sfxLevel, musicLevel, then the other preferences at their defaults.
+save_levels() { for v in "$1" "$1" 2 4 0 1 0; do printf "\\x$(printf %02x "$v")\\0\\0\\0"; done > "$work/prefs.raw"; }
 case $levels in
-  default) ;;
-  # sfxLevel, musicLevel, then the other preferences at their defaults.
-  top) for v in 14 14 2 4 0 1 0; do printf "\\x$(printf %02x $v)\\0\\0\\0"; done > "$work/prefs.raw" ;;
-  *) fail "levels must be default or top" ;;
+  default) expect=(--expect -23,2,-1) ;;
+  top) save_levels 14; expect=(--expect -23,100,-1) ;;
+  # Digital silence: no loudness passes the meter's gate.
+  off) save_levels 0; expect=(--expect -200,0,-200) ;;
+  *) fail "levels must be default, top or off" ;;
 esac
+[ -n "$check" ] || expect=()
 
 rate=44100
 frame_bytes=4
@@ -66,10 +71,6 @@ expect_clean_exit
 xdotool mouseup 1
 
 [ -n "${KEEP_CAPTURE:-}" ] && cp "$work/capture.raw" "$KEEP_CAPTURE"
-expect=()
-if [ -n "$check" ]; then
-  if [ "$levels" = default ]; then expect=(--expect -23,2,-1); else expect=(--expect -23,100,-1); fi
-fi
 status=0
 for screen in menu match; do
   from=${screen}_from
