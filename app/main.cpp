@@ -37,7 +37,9 @@ void startMenuMusic() {
   music->LoadModule(MakeFullPath("data\\audio\\vessa.xm"));
   music->SetModuleOrder(kMenuMusicOrder);
   music->PlayModule(true);
-  KSample::SetMasterVolumes(7 * prefs.musicLevel, -1);
+  // Both sliders' saved levels apply from the start, so that the effects
+  // sound as the options screen shows them before it is ever opened.
+  KSample::SetMasterVolumes(7 * prefs.musicLevel, 7 * prefs.sfxLevel);
 }
 
 int exitStatus() { return ErrorWasReported() ? kExitFailure : 0; }

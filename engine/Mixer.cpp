@@ -1,12 +1,25 @@
 #include "engine/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/SoundEvent.h"
 #include "engine/SoundVolume.h"
 
-Mixer::Mixer(int rate) : rate_(rate) { buffers_.reserve(kMaxBuffers); }
+namespace {
+
+const float kDesktopGain = static_cast<float>(std::pow(10.0, kDesktopGainDb / 20.0));
+
+}  // namespace
+
+Mixer::Mixer(int rate) : rate_(rate), limiter_(rate, kDesktopCeilingDb) { buffers_.reserve(kMaxBuffers); }
+
+void Mixer::SetDesktopOutput(bool on) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (on && !desktop_) limiter_ = PeakLimiter(rate_, kDesktopCeilingDb);
+  desktop_ = on;
+}
 
 void Mixer::Mix(int16_t* out, int frames) {
   std::lock_guard<std::mutex> hold(lock_);
@@ -15,6 +28,10 @@ void Mixer::Mix(int16_t* out, int frames) {
     std::fill(sum_, sum_ + block * 2, 0.0f);
     for (SoundBuffer* buffer : buffers_) {
       if (buffer->playing_) buffer->MixInto(sum_, block);
+    }
+    if (desktop_) {
+      for (int i = 0; i < block * 2; ++i) sum_[i] *= kDesktopGain;
+      limiter_.Process(sum_, block);
     }
     for (int i = 0; i < block * 2; ++i) {
       const float s = sum_[i];

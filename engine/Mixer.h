@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/PeakLimiter.h"
+
 class SoundBuffer;
 class SoundEvent;
 
@@ -22,6 +24,10 @@ class Mixer {
   int Rate() const { return rate_; }
   // Fills `frames` interleaved stereo frames. Called by the audio thread.
   void Mix(int16_t* out, int frames);
+  // The game's own output: the whole mix lifted to a desktop's loudness and
+  // held under the true-peak ceiling (SoundVolume.h), a few milliseconds
+  // late. Off (as made), the mix is the plain sum of the voices, clipped.
+  void SetDesktopOutput(bool on);
 
  private:
   friend class SoundBuffer;
@@ -32,6 +38,8 @@ class Mixer {
   std::mutex lock_;
   std::vector<SoundBuffer*> buffers_;
   float sum_[kBlockFrames * 2];
+  bool desktop_ = false;
+  PeakLimiter limiter_;
 };
 
 // One voice of the mixer. Its samples live as long as the buffer; it is

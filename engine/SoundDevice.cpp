@@ -77,6 +77,7 @@ bool Acquire() {
     return true;
   }
   auto fresh = std::make_unique<Mixer>(kRate);
+  fresh->SetDesktopOutput(backend == SoundBackend::kSystem);
   if (backend == SoundBackend::kSystem && !OpenSystemOutput(fresh.get())) return false;
   mixer = fresh.release();
   dumb_register_stdfiles();
@@ -105,6 +106,7 @@ void SetSoundBackendForTesting(SoundBackend chosen) {
   backend = chosen;
   record = SoundRecordForTesting();
   if (!mixer) return;
+  mixer->SetDesktopOutput(chosen == SoundBackend::kSystem);
   if (chosen == SoundBackend::kManual)
     CloseSystemOutput();
   else

@@ -23,8 +23,9 @@ Mixer* GetMixer();
 
 }  // namespace sound_device
 
-// Tests choose where the mix goes: the system's audio output (the default),
-// or nowhere, with the test pulling the frames itself as the callback would.
+// Tests choose where the mix goes: the system's audio output (the default,
+// through the mixer's desktop output stage), or nowhere, with the test
+// pulling the plain sum of the voices itself as the callback would.
 // An open device follows the choice at once, so a test can take over the
 // device that static objects opened before main.
 enum class SoundBackend { kSystem, kManual };

@@ -5,6 +5,7 @@ target_sources(vessa_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SoundDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundVolume.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mixer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PeakLimiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Resampler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OggReader.cpp

@@ -1,5 +1,5 @@
 // The mixer's block (12 voices into 1024 frames, the size of one device
-// callback), one music refill (4096 frames of an 8-channel module), and
+// callback; as a plain sum and through the desktop output), one music refill (4096 frames of an 8-channel module), and
 // loading effects whose headers are hostile (they should cost no more than
 // a header).
 #include <benchmark/benchmark.h>
@@ -18,13 +18,17 @@
 
 namespace {
 
+// Argument 1: through the game's desktop output (the lift and the true-peak
+// limiter), loud enough that the limiter works on every block.
 void MixTwelveVoices(benchmark::State& state) {
   Mixer mixer(44100);
+  mixer.SetDesktopOutput(state.range(0) == 1);
+  state.SetLabel(state.range(0) == 1 ? "desktop output" : "plain sum");
   std::vector<std::unique_ptr<SoundBuffer>> voices;
   for (int v = 0; v < 12; ++v) {
     const int channels = 1 + v % 2;
     auto voice = std::make_unique<SoundBuffer>(mixer, channels, 44100);
-    const std::vector<int16_t> tone = Sine(channels, 44100, 200 + 50 * v, 44100, 2000);
+    const std::vector<int16_t> tone = Sine(channels, 44100, 200 + 50 * v, 44100, 3000);
     voice->Write(0, tone.data(), 44100);
     voice->SetVolume(-200 * v);
     voice->Play(true);
@@ -36,7 +40,7 @@ void MixTwelveVoices(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(MixTwelveVoices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MixTwelveVoices)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 void ModuleRefill(benchmark::State& state) {
   SetSoundBackendForTesting(SoundBackend::kManual);

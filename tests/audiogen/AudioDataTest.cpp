@@ -12,6 +12,7 @@
 
 #include "tests/audiogen/ModulePlayers.h"
 #include "tools/audiogen/GameVolumes.h"
+#include "tools/audiogen/Heard.h"
 #include "tools/audiogen/Loudness.h"
 #include "tools/audiogen/Music.h"
 #include "tools/audiogen/Synth.h"
@@ -193,8 +194,45 @@ TEST(AudioData, EffectsHaveNoClicks) {
   }
 }
 
+// The share of a signal's power between `lowHz` and `highHz`.
+double bandShare(const audiogen::Buffer& b, double lowHz, double highHz, long rate = 44100) {
+  return std::pow(10.0, (audiogen::bandPowerDb(b, lowHz, highHz, rate) - audiogen::bandPowerDb(b, 0, 20000, rate)) / 10);
+}
+
+// The power-weighted mean frequency, over third-octave bands.
+double centroidHz(const audiogen::Buffer& b, long rate) {
+  double sum = 0, weighted = 0;
+  for (double hz = 50; hz < 20000; hz *= std::pow(2.0, 1.0 / 3)) {
+    const double power = std::pow(10.0, audiogen::bandPowerDb(b, hz / 1.12, hz * 1.12, rate) / 10);
+    sum += power;
+    weighted += power * hz;
+  }
+  return weighted / sum;
+}
+
+// The scissors snip in the middle of the band rather than hiss across it,
+// and the star's tail is a fading note with nothing whistling above it.
+TEST(AudioData, SnipAndStarStayOutOfTheTopOctaves) {
+  const Decoded scissors = decode(kAudio + "/scissors.ogg");
+  ASSERT_TRUE(scissors.ok);
+  const audiogen::Buffer snip(scissors.samples.begin(), scissors.samples.end());
+  const double above10k = bandShare(snip, 10000, 20000, scissors.rate);
+  const double centroid = centroidHz(snip, scissors.rate);
+  std::printf("scissors: %.1f%% above 10 kHz, centroid %.0f Hz\n", 100 * above10k, centroid);
+  EXPECT_LT(above10k, 0.03);
+  EXPECT_LT(centroid, 4000);
+
+  const Decoded etoile = decode(kAudio + "/etoile.ogg");
+  ASSERT_TRUE(etoile.ok);
+  const audiogen::Buffer tail(etoile.samples.end() - etoile.rate * 6 / 10, etoile.samples.end());
+  const double high = bandShare(tail, 6000, 20000, etoile.rate);
+  std::printf("etoile's last 600 ms: %.2f%% above 6 kHz\n", 100 * high);
+  EXPECT_LT(high, 0.005);
+}
+
 // Small speakers carry the melody: in every tune the 2 to 8 kHz band stays
-// within 10 dB of the 250 Hz to 2 kHz band.
+// within 10 dB of the 250 Hz to 2 kHz band, the leads have presence (a fair
+// share between 2 and 5 kHz) and the lows under 400 Hz do not swamp them.
 TEST(AudioData, TunesAreBrightEnoughForSmallSpeakers) {
   const std::vector<std::uint8_t> bytes = moduleBytes();
   for (int order : {audiogen::kMatchTuneOrders[0], audiogen::kMatchTuneOrders[1], audiogen::kMenuTuneOrder,
@@ -205,8 +243,45 @@ TEST(AudioData, TunesAreBrightEnoughForSmallSpeakers) {
     for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
     const double mid = audiogen::bandPowerDb(mono, 250, 2000);
     const double high = audiogen::bandPowerDb(mono, 2000, 8000);
-    std::printf("from order %2d: 250 Hz - 2 kHz %6.1f dB, 2 - 8 kHz %6.1f dB\n", order, mid, high);
+    const double presence = bandShare(mono, 2000, 5000), lows = bandShare(mono, 0, 400);
+    std::printf("from order %2d: 250 Hz - 2 kHz %6.1f dB, 2 - 8 kHz %6.1f dB; %4.1f%% at 2 - 5 kHz, %4.1f%% below 400 Hz\n",
+                order, mid, high, 100 * presence, 100 * lows);
     EXPECT_GT(high, mid - 10.0);
+    EXPECT_GT(presence, 0.065);
+    EXPECT_LT(lows, 0.45);
+  }
+}
+
+// The game's own output, through its mixer and output stage: at the default
+// levels every tune sounds at a desktop's loudness (-23 LUFS +-2) with room
+// under the true-peak limit; with both sliders at the top neither a tune
+// nor any effect passes -1 dBTP; every effect is clearly heard.
+TEST(AudioData, OutputMeetsTheDesktopLoudnessTarget) {
+  const std::vector<std::uint8_t> bytes = moduleBytes();
+  for (int order : {audiogen::kMatchTuneOrders[0], audiogen::kMatchTuneOrders[1], audiogen::kMenuTuneOrder,
+                    audiogen::kRematchTuneOrder}) {
+    SCOPED_TRACE(order);
+    const loudness::Reading heard = audiogen::heardTune(bytes, order, 60.0, audiogen::defaultLevels());
+    const loudness::Reading top = audiogen::heardTune(bytes, order, 60.0, audiogen::kTopLevels);
+    std::printf("from order %2d: %6.1f LUFS, true peak %5.1f dBTP; at the top %6.1f LUFS, %5.1f dBTP\n", order,
+                heard.integratedLufs, heard.truePeakDb, top.integratedLufs, top.truePeakDb);
+    EXPECT_NEAR(heard.integratedLufs, -23.0, 2.0);
+    EXPECT_LE(heard.truePeakDb, -1.0);
+    EXPECT_GT(top.integratedLufs, heard.integratedLufs + 4.0) << "the slider's top is louder";
+    EXPECT_LE(top.truePeakDb, -1.0);
+  }
+  for (const audiogen::PlayedEffect& e : audiogen::kPlayedEffects) {
+    SCOPED_TRACE(e.name);
+    const Decoded d = decode(kAudio + "/" + e.name + ".ogg");
+    ASSERT_TRUE(d.ok);
+    const audiogen::Buffer samples(d.samples.begin(), d.samples.end());
+    const loudness::Reading heard = audiogen::heardEffect(samples, e.volume, audiogen::defaultLevels());
+    const loudness::Reading top = audiogen::heardEffect(samples, e.volume, audiogen::kTopLevels);
+    std::printf("%-11s max momentary %6.1f LUFS, true peak at the top %5.1f dBTP\n", e.name, heard.maxMomentaryLufs,
+                top.truePeakDb);
+    // Even the shortest tick, measured over 400 ms, is within 12 LU of the music.
+    EXPECT_GT(heard.maxMomentaryLufs, -35.0);
+    EXPECT_LE(top.truePeakDb, -1.0);
   }
 }
 

@@ -93,29 +93,34 @@ Buffer rotate() {
   return b;
 }
 
-// Two quick metallic snips of a pair of scissors.
+// Two quick snips of a pair of scissors: the blades slide with a short
+// scrape, then close with a click and a metallic ring. All of it sits in
+// the middle of the band, where a snip is heard, and none of it is hiss.
 Buffer scissors() {
   Noise noise(0x5C155u);
   Buffer out;
-  const double starts[] = {0.0, 0.13};
-  const double rings[] = {3100.0, 3600.0};
+  const double starts[] = {0.0, 0.12};
+  const double rings[] = {2350.0, 2750.0};
   for (int s = 0; s < 2; ++s) {
-    Buffer snip = silence(0.14);
-    Biquad hiss, metal;
-    hiss.set(Biquad::Kind::HighPass, 4500.0, 0.7);
-    metal.set(Biquad::Kind::BandPass, 6200.0, 8.0);
+    Buffer snip = silence(0.12);
+    Biquad scrape, click, top;
+    scrape.set(Biquad::Kind::BandPass, 1800.0, 1.4);
+    click.set(Biquad::Kind::BandPass, 3200.0, 2.0);
+    top.set(Biquad::Kind::LowPass, 6000.0, 0.7);
     for (std::size_t i = 0; i < snip.size(); ++i) {
       const double t = i / kRate;
       const double n = noise.white();
-      const double scrape = hiss.run(n) * rise(t, 0.006) * decay(t, 0.035);
-      const double clack = metal.run(n) * 1.2 * decay(t, 0.01);
-      const double ring = 0.8 * std::sin(kTwoPi * rings[s] * t) * rise(t, 0.001) * decay(t, 0.05);
-      snip[i] = static_cast<float>(scrape + clack + ring);
+      const double slide = scrape.run(n) * rise(t, 0.004) * decay(t, 0.02);
+      const double shut = t - 0.03;  // the blades meet
+      const double knock = click.run(n) * (shut >= 0 ? 3.0 * decay(shut, 0.003) : 0.0);
+      const double ring = shut >= 0 ? (std::sin(kTwoPi * rings[s] * shut) + 0.4 * std::sin(kTwoPi * rings[s] * 1.47 * shut)) *
+                                          rise(shut, 0.0005) * decay(shut, 0.025)
+                                    : 0.0;
+      snip[i] = static_cast<float>(top.run(0.8 * slide + knock + 0.6 * ring));
     }
-    fadeEnd(snip, 0.03);
-    mixInto(out, snip, at(starts[s]), s == 0 ? 0.8 : 1.0);
+    fadeEnd(snip, 0.02);
+    mixInto(out, snip, at(starts[s]), s == 0 ? 0.85 : 1.0);
   }
-  softLimit(out, 2.0);
   return out;
 }
 
@@ -152,22 +157,26 @@ Buffer thunder() {
   return b;
 }
 
-// The menu panel sliding in: a band of noise that sweeps up and back down.
+// The menu panel sliding in: a swish of air that sweeps up quickly and
+// falls back, over a soft rising tone that carries it over the menu music.
 Buffer scrollMenu() {
   Noise noise(0x5C2011u);
-  Buffer b = silence(0.55);
+  const double length = 0.45;
+  Buffer b = silence(length);
   Biquad band, band2;
+  double phase = 0;
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = i / kRate;
-    const double x = t / 0.55;
-    const double centre = 350.0 + 2600.0 * std::sin(kPi * std::pow(x, 0.8));
+    const double x = t / length;
+    const double centre = 500.0 + 2500.0 * std::sin(kPi * std::pow(x, 0.7));
     if (i % 32 == 0) {
-      band.set(Biquad::Kind::BandPass, centre, 2.2);
-      band2.set(Biquad::Kind::BandPass, centre * 1.5, 3.0);
+      band.set(Biquad::Kind::BandPass, centre, 1.6);
+      band2.set(Biquad::Kind::BandPass, centre * 1.6, 2.5);
     }
+    const double env = std::pow(std::sin(kPi * std::pow(x, 0.6)), 1.5);
+    phase += kTwoPi * (330.0 + 500.0 * x) / kRate;
     const double n = noise.white();
-    const double env = std::pow(std::sin(kPi * x), 2.0);
-    b[i] = static_cast<float>(env * (band.run(n) + 0.5 * band2.run(n)));
+    b[i] = static_cast<float>(env * (band.run(n) + 0.6 * band2.run(n) + 0.25 * std::sin(phase)));
   }
   return b;
 }
@@ -211,29 +220,33 @@ Buffer openGlass() {
   return b;
 }
 
-// A star: a quick upward run of tiny pings over a faint glittering hiss.
+// A star: a quick upward run of tiny pings over a brief glitter. The pings
+// are round tones with only a faint octave, and the top one rings on alone,
+// so the tail is a fading note with nothing whistling above it.
 Buffer etoile() {
   Noise noise(0xE701Eu);
   const double length = 1.3;
   Buffer out = silence(length);
-  const int run[] = {84, 86, 88, 91, 93, 96, 98, 100, 103};
-  for (int n = 0; n < 9; ++n) {
+  const int run[] = {79, 81, 84, 86, 88, 91, 93, 96};
+  const int count = sizeof run / sizeof run[0];
+  for (int n = 0; n < count; ++n) {
+    const bool last = n == count - 1;
     const double hz = noteHz(run[n]) * (1.0 + 0.004 * noise.white());
-    Buffer ping = silence(n == 8 ? length - 0.045 * n : 0.6);
+    Buffer ping = silence(last ? length - 0.05 * n : 0.5);
     for (std::size_t i = 0; i < ping.size(); ++i) {
       const double t = i / kRate;
-      ping[i] = static_cast<float>(rise(t, 0.002) * decay(t, n == 8 ? 0.25 : 0.12) *
-                                   (std::sin(kTwoPi * hz * t) + 0.2 * std::sin(kTwoPi * hz * 3.0 * t)));
+      ping[i] = static_cast<float>(rise(t, 0.002) * decay(t, last ? 0.25 : 0.1) *
+                                   (std::sin(kTwoPi * hz * t) + 0.12 * std::sin(kTwoPi * hz * 2.0 * t) * decay(t, 0.03)));
     }
     fadeEnd(ping, 0.2);
-    mixInto(out, ping, at(0.045 * n), 0.55 + 0.05 * n);
+    mixInto(out, ping, at(0.05 * n), 0.55 + 0.06 * n);
   }
   Biquad glitter;
-  glitter.set(Biquad::Kind::HighPass, 7000.0, 0.7);
+  glitter.set(Biquad::Kind::BandPass, 5000.0, 1.2);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i / kRate;
     const double sparkle = noise.unit() < 0.02 ? noise.white() : 0.0;
-    out[i] += static_cast<float>(0.1 * glitter.run(sparkle * 4.0) * rise(t, 0.1) * decay(t, 0.3));
+    out[i] += static_cast<float>(0.15 * glitter.run(sparkle * 4.0) * rise(t, 0.05) * decay(t, 0.12));
   }
   out.resize(at(length));
   fadeEnd(out, 0.3);
@@ -256,7 +269,7 @@ std::vector<EffectSound> makeEffects() {
       {"combo2", [] { return combo(2); }, 1.3}, {"combo3", [] { return combo(3); }, 1.7},
       {"combo4", [] { return combo(4); }, 2.1}, {"blacks", blacks, 0.5},
       {"rotate", rotate, -2.0},                 {"scissors", scissors, -1.5},
-      {"thunder", thunder, -1.0},                {"scrollmenu", scrollMenu, -2.0},
+      {"thunder", thunder, -1.0},                {"scrollmenu", scrollMenu, 0.0},
       {"rollover", rollover, -1.5},             {"openglass", openGlass, -1.5},
       {"etoile", etoile, -2.0},
   };

@@ -97,6 +97,16 @@ std::vector<double> spectrum(int count, const std::function<double(int)>& amplit
   return out;
 }
 
+// Laptop and phone speakers carry little below 400 Hz: a melody is heard
+// there by its harmonics between 2 and 5 kHz. Lifts the harmonics of a tone
+// on `baseMidi` by up to `db` in that band, a broad bump centred on 3.2 kHz.
+void addPresence(std::vector<double>& harmonics, int baseMidi, double db) {
+  for (std::size_t k = 0; k < harmonics.size(); ++k) {
+    const double octavesAway = std::log2(noteHz(baseMidi) * double(k + 1) / 3200.0);
+    harmonics[k] *= dbToGain(db * std::exp(-octavesAway * octavesAway / (2 * 0.6 * 0.6)));
+  }
+}
+
 xm::Envelope envelope(std::vector<xm::EnvelopePoint> points, int sustain) {
   xm::Envelope e;
   e.points = std::move(points);
@@ -209,6 +219,8 @@ xm::Instrument keys() {
   t.loopCycles = 128;
   t.detuneCycles = 1;
   t.detuneGain = 0.35;
+  addPresence(t.attack, t.baseMidi, 6.0);
+  addPresence(t.steady, t.baseMidi, 6.0);
   xm::Instrument ins;
   ins.name = "keys";
   ins.samples.push_back(toneSample("keys", t, 0x4E75u));
@@ -225,6 +237,8 @@ xm::Instrument pluck() {
   t.steady = spectrum(16, [](int k) { return (k % 2 ? 1.0 : 0.3) / k * std::exp(-k / 5.0); });
   t.glideSeconds = 0.05;
   t.attackCycles = 120;
+  addPresence(t.attack, t.baseMidi, 10.0);
+  addPresence(t.steady, t.baseMidi, 10.0);
   xm::Instrument ins;
   ins.name = "pluck";
   ins.samples.push_back(toneSample("pluck", t, 0x9103u));
@@ -246,6 +260,8 @@ xm::Instrument lead() {
   t.loopCycles = 128;
   t.detuneCycles = 1;
   t.detuneGain = 0.5;
+  addPresence(t.attack, t.baseMidi, 10.0);
+  addPresence(t.steady, t.baseMidi, 10.0);
   xm::Instrument ins;
   ins.name = "lead";
   ins.samples.push_back(toneSample("lead", t, 0x1EADu));
@@ -267,6 +283,8 @@ xm::Instrument flute() {
   t.glideSeconds = 0.08;
   t.attackCycles = 100;
   t.breath = 0.6;
+  addPresence(t.attack, t.baseMidi, 9.0);
+  addPresence(t.steady, t.baseMidi, 9.0);
   xm::Instrument ins;
   ins.name = "flute";
   ins.samples.push_back(toneSample("flute", t, 0xF1u));
@@ -305,6 +323,8 @@ xm::Instrument sawLead() {
   t.loopCycles = 128;
   t.detuneCycles = 1;
   t.detuneGain = 0.7;
+  addPresence(t.attack, t.baseMidi, 12.0);
+  addPresence(t.steady, t.baseMidi, 12.0);
   xm::Instrument ins;
   ins.name = "saw lead";
   ins.samples.push_back(toneSample("saw lead", t, 0x5A3u));

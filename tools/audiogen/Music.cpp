@@ -157,10 +157,10 @@ public:
     bassLine();
     comping();
     if (s.arp) arpeggio();
-    if (!s.lead.empty() && !melody(kLeadCh, v.lead, s.lead, 50, error)) return false;
+    if (!s.lead.empty() && !melody(kLeadCh, v.lead, s.lead, 60, error)) return false;
     if (s.bells && !melody(kArpCh, kBell, s.lead, 20, error, 12)) return false;
     if (!s.counter.empty()) {
-      if (!melody(kCounterCh, v.counter, s.counter, 28, error)) return false;
+      if (!melody(kCounterCh, v.counter, s.counter, 34, error)) return false;
     } else if (s.guide) {
       guideTones();
     }
@@ -198,7 +198,7 @@ private:
   }
   // The kick, like the bass, stays under the melody.
   void drum(int row, int ch, int instrument, int vol) {
-    put(row, ch, 60, instrument, instrument == kKick ? vol * 4 / 5 : vol);
+    put(row, ch, 60, instrument, instrument == kKick ? vol / 2 : vol);
   }
 
   bool chordsPerBeat(std::string& error) {
@@ -290,7 +290,7 @@ private:
 
   // The bass sits under the melody, not over it: small speakers lose it anyway.
   void bassNote(int row, int midi, int length, int vol) {
-    put(row, kBassCh, midi, kBass, vol * 2 / 3);
+    put(row, kBassCh, midi, kBass, vol / 3);
     keyOff(row + length, kBassCh);
   }
 

@@ -8,6 +8,7 @@
 
 #include "tools/audiogen/Effects.h"
 #include "tools/audiogen/GameVolumes.h"
+#include "tools/audiogen/Heard.h"
 #include "tools/audiogen/Loudness.h"
 #include "tools/audiogen/Music.h"
 #include "tools/audiogen/TuneLevel.h"
@@ -49,19 +50,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Each tune once through.
-  const double musicGain = audiogen::musicGainDb();
   std::printf("tune                 orders   loops to  length  global volume  rms at full volume  "
-              "heard at default levels\n");
+              "heard at default levels           true peak at the top\n");
   for (const audiogen::TuneInfo& t : tunes) {
     const double rms = audiogen::tuneRmsDb(xmBytes, t.firstOrder, t.seconds);
-    std::printf("%-20s %2d..%2d   %2d       %5.1f s  %2d             %6.1f dBFS         %6.1f dBFS\n", t.name.c_str(),
-                t.firstOrder, t.lastOrder, t.loopOrder, t.seconds, t.globalVolume, rms, rms + musicGain);
+    const loudness::Reading heard = audiogen::heardTune(xmBytes, t.firstOrder, t.seconds, audiogen::defaultLevels());
+    const loudness::Reading top = audiogen::heardTune(xmBytes, t.firstOrder, t.seconds, audiogen::kTopLevels);
+    std::printf("%-20s %2d..%2d   %2d       %5.1f s  %2d             %6.1f dBFS         "
+                "%6.1f LUFS, true peak %5.1f dBTP  %5.1f dBTP\n",
+                t.name.c_str(), t.firstOrder, t.lastOrder, t.loopOrder, t.seconds, t.globalVolume, rms,
+                heard.integratedLufs, heard.truePeakDb, top.truePeakDb);
   }
   // The effects beside the music they are heard over.
+  const double musicGain = audiogen::musicGainDb();
   const double matchHeard = audiogen::backdropRmsDb(xmBytes, audiogen::Backdrop::Match) + musicGain;
   const double menuHeard = audiogen::backdropRmsDb(xmBytes, audiogen::Backdrop::Menu) + musicGain;
 
-  std::printf("\neffect          length   peak        rms         loudest 50 ms  heard at default levels\n");
+  std::printf("\neffect          length   peak        rms         loudest 50 ms  heard at default levels"
+              "                                      true peak at the top\n");
   for (const audiogen::EffectSound& e : audiogen::makeEffects()) {
     if (!audiogen::saveVorbis(e.samples, audiogen::kEffectRate, folder + "/" + e.fileName)) {
       std::fprintf(stderr, "vessa-audiogen: cannot write %s\n", e.fileName.c_str());
@@ -71,10 +77,13 @@ int main(int argc, char** argv) {
     const double loudest = audiogen::loudestWindowDb(e.samples, audiogen::kEffectRate);
     const double heard = loudest + audiogen::effectGainDb(played->volume);
     const bool menu = played->backdrop == audiogen::Backdrop::Menu;
-    std::printf("%-15s %4.2f s   %6.1f dBFS %6.1f dBFS  %6.1f dBFS    %6.1f dBFS, %+5.1f dB over the %s music\n",
+    const loudness::Reading meter = audiogen::heardEffect(e.samples, played->volume, audiogen::defaultLevels());
+    const loudness::Reading top = audiogen::heardEffect(e.samples, played->volume, audiogen::kTopLevels);
+    std::printf("%-15s %4.2f s   %6.1f dBFS %6.1f dBFS  %6.1f dBFS    %+5.1f dB over the %-5s music, "
+                "max momentary %6.1f LUFS  %5.1f dBTP\n",
                 e.fileName.c_str(), e.samples.size() / double(audiogen::kEffectRate), db(audiogen::peakOf(e.samples)),
-                db(audiogen::rmsOf(e.samples)), loudest, heard, heard - (menu ? menuHeard : matchHeard),
-                menu ? "menu" : "match");
+                db(audiogen::rmsOf(e.samples)), loudest, heard - (menu ? menuHeard : matchHeard),
+                menu ? "menu" : "match", meter.maxMomentaryLufs, top.truePeakDb);
   }
   return 0;
 }
