@@ -1,0 +1,37 @@
+// Master's cost per match frame: whole matches against opponent 10 in each
+// rule set, timed frame by frame in processor time. The counters give the
+// average and the slowest frame in milliseconds, both Boards and the match
+// flow included (frames that end a round, with their closing animation and
+// countdown, left out).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "cpu/Opponents.h"
+#include "sim/SimMatch.h"
+#include "tests/cpu/MasterMatch.h"
+
+namespace {
+
+void masterFrames(benchmark::State& state) {
+  const int ruleSet = static_cast<int>(state.range(0));
+  SimTable table;
+  int32_t match = 0;
+  int64_t frames = 0, timed = 0;
+  double total = 0.0, slowest = 0.0;
+  for (auto _ : state) {
+    const TimedMatch r = playTimedMatch(table, ruleSet, 2, 10, kMasterOpponent, 3, match++, 400000);
+    frames += r.frames;
+    timed += r.timedFrames;
+    total += r.totalMs;
+    slowest = std::max(slowest, r.slowestMs);
+  }
+  state.counters["ms/frame"] = timed > 0 ? total / static_cast<double>(timed) : 0.0;
+  state.counters["slowest ms"] = slowest;
+  state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(masterFrames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+#include "tests/cpu/MasterMatch.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "board/Board.h"
+#include "cpu/SkillProfile.h"
+#include "engine/KRandom.h"
+#include "match/MatchFlow.h"
+#include "match/MatchScreen.h"
+#include "match/MatchValues.h"
+#include "settings/Prefs.h"
+#include "sim/SimMatch.h"
+
+namespace {
+
+// Processor time of this thread: a loaded machine does not lengthen it.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+uint32_t runSeed = 0;
+int32_t runMatch = 0;
+
+uint32_t roundSeed(const Board& board) {
+  return runSeed + 100000u * static_cast<uint32_t>(runMatch) + 100u * static_cast<uint32_t>(roundIndex) +
+         static_cast<uint32_t>(board.side());
+}
+
+class ChainWatch : public MatchScreen {
+ public:
+  ChainWatch(const Board* boards[2], const int32_t opponents[2], int64_t maxFrames)
+      : boards_{boards[0], boards[1]}, opponents_{opponents[0], opponents[1]}, maxFrames_(maxFrames) {}
+
+  void selectSide(int side) override { opponentNumber = opponents_[side]; }
+  void frameSettled(bool) override {
+    ++frames;
+    for (int s = 0; s < 2; ++s) {
+      const int32_t chain = boards_[s]->chain;
+      if (chain < last_[s]) record(s);
+      last_[s] = chain;
+    }
+  }
+  RematchAnswer askRematch() override { return RematchAnswer::end; }
+  bool quitRequested() override { return frames >= maxFrames_; }
+  // The closing animation and the countdown run inside the frame that ends
+  // a round; no Board is steered there.
+  void drawClosingFrame(float) override { roundEnded = true; }
+
+  bool roundEnded = false;
+  void finish() {
+    for (int s = 0; s < 2; ++s) record(s);
+  }
+
+  int64_t frames = 0;
+  ChainStats stats[2];
+
+ private:
+  void record(int s) {
+    if (last_[s] <= 0) return;
+    stats[s].chains += 1;
+    stats[s].steps += last_[s];
+    stats[s].longest = std::max(stats[s].longest, last_[s]);
+    last_[s] = 0;
+  }
+
+  const Board* boards_[2];
+  int32_t opponents_[2];
+  int64_t maxFrames_;
+  int32_t last_[2] = {0, 0};
+};
+
+}  // namespace
+
+TimedMatch playTimedMatch(SimTable& table, int ruleSet, int difficulty, int32_t left, int32_t right, uint32_t seed,
+                          int32_t index, int64_t maxFrames) {
+  prefs = Prefs();
+  prefs.difficulty = difficulty;
+  if (index == 0) KRandom::Seed(seed);
+  runSeed = seed;
+  runMatch = index;
+  Board::setRoundSeedSource(roundSeed);
+
+  const Board* boards[2] = {&table.left(), &table.right()};
+  const int32_t opponents[2] = {left, right};
+  ChainWatch watch(boards, opponents, maxFrames);
+  MatchFlow flow(table.left(), table.right(), table.queue(), watch);
+  MatchConfig config;
+  config.mode = twoPlayers;
+  config.ruleSet = static_cast<uint8_t>(ruleSet);
+  config.computerOnBothSides = true;
+  flow.setUpMatch(config);
+
+  TimedMatch result;
+  while (matchOver == 0 && !watch.quitRequested()) {
+    watch.roundEnded = false;
+    const double start = threadMs();
+    flow.matchFrame();
+    const double ms = threadMs() - start;
+    if (watch.roundEnded) continue;
+    result.timedFrames += 1;
+    result.totalMs += ms;
+    result.slowestMs = std::max(result.slowestMs, ms);
+  }
+  watch.finish();
+  result.frames = watch.frames;
+  result.chains[0] = watch.stats[0];
+  result.chains[1] = watch.stats[1];
+  if (matchOver) result.winner = table.left().roundWins >= 2 ? 0 : 1;
+  return result;
+}
