@@ -25,7 +25,7 @@ bool tooHigh(const MasterGrid& g, int usableRows) {
 
 int32_t fireValue(const ChainResult& r, const MasterRules& rules, int32_t fireAt) {
   if (r.steps == 0) return 0;
-  if (!rules.attacks) return r.cleared * 20;
+  if (!rules.attacks) return r.cleared * 60;
   const int32_t damage = chainDamage(r, rules);
   if (damage >= fireAt) return 100000 + damage * 100;
   return damage * 2;
@@ -145,6 +145,8 @@ int32_t evaluate(const MasterGrid& g, const MasterRules& rules, int usableRows) 
         ++links;
     }
   }
+  // Clears that hurt nobody only buy room: the fewer drops the better.
+  if (!rules.attacks) return potential(g, rules, usableRows) * 3 - g.count() * 40 - penalty;
   return potential(g, rules, usableRows) * 10 + links * 3 - penalty;
 }
 
