@@ -1,6 +1,9 @@
 #include "match/MatchValues.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "cpu/Opponents.h"
 
 int32_t matchMode = vsComputer;
 int32_t levelNumber = 1;
@@ -17,7 +20,8 @@ uint8_t ruleSetForGameType(int32_t gameType) {
 const char* rightFaceName(int32_t mode, int32_t level) {
   if (mode == twoPlayers) return "data\\gfx\\you2.tga";
   static char name[32];
-  const int32_t face = ((level - 1) % 10 + 10) % 10 + 1;
+  // Past the tenth opponent every level is Master's.
+  const int32_t face = level >= kMasterOpponent ? kMasterOpponent : ((level - 1) % 10 + 10) % 10 + 1;
   std::snprintf(name, sizeof name, "data\\gfx\\cpu%d.tga", static_cast<int>(face));
   return name;
 }
