@@ -1,7 +1,8 @@
 // Master's strength, run by hand: seeded matches against opponent 10 in
 // each rule set (Master on the left in half of them, on the right in the
 // other half), the win rate with its 95% Wilson interval's lower bound, the
-// chains each side fired, and Master against itself.
+// chains each side fired, the processor time of a match frame (average and
+// slowest, both Boards included), and Master against itself.
 //
 //   build/master_strength [--matches N] [--difficulty D] [--rule-set R] [--seed S]
 //
@@ -36,6 +37,9 @@ struct Tally {
   ChainStats master;
   ChainStats rival;
   int64_t frames = 0;
+  int64_t timedFrames = 0;
+  double totalMs = 0.0;
+  double slowestMs = 0.0;
 };
 
 void add(ChainStats& to, const ChainStats& from) {
@@ -53,6 +57,9 @@ Tally play(SimTable& table, int ruleSet, int difficulty, int32_t rival, int matc
     const TimedMatch r = playTimedMatch(table, ruleSet, difficulty, left, right, seed, m, kFrameGuard);
     t.matches += 1;
     t.frames += r.frames;
+    t.timedFrames += r.timedFrames;
+    t.totalMs += r.totalMs;
+    if (r.slowestMs > t.slowestMs) t.slowestMs = r.slowestMs;
     if (r.winner < 0) t.unfinished += 1;
     if (r.winner == masterSide) t.wins += 1;
     add(t.master, r.chains[masterSide]);
@@ -85,10 +92,12 @@ int main(int argc, char** argv) {
     for (int r : ruleSets) {
       const Tally t = play(table, r, d, kLadderTop, matches, seed);
       unfinished += t.unfinished;
-      std::printf("%-9d %-5d %-7d %-6d %-7.3f %-7.3f %6.2f / %-13d %6.2f / %-13d (%lld frames%s)\n", r, d, t.matches,
-                  t.wins, static_cast<double>(t.wins) / t.matches, wilsonLow(t.wins, t.matches), average(t.master),
-                  t.master.longest, average(t.rival), t.rival.longest, static_cast<long long>(t.frames),
-                  t.unfinished ? ", some unfinished" : "");
+      std::printf("%-9d %-5d %-7d %-6d %-7.3f %-7.3f %6.2f / %-13d %6.2f / %-13d (%lld frames, %.3f ms a frame, "
+                  "slowest %.2f ms%s)\n",
+                  r, d, t.matches, t.wins, static_cast<double>(t.wins) / t.matches, wilsonLow(t.wins, t.matches),
+                  average(t.master), t.master.longest, average(t.rival), t.rival.longest,
+                  static_cast<long long>(t.frames), t.timedFrames > 0 ? t.totalMs / t.timedFrames : 0.0,
+                  t.slowestMs, t.unfinished ? ", some unfinished" : "");
       std::fflush(stdout);
     }
   }
