@@ -32,6 +32,7 @@ double wilsonLow(int wins, int n) {
 
 struct Tally {
   int wins = 0;
+  int leftWins = 0;
   int matches = 0;
   int unfinished = 0;
   ChainStats master;
@@ -62,6 +63,7 @@ Tally play(SimTable& table, int ruleSet, int difficulty, int32_t rival, int matc
     if (r.slowestMs > t.slowestMs) t.slowestMs = r.slowestMs;
     if (r.winner < 0) t.unfinished += 1;
     if (r.winner == masterSide) t.wins += 1;
+    if (r.winner == 0) t.leftWins += 1;
     add(t.master, r.chains[masterSide]);
     add(t.rival, r.chains[1 - masterSide]);
   }
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
     const Tally t = play(table, r, difficulties.front(), kMasterOpponent, matches / 4 > 0 ? matches / 4 : 1, seed);
     unfinished += t.unfinished;
     std::printf("Master vs Master, rule set %d, difficulty %d: left wins %d of %d\n", r, difficulties.front(),
-                t.matches - t.wins, t.matches);
+                t.leftWins, t.matches);
   }
   return unfinished == 0 ? 0 : 1;
 }
