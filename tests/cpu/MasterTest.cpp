@@ -1,31 +1,16 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <iterator>
 #include <string>
-#include <vector>
 
-#include "board/Board.h"
-#include "board/GridText.h"
 #include "cpu/CpuPlayer.h"
-#include "cpu/LevelTable.h"
 #include "cpu/MasterEval.h"
 #include "cpu/Opponents.h"
 #include "cpu/PairMotion.h"
-#include "engine/KRandom.h"
-#include "settings/Prefs.h"
 #include "sim/SimCommand.h"
 #include "sim/SimMatch.h"
+#include "tests/board/BoardTestSupport.h"
 
 namespace {
-
-uint32_t fixedSeed(const Board& b) { return 977u + static_cast<uint32_t>(b.side()); }
-
-std::string withEmptyRowsAbove(const std::vector<std::string>& bottom) {
-  std::string text;
-  for (size_t i = bottom.size(); i < static_cast<size_t>(kRows); ++i) text += "......\n";
-  for (const std::string& row : bottom) text += row + "\n";
-  return text;
-}
 
 Occupancy occupancyOf(const Grid& grid) {
   Occupancy occ;
@@ -34,39 +19,29 @@ Occupancy occupancyOf(const Grid& grid) {
   return occ;
 }
 
-class MasterTest : public ::testing::Test {
+// Both Boards steered by Master, at the hardest difficulty.
+class MasterTest : public BoardTest {
  protected:
   void SetUp() override {
-    savedPrefs_ = prefs;
+    BoardTest::SetUp();
     savedOpponent_ = opponentNumber;
-    prefs = Prefs{};
-    prefs.difficulty = 2;
     opponentNumber = kMasterOpponent;
-    buildLevelTable(table);
-    Board::setRoundSeedSource(fixedSeed);
+    prefs.difficulty = 2;
   }
   void TearDown() override {
-    Board::setRoundSeedSource(nullptr);
-    prefs = savedPrefs_;
     opponentNumber = savedOpponent_;
+    BoardTest::TearDown();
   }
 
   void startMatch(uint8_t ruleSet) {
-    prefs.gameType = ruleSet;
-    queue.clear();
-    for (Board* b : {&left, &right}) {
-      b->setRuleSet(ruleSet);
-      b->reset();
-      b->startRound(table);
-      b->setWaterSetting(0.0f);
-      b->setControlMode(0);
-    }
+    BoardTest::startMatch(ruleSet);
+    left.setControlMode(0);
   }
 
-  // The right Board holds `grid` and a freshly dealt pair a/g.
-  void givePair(const std::vector<std::string>& grid, float fallSpeed) {
+  // The right Board holds the well and a freshly dealt pair a/g.
+  void givePair(const std::string& well, float fallSpeed) {
     Board& b = right;
-    ASSERT_TRUE(gridFromText(withEmptyRowsAbove(grid), b.ruleSet, b.grid));
+    ASSERT_TRUE(gridFromText(bottomRows(well), b.ruleSet, b.grid));
     ASSERT_TRUE(cellFromChar('a', b.ruleSet, b.pair.halves[0]));
     ASSERT_TRUE(cellFromChar('g', b.ruleSet, b.pair.halves[1]));
     b.pair.x0 = b.pair.slideTargetX = 120.0f;
@@ -82,11 +57,6 @@ class MasterTest : public ::testing::Test {
     b.cpu.onNewPair();
   }
 
-  PieceQueue queue;
-  Board left{queue, 0};
-  Board right{queue, 1};
-  LevelTable table;
-  Prefs savedPrefs_;
   int32_t savedOpponent_ = 0;
 };
 
@@ -108,18 +78,18 @@ Landing landing(const Grid& before, const Grid& after) {
 
 // Wells that make walks hard: walls at the sides, a column as high as the
 // spawn, a narrow pit around the spawn column.
-const std::vector<std::vector<std::string>> kWells = {
-    {},
-    {"b.....", "c....d", "d....e", "e...ab"},
-    {".bc...", "..d.a.", ".ae.b.", ".bc.c.", ".ed.d.", ".ce.e.", ".de.a.", ".ec.b.", ".ab.c."},
-    {"....b.", "....c.", "....d.", "....e.", "....a.", "....b.", "....c.", "....d.", "....e.", "...ab."},
-    {"c.....", "d.....", "e....b", "a....c", "b...cd", "cd..de"},
+const std::string kWells[] = {
+    "",
+    "b.....\nc....d\nd....e\ne...ab",
+    ".bc...\n..d.a.\n.ae.b.\n.bc.c.\n.ed.d.\n.ce.e.\n.de.a.\n.ec.b.\n.ab.c.",
+    "....b.\n....c.\n....d.\n....e.\n....a.\n....b.\n....c.\n....d.\n....e.\n...ab.",
+    "c.....\nd.....\ne....b\na....c\nb...cd\ncd..de",
 };
 
 TEST_F(MasterTest, WalksEndWhereTheyWereForeseen) {
   startMatch(0);
   int foreseen = 0, refused = 0;
-  for (size_t w = 0; w < kWells.size(); ++w) {
+  for (size_t w = 0; w < std::size(kWells); ++w) {
     for (float speed : {0.5f, 4.0f}) {
       for (int p = 0; p < kPlacements; ++p) {
         const Placement target = placement(p);
@@ -164,21 +134,20 @@ TEST_F(MasterTest, WalksEndWhereTheyWereForeseen) {
   EXPECT_GT(refused, 0);
 }
 
-const std::vector<std::string> kFullColumn = {"....a.", "....b.", "....c.", "....d.", "....e.", "....a.",
-                                               "....b.", "....c.", "....d.", "....e.", "...ab."};
+const std::string kFullColumn = "....a.\n....b.\n....c.\n....d.\n....e.\n....a.\n....b.\n....c.\n....d.\n....e.\n...ab.";
 
 TEST_F(MasterTest, WalksThatNeedATurnBeforeTheWallOrAreBlocked) {
   const struct {
-    std::vector<std::string> well;
+    std::string well;
     int column, orientation;
     uint8_t style;
     bool reachable;
   } cases[] = {
       // Second half to the right at the left wall: the pair must turn before it gets there.
-      {{}, 0, 4, kTurnFirst, true},
-      {{}, 0, 4, 0, false},
+      {"", 0, 4, kTurnFirst, true},
+      {"", 0, 4, 0, false},
       // Second half to the left at the right wall: turning there is fine.
-      {{}, 5, 2, 0, true},
+      {"", 5, 2, 0, true},
       // A full column bars the way to the right wall, not the way left.
       {kFullColumn, 5, 1, kTurnFirst, false},
       {kFullColumn, 0, 1, kTurnFirst, true},
