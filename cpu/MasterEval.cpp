@@ -81,7 +81,7 @@ int32_t potential(const MasterGrid& g, const MasterRules& rules, int usableRows,
     if (h >= usableRows) continue;
     const int row = kRows - 1 - h;
     // Only drops of a colour the landing cell touches can set anything off.
-    uint8_t tried[4] = {};
+    uint8_t tried[6] = {};  // three neighbours, two kinds each
     int triedCount = 0;
     const int around[3][2] = {{c - 1, row}, {c + 1, row}, {c, row + 1}};
     for (const auto& a : around) {

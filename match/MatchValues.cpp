@@ -1,6 +1,5 @@
 #include "match/MatchValues.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "cpu/Opponents.h"
