@@ -15,8 +15,10 @@ constexpr int32_t kLockDelay = 120;
 constexpr int32_t kDropHastensLock = 20;
 constexpr int32_t kFullTurn = 628;
 constexpr int kTurnSubsteps = 16;
-// Longer than any walk across the well at the slowest fall.
-constexpr int kWalkLimit = 1200;
+// A walk is its slides and turns: five slides and three turns take about 80
+// frames. A pair not in place by then never gets there (waiting only lets it
+// sink), so a hopeless walk is not followed down to its lock.
+constexpr int kWalkLimit = 200;
 
 int32_t trunc(float v) { return static_cast<int32_t>(v); }
 
