@@ -12,8 +12,8 @@
 namespace {
 
 // First placements searched per frame (each with every placement of the
-// next pair): the whole search takes the pair's first eight frames at most.
-constexpr int kPlacementsPerFrame = 3;
+// next pair): the whole search takes the pair's first eleven frames.
+constexpr int kPlacementsPerFrame = 2;
 constexpr uint8_t kStyles[kSteerStyles] = {kFastMoves | kTurnFirst, kFastMoves, kTurnFirst, 0};
 
 MasterRules rulesOf(const Board& board) {
