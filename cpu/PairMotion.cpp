@@ -22,18 +22,20 @@ constexpr int kWalkLimit = 200;
 
 int32_t trunc(float v) { return static_cast<int32_t>(v); }
 
+int32_t floorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 }  // namespace
 
+// The Board tests the rectangle against every settled drop; a rectangle
+// meets at most two columns and two rows, so only those cells are looked at.
 bool overlapsSettled(const Occupancy& occ, int32_t x, int32_t y) {
-  const int32_t a = x, b = y, c = x + kCellWidth, d = y + kCellHeight;
-  for (int column = 0; column < kColumns; ++column) {
-    const int32_t e = column * kCellWidth, g = e + kCellWidth;
-    if (!(g > a && e < c) || occ.columns[column] == 0) continue;
-    for (int row = 0; row < kRows; ++row) {
-      if (!occ.occupied(column, row)) continue;
-      const int32_t f = row * kCellHeight, h = f + kCellHeight;
-      if (h > b && f < d) return true;
-    }
+  const int32_t c0 = floorDiv(x, kCellWidth), r0 = floorDiv(y, kCellHeight);
+  const int32_t c1 = x == c0 * kCellWidth ? c0 : c0 + 1;
+  const int32_t r1 = y == r0 * kCellHeight ? r0 : r0 + 1;
+  for (int32_t column = c0; column <= c1; ++column) {
+    if (column < 0 || column >= kColumns) continue;
+    for (int32_t row = r0; row <= r1; ++row)
+      if (row >= 0 && row < kRows && occ.occupied(column, row)) return true;
   }
   return false;
 }

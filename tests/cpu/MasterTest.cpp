@@ -136,6 +136,16 @@ TEST_F(MasterTest, WalksEndWhereTheyWereForeseen) {
 
 const std::string kFullColumn = "....a.\n....b.\n....c.\n....d.\n....e.\n....a.\n....b.\n....c.\n....d.\n....e.\n...ab.";
 
+TEST_F(MasterTest, OverlapTestAgreesWithTheBoards) {
+  for (const std::string& well : kWells) {
+    givePair(well, 0.5f);
+    const Occupancy occ = occupancyOf(right.grid);
+    for (int32_t y = -80; y <= 420; y += 3)
+      for (int32_t x = -60; x <= 260; x += 2)
+        ASSERT_EQ(overlapsSettled(occ, x, y), right.overlapsSettled(x, y)) << well << " at " << x << "," << y;
+  }
+}
+
 TEST_F(MasterTest, WalksThatNeedATurnBeforeTheWallOrAreBlocked) {
   const struct {
     std::string well;
