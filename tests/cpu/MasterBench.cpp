@@ -1,11 +1,14 @@
 // Master's cost per match frame: whole matches against opponent 10 in each
-// rule set, timed frame by frame in processor time. The counters give the
+// rule set, timed frame by frame in processor time (each match played three
+// times, each frame's shortest time kept, so the rest of a busy machine does
+// not show as a slow frame). The counters give the
 // average and the slowest frame in milliseconds, both Boards and the match
 // flow included (frames that end a round, with their closing animation and
 // countdown, left out).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "cpu/Opponents.h"
 #include "sim/SimMatch.h"
@@ -20,7 +23,7 @@ void masterFrames(benchmark::State& state) {
   int64_t frames = 0, timed = 0;
   double total = 0.0, slowest = 0.0;
   for (auto _ : state) {
-    const TimedMatch r = playTimedMatch(table, ruleSet, 2, 10, kMasterOpponent, 3, match++, 400000);
+    const TimedMatch r = playTimedMatch(table, ruleSet, 2, 10, kMasterOpponent, 3, match++, 400000, 3);
     frames += r.frames;
     timed += r.timedFrames;
     total += r.totalMs;
@@ -30,7 +33,12 @@ void masterFrames(benchmark::State& state) {
   state.counters["slowest ms"] = slowest;
   state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(masterFrames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Two matches per rule set; MASTER_BENCH_MATCHES=N plays N (by hand).
+const int kMatches = [] {
+  const char* n = std::getenv("MASTER_BENCH_MATCHES");
+  return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 2;
+}();
+BENCHMARK(masterFrames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(kMatches);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "board/Board.h"
 #include "cpu/SkillProfile.h"
@@ -74,15 +75,11 @@ class ChainWatch : public MatchScreen {
 
 }  // namespace
 
-TimedMatch playTimedMatch(SimTable& table, int ruleSet, int difficulty, int32_t left, int32_t right, uint32_t seed,
-                          int32_t index, int64_t maxFrames) {
-  prefs = Prefs();
-  prefs.difficulty = difficulty;
-  if (index == 0) KRandom::Seed(seed);
-  runSeed = seed;
-  runMatch = index;
-  Board::setRoundSeedSource(roundSeed);
+namespace {
 
+// One run of the match; `frameMs` gets each timed frame's processor time.
+TimedMatch playOnce(SimTable& table, int ruleSet, int32_t left, int32_t right, int64_t maxFrames,
+                    std::vector<double>& frameMs) {
   const Board* boards[2] = {&table.left(), &table.right()};
   const int32_t opponents[2] = {left, right};
   ChainWatch watch(boards, opponents, maxFrames);
@@ -94,20 +91,49 @@ TimedMatch playTimedMatch(SimTable& table, int ruleSet, int difficulty, int32_t 
   flow.setUpMatch(config);
 
   TimedMatch result;
+  frameMs.clear();
   while (matchOver == 0 && !watch.quitRequested()) {
     watch.roundEnded = false;
     const double start = threadMs();
     flow.matchFrame();
     const double ms = threadMs() - start;
-    if (watch.roundEnded) continue;
-    result.timedFrames += 1;
-    result.totalMs += ms;
-    result.slowestMs = std::max(result.slowestMs, ms);
+    if (!watch.roundEnded) frameMs.push_back(ms);
   }
   watch.finish();
   result.frames = watch.frames;
   result.chains[0] = watch.stats[0];
   result.chains[1] = watch.stats[1];
   if (matchOver) result.winner = table.left().roundWins >= 2 ? 0 : 1;
+  return result;
+}
+
+}  // namespace
+
+TimedMatch playTimedMatch(SimTable& table, int ruleSet, int difficulty, int32_t left, int32_t right, uint32_t seed,
+                          int32_t index, int64_t maxFrames, int runs) {
+  prefs = Prefs();
+  prefs.difficulty = difficulty;
+  if (index == 0) KRandom::Seed(seed);
+  runSeed = seed;
+  runMatch = index;
+  Board::setRoundSeedSource(roundSeed);
+
+  // The match replays frame for frame from the generator's state, so a frame
+  // slowed by the rest of the machine is timed again in the next run.
+  const uint32_t state = KRandom::State();
+  const uint64_t draws = KRandom::DrawCount();
+  std::vector<double> fastest, frameMs;
+  TimedMatch result;
+  for (int run = 0; run < runs; ++run) {
+    KRandom::Restore(state, draws);
+    result = playOnce(table, ruleSet, left, right, maxFrames, frameMs);
+    if (run == 0) fastest = frameMs;
+    for (size_t i = 0; i < fastest.size() && i < frameMs.size(); ++i) fastest[i] = std::min(fastest[i], frameMs[i]);
+  }
+  result.timedFrames = static_cast<int64_t>(fastest.size());
+  for (double ms : fastest) {
+    result.totalMs += ms;
+    result.slowestMs = std::max(result.slowestMs, ms);
+  }
   return result;
 }

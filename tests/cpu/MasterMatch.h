@@ -23,6 +23,7 @@ struct TimedMatch {
   double slowestMs = 0.0;
 };
 
-// Match `index` of a run seeded with `seed`, as vessa-sim seeds it.
+// Match `index` of a run seeded with `seed`, as vessa-sim seeds it, played
+// `runs` times over; each frame's time is the shortest of its runs.
 TimedMatch playTimedMatch(SimTable& table, int ruleSet, int difficulty, int32_t left, int32_t right, uint32_t seed,
-                          int32_t index, int64_t maxFrames);
+                          int32_t index, int64_t maxFrames, int runs = 1);
