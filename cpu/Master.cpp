@@ -1,7 +1,6 @@
 #include "cpu/Master.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "board/Board.h"
 #include "cpu/CpuPlayer.h"

@@ -1,7 +1,7 @@
 #include "cpu/MasterEval.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 #include "cpu/Placement.h"
 
