@@ -9,6 +9,7 @@ constexpr int32_t kGravityStep = 8;
 }  // namespace
 
 bool Board::update(Board& other) {
+  cpu.rival = &other;
   stepWater();
   animateCells();
   stepStrikes();

@@ -1,6 +1,9 @@
 #include "cpu/CpuPlayer.h"
 
 #include "board/Board.h"
+#include "cpu/Master.h"
+#include "cpu/Opponents.h"
+#include "cpu/SkillProfile.h"
 #include "engine/KRandom.h"
 
 CpuPlayer::CpuPlayer(Board& board)
@@ -14,6 +17,7 @@ void CpuPlayer::startRound(const LevelTable& table) {
   onNewPair();
   skill.load(table, owner.rules());
   countdown = skill.thinkDelay();
+  master = MasterState();
 }
 
 void CpuPlayer::onNewPair() {
@@ -23,9 +27,11 @@ void CpuPlayer::onNewPair() {
   chosen = kNoPlacement;
   searchDone = 0;
   waterTargetCopy = owner.waterTarget;
+  master.stage = MasterState::kWaiting;
 }
 
 CpuCommand CpuPlayer::nextCommand(bool aligned, bool) {
+  if (isMasterOpponent(skill.opponent)) return masterCommand(*this, rival);
   countdown -= 1;
   skill.tick();
   CpuCommand command = Idle;
@@ -115,6 +121,7 @@ void CpuPlayer::onMoveDone() {
 }
 
 void CpuPlayer::onMoveBlocked() {
+  if (isMasterOpponent(skill.opponent)) return;  // Master steers from where the pair is
   int code = 0;
   if (lastCommand == Left || lastCommand == Right) {
     code = plan.onStepBlocked();

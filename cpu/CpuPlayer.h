@@ -10,6 +10,7 @@
 #include "cpu/CpuCommand.h"
 #include "cpu/CpuSkill.h"
 #include "cpu/LevelTable.h"
+#include "cpu/MasterState.h"
 #include "cpu/MovePlan.h"
 #include "cpu/Placement.h"
 #include "cpu/SimBoard.h"
@@ -34,6 +35,7 @@ struct CpuState {
   uint8_t chosen = kNoPlacement;
   PlacementScore chosenScore;
   int32_t countdown = 0;  // frames until the next command goes out
+  MasterState master;     // opponent 11 plays from here
 };
 
 class CpuPlayer : public CpuState {
@@ -59,6 +61,8 @@ class CpuPlayer : public CpuState {
   const uint8_t& ruleSet;
   const Grid& grid;
   const FallingPair& pair;
+  // The other Board, which Master watches; set by the Board's update.
+  const Board* rival = nullptr;
 
  private:
   SimBoard& simFor(uint8_t r) { return sims[r < 3 ? r : 2]; }

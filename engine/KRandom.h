@@ -24,7 +24,8 @@ class KRandom {
   uint32_t GetState() const { return state_; }
   uint64_t GetDraws() const { return draws_; }
 
-  // The active generator.
+  // The active generator, and the calls that use it.
+  static KRandom& Active() { return *active_; }
   // Sets the state; the next draw continues from it.
   static void Seed(uint32_t seed) { active_->state_ = seed; }
   static int Next() { return active_->Draw(); }

@@ -10,7 +10,8 @@ enum MatchMode : int32_t {
 };
 
 // The right player's face for a level: "data\gfx\you2.tga" in a two-player
-// match, otherwise "data\gfx\cpuN.tga" with N running 1..10 and repeating.
+// match, otherwise "data\gfx\cpuN.tga" with N the level up to 10, and
+// Master's face cpu11 for every level beyond the ladder.
 const char* rightFaceName(int32_t mode, int32_t level);
 constexpr const char* kLeftFaceName = "data\\gfx\\you.tga";
 

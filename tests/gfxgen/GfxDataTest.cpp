@@ -407,7 +407,7 @@ TEST(GfxData, TilesAreSeamless) {
 TEST(GfxData, FacesAreTenDistinctRivals) {
   std::map<std::vector<uint8_t>, std::string> seen;
   for (std::string name : {"you", "you2", "cpu1", "cpu2", "cpu3", "cpu4", "cpu5", "cpu6", "cpu7", "cpu8",
-                           "cpu9", "cpu10"}) {
+                           "cpu9", "cpu10", "cpu11"}) {
     std::vector<uint8_t> bytes = fileBytes(kData + "/gfx/" + name + ".tga");
     auto [it, fresh] = seen.emplace(bytes, name);
     EXPECT_TRUE(fresh) << name << " is the same picture as " << it->second;

@@ -214,7 +214,7 @@ TEST_F(MatchFlowTest, TwoWonRoundsBringTheNextOpponent) {
   EXPECT_EQ(state.levelNumber, 11);
   EXPECT_EQ(right.cpu.skill.opponent, 11);
   EXPECT_EQ(screen.faces, (std::vector<int32_t>{11}));
-  EXPECT_STREQ(rightFaceName(vsComputer, state.levelNumber), "data\\gfx\\cpu1.tga");
+  EXPECT_STREQ(rightFaceName(vsComputer, state.levelNumber), "data\\gfx\\cpu11.tga");  // Master
   EXPECT_EQ(state.stage, 10);
   EXPECT_EQ(left.roundWins, 0);
   EXPECT_EQ(right.roundWins, 0);
@@ -229,14 +229,14 @@ TEST_F(MatchFlowTest, TwoWonRoundsBringTheNextOpponent) {
   EXPECT_EQ(state.stage, 0);
 }
 
-TEST_F(MatchFlowTest, RightFacesRunOneToTenAndRepeat) {
+TEST_F(MatchFlowTest, RightFacesRunOneToTenThenMaster) {
   const struct {
     int32_t mode, level;
     const char* name;
   } cases[] = {{vsComputer, 1, "data\\gfx\\cpu1.tga"},
                {vsComputer, 10, "data\\gfx\\cpu10.tga"},
-               {vsComputer, 11, "data\\gfx\\cpu1.tga"},
-               {vsComputer, 27, "data\\gfx\\cpu7.tga"},
+               {vsComputer, 11, "data\\gfx\\cpu11.tga"},
+               {vsComputer, 27, "data\\gfx\\cpu11.tga"},
                {twoPlayers, 1, "data\\gfx\\you2.tga"}};
   for (const auto& c : cases) EXPECT_STREQ(rightFaceName(c.mode, c.level), c.name) << c.level;
 }

@@ -1,6 +1,6 @@
 // Player faces (105 x 95): the two humans and ten computer opponents that
 // grow more formidable one after another, from a friendly slime to the
-// dragon king.
+// dragon king, and Master beyond them.
 #include <array>
 #include <cmath>
 #include <string>
@@ -20,7 +20,7 @@ enum class Mouth { Smile, Grin, Fangs, Tusks, Beak, Roar };
 enum class Hat { None, Cap, Crown, Wizard, Horns, BigHorns };
 // What shows below the head, and the motif behind it: every rival has its own.
 enum class Bust { Shirt, Blob, Sweater, Wings, Plates, Armour, Robe, Cape };
-enum class Accent { Rays, Bubbles, Lilies, Stripes, Moon, Honey, Circuit, Waves, Spikes, Runes, Flames };
+enum class Accent { Rays, Bubbles, Lilies, Stripes, Moon, Honey, Circuit, Waves, Spikes, Runes, Flames, Stars };
 
 struct FaceLook {
   Rgb back1, back2;
@@ -88,6 +88,10 @@ const FaceLook kLooks[kFaces] = {
     {hex(0xffb020), hex(0x3a0202), hex(0xc8281a), Head::Long, Ears::None, Eyes::Glow, 1.0, Mouth::Roar,
      Hat::BigHorns, hex(0xffe040), hex(0xffd040), false, false, false, true, Bust::Cape, hex(0x4a0a2a),
      Accent::Flames, hex(0xff8a10)},
+    // Master: a calm silver sage, crowned, under the stars
+    {hex(0x3a4a9a), hex(0x02020c), hex(0xc8d0e0), Head::Long, Ears::Pointy, Eyes::Glow, 0.35, Mouth::Smile,
+     Hat::Crown, hex(0x80e0ff), hex(0xe8ecf8), false, false, false, false, Bust::Robe, hex(0x1a1a3a),
+     Accent::Stars, hex(0xf0f4ff)},
 };
 
 constexpr double kCx = 52.5, kCy = 56;
@@ -428,6 +432,20 @@ void drawHat(cairo_t* cr, const FaceLook& f) {
       cairo_fill(cr);
       break;
     case Hat::Crown:
+      // A silver circlet of five points with a blue stone.
+      cairo_move_to(cr, kCx - 24, kCy - 20);
+      for (int i = 0; i <= 4; ++i) {
+        const double x = kCx - 24 + i * 12;
+        cairo_line_to(cr, x, kCy - 40 + (i % 2) * 6);
+        if (i < 4) cairo_line_to(cr, x + 6, kCy - 28);
+      }
+      cairo_line_to(cr, kCx + 24, kCy - 20);
+      cairo_close_path(cr);
+      shadeFill(cr, c, kCx, kCy - 30, 22);
+      outline(cr, darken(c, 0.4), 1.2);
+      cairo_arc(cr, kCx, kCy - 25, 3.5, 0, 2 * M_PI);
+      setColour(cr, f.iris);
+      cairo_fill(cr);
       break;
     case Hat::Wizard:
       cairo_move_to(cr, kCx - 38, kCy - 18);
@@ -473,6 +491,14 @@ void drawAccent(cairo_t* cr, const FaceLook& f, int level) {
   Rng rng(300 + level);
   const Rgb a = f.accentColour;
   switch (f.accent) {
+    case Accent::Stars:
+      for (int i = 0; i < 22; ++i) {
+        const double x = rng.uniform(2, 103), y = rng.uniform(2, 93), r = rng.uniform(1.2, 3.2);
+        starPath(cr, x, y, r, r * 0.4, 4, 0);
+        setColour(cr, a, rng.uniform(0.4, 0.9));
+        cairo_fill(cr);
+      }
+      break;
     case Accent::Rays:
       for (int i = 0; i < 14; ++i) {
         double t = i * M_PI / 7 + rng.uniform(-0.1, 0.1);

@@ -9,7 +9,7 @@
 namespace gfx {
 
 constexpr int kScenes = 6;
-constexpr int kFaces = 12;  // you, you2, cpu1 .. cpu10
+constexpr int kFaces = 13;  // you, you2, cpu1 .. cpu10, cpu11 (Master)
 
 Image makeAtlas();
 Image makeMenuSprites();
@@ -18,7 +18,7 @@ Image makePanel(int panel);  // 0..2, holding scenes 2 * panel and 2 * panel + 1
 Image makeTile(int scene);
 // The match screen of a scene as it looks at the start of a round.
 Image makeSceneryPreview(int scene);
-Image makeFace(int face);    // 0 you, 1 you2, 2.. computer opponents 1..10
+Image makeFace(int face);    // 0 you, 1 you2, 2.. computer opponents 1..11
 std::string faceFileName(int face);
 Image makeDriverPage();
 Image makeDialogPicture();

@@ -171,7 +171,7 @@ inline std::vector<Rect> all() {
 // --- Tiles: data/gfx/tile1.tga .. tile6.tga ----------------------------------
 constexpr PictureSize kTileSize{128, 128};
 
-// --- Faces: you.tga, you2.tga, cpu1.tga .. cpu10.tga -------------------------
+// --- Faces: you.tga, you2.tga, cpu1.tga .. cpu11.tga -------------------------
 constexpr PictureSize kFaceSize{105, 95};
 
 // --- Drop atlas: data/gfx/megaplanche.tga ------------------------------------
