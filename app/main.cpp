@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
 
   // Through the program's one screen object, which these calls also keep
   // linked in with the other program-wide objects.
+  if (windowed) KScreen::SetWindowedSize(loadWindowSize());
   screen.CreateGameWindow(640, 480, 16, windowed != 0, "Vessa");
   screen.SetTitle("Vessa");
   KControls::Init(screen.GetWindowHandle());
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   music->StopModule();
   music.reset();
   savePrefs();
+  if (windowed) saveWindowSize(KScreen::GetWindowedSize());
   releaseJoysticks();
   return 0;
 }

@@ -13,7 +13,7 @@ rm -f "$shots"/*.png
 cp "$exe" "$work/vessa"
 # The generated pictures, sounds and music, when the build has made them.
 [ -d "$(dirname "$exe")/data" ] && cp -r "$(dirname "$exe")/data/." "$work/data/"
-rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/prefs.raw"
+rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/data/window.stt" "$work/prefs.raw"
 
 # Nothing below waits a fixed time for the game: each step waits for what
 # it can see (a window mapped, a sprite in place, a file written), polling
