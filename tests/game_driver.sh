@@ -33,12 +33,11 @@ mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # that part of the window changes at most a fifth of it (the soft edges
 # blend twice; an absent sprite changes most of its pixels). The sprite is cut
 # from the game's own data, so this holds whatever the art looks like. The
-# game reads a TGA's rows bottom first whatever its header's origin bit says;
-# ImageMagick follows the bit, so the picture is flipped to the game's way.
+# data's TGAs say their rows' order in the header, as ImageMagick reads it.
 sprite_shown() {
   local w=$(( $5 - $3 )) h=$(( $6 - $4 )) off
   import -window "$1" -crop "${w}x${h}+$7+$8" +repage "$work/region.png" 2>/dev/null || return 1
-  convert "$work/data/$2" -flip +repage -crop "${w}x${h}+$3+$4" +repage "$work/sprite.png" || return 1
+  convert "$work/data/$2" -crop "${w}x${h}+$3+$4" +repage "$work/sprite.png" || return 1
   convert "$work/region.png" "$work/sprite.png" -composite "$work/again.png" || return 1
   off=$(compare -metric AE -fuzz 8% "$work/region.png" "$work/again.png" null: 2>&1) || true
   [ -n "$off" ] && [ "${off%%.*}" -le $(( w * h / 5 )) ] 2>/dev/null

@@ -156,14 +156,14 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   // busy water: saturated warm fills with no white shine, a dark outline.
   TextStyle chain = goldLabel();
   chain.font = "Leckerli One";
-  chain.top = hex(0xffd84a);
-  chain.bottom = hex(0xff7a10);
+  chain.top = hex(0xfff05a);
+  chain.bottom = hex(0xffaa1e);
   chain.outline = hex(0x2a0c00);
   chain.outlineWidth = 3.5;
   label(cr, panel::kChain2, "Chain x2!", chain);
   TextStyle big = chain;
-  big.top = hex(0xff9ad0);
-  big.bottom = hex(0xff2a6a);
+  big.top = hex(0xffb4dc);
+  big.bottom = hex(0xff5090);
   big.outline = hex(0x2a0018);
   label(cr, panel::kChain3, "Super\nChain!", big, 1, 1);
 
@@ -174,14 +174,14 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
 
   // Warm figures with a heavy outline: they stand over cool, busy wells.
   TextStyle count = chain;
-  count.top = hex(0xffe04a);
-  count.bottom = hex(0xff8a10);
+  count.top = hex(0xfff060);
+  count.bottom = hex(0xffb424);
   count.outlineWidth = 4.5;
   count.shadow = 0.6;
   for (int n = 1; n <= 3; ++n) label(cr, panel::kCountdown[n], std::to_string(n), count);
   TextStyle go = count;
-  go.top = hex(0xffc23a);
-  go.bottom = hex(0xff4a1a);
+  go.top = hex(0xfff04a);
+  go.bottom = hex(0xff9a18);
   go.outline = hex(0x2a0600);
   go.outlineWidth = 4;
   label(cr, panel::kCountdown[0], "Go!", go, 1);
@@ -212,8 +212,8 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
     setColour(cr, kQuestionPlate);
     cairo_fill(cr);
   }
-  glossyPlate(cr, a.x1 + 4, a.y1 + 2, a.width() - 8, a.height() - 4, hex(0x2aa44a), hex(0xd8ffd0));
-  glossyPlate(cr, b.x1 + 4, b.y1 + 2, b.width() - 8, b.height() - 4, hex(0xc83a3a), hex(0xffd8d0));
+  glossyPlate(cr, a.x1 + 5, a.y1 + 2, a.width() - 10, a.height() - 4, hex(0x2aa44a), hex(0xd8ffd0));
+  glossyPlate(cr, b.x1 + 5, b.y1 + 2, b.width() - 10, b.height() - 4, hex(0xc83a3a), hex(0xffd8d0));
   cairo_restore(cr);
   yes.pad = 6;
   no.pad = 6;
