@@ -14,6 +14,17 @@ cp "$exe" "$work/vessa"
 # The generated pictures, sounds and music, when the build has made them.
 [ -d "$(dirname "$exe")/data" ] && cp -r "$(dirname "$exe")/data/." "$work/data/"
 rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/data/window.stt" "$work/prefs.raw"
+# VESSA_WINDOW=WxH (a whole multiple of 640 x 480) opens the game's window at
+# that size; the helpers below still take and compare picture coordinates.
+window=${VESSA_WINDOW:-640x480}
+scale=$(( ${window%x*} / 640 ))
+shrink=()
+if [ "$scale" -gt 1 ]; then
+  printf '%s %s 0\n' "${window%x*}" "${window#*x}" >"$work/data/window.stt"
+  shrink=(-sample 640x480)
+fi
+# The pointer to picture point ($1, $2) of the game window.
+point() { xdotool mousemove --window "$game" $(( $1 * scale )) $(( $2 * scale )); }
 
 # Nothing below waits a fixed time for the game: each step waits for what
 # it can see (a window mapped, a sprite in place, a file written), polling
@@ -36,7 +47,7 @@ mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # data's TGAs say their rows' order in the header, as ImageMagick reads it.
 sprite_shown() {
   local w=$(( $5 - $3 )) h=$(( $6 - $4 )) off
-  import -window "$1" -crop "${w}x${h}+$7+$8" +repage "$work/region.png" 2>/dev/null || return 1
+  import -window "$1" "${shrink[@]}" -crop "${w}x${h}+$7+$8" +repage "$work/region.png" 2>/dev/null || return 1
   convert "$work/data/$2" -crop "${w}x${h}+$3+$4" +repage "$work/sprite.png" || return 1
   convert "$work/region.png" "$work/sprite.png" -composite "$work/again.png" || return 1
   off=$(compare -metric AE -fuzz 8% "$work/region.png" "$work/again.png" null: 2>&1) || true
@@ -47,7 +58,7 @@ sprite_shown() {
 # of its pixels may differ).
 picture_shown() {
   local off
-  import -window "$1" "$work/window.png" 2>/dev/null || return 1
+  import -window "$1" "${shrink[@]}" "$work/window.png" 2>/dev/null || return 1
   off=$(compare -metric AE -fuzz 8% "$work/window.png" "$work/data/$2" null: 2>&1) || true
   [ -n "$off" ] && [ "${off%%.*}" -le 6144 ] 2>/dev/null
 }
@@ -72,11 +83,11 @@ find_dialog() {
   done
 }
 
-# Waits for the game's 640 x 480 window titled "Vessa", mapped.
+# Waits for the game's window titled "Vessa" (640 x 480 or $VESSA_WINDOW), mapped.
 find_game() {
   local w
   for _ in $(seq 300); do
-    for w in $(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1}'); do
+    for w in $(xwininfo -root -tree 2>/dev/null | awk -v size=" $window+" '$2 == "\"Vessa\":" && index($0, size) {print $1}'); do
       ours "$w" && mapped "$w" && { echo "$w"; return; }
     done
     sleep 0.1
@@ -99,7 +110,7 @@ frames() {  # N: waits until at least N new frames were drawn
 }
 # Press and release, each seen by the game.
 click() {
-  xdotool mousemove --window "$game" "$1" "$2"
+  point "$1" "$2"
   frames 2
   xdotool mousedown 1
   frames 2
@@ -109,7 +120,7 @@ click() {
 # A button that acts on the press and leaves its screen: held until the
 # screen has gone (WHAT no longer holds), then released.
 press_away() {  # X Y WHAT
-  xdotool mousemove --window "$game" "$1" "$2"
+  point "$1" "$2"
   xdotool mousedown 1
   wait_until 60 eval "! $3" || fail "the press at $1, $2 was not taken"
   xdotool mouseup 1
@@ -138,19 +149,19 @@ start_game() {
 # Moves the pointer (and the game's cursor) out of the way, then waits for
 # WHAT, up to SECONDS (60).
 wait_for() {  # WHAT [SECONDS]
-  xdotool mousemove --window "$game" 630 470
+  point 630 470
   wait_until "${2:-60}" eval "$1" || fail "$1 never held"
 }
 
 # Past the first screen to the main menu: without hardware OpenGL the driver
 # page (the picture page1.jpg) waits for a click on its continue button.
 reach_menu() {
-  xdotool mousemove --window "$game" 630 470
+  point 630 470
   wait_until 60 eval 'picture_shown "$game" page1.jpg || menu_shown' || fail "no first screen"
   if [ -n "${1:-}" ]; then "$1"; fi
   if ! menu_shown; then
     press_away 400 420 'picture_shown "$game" page1.jpg'
-    xdotool mousemove --window "$game" 630 470
+    point 630 470
   fi
   wait_until 60 menu_shown || fail "main menu did not show"
 }

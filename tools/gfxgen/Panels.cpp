@@ -171,6 +171,10 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   pause.font = "Leckerli One";
   pause.gloss = 0.4;
   label(cr, panel::kPause, "Pause", pause);
+  TextStyle replay = pause;
+  replay.gloss = 0;
+  replay.outlineWidth = 3;
+  label(cr, panel::kReplayLabel, "Replay", replay);
 
   // Warm figures with a heavy outline: they stand over cool, busy wells.
   TextStyle count = chain;
