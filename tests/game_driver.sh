@@ -18,11 +18,14 @@ rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/data/window.st
 # that size; the helpers below still take and compare picture coordinates.
 window=${VESSA_WINDOW:-640x480}
 scale=$(( ${window%x*} / 640 ))
-shrink=()
-if [ "$scale" -gt 1 ]; then
-  printf '%s %s 0\n' "${window%x*}" "${window#*x}" >"$work/data/window.stt"
-  shrink=(-sample 640x480)
-fi
+[ "$scale" -eq 1 ] || printf '%s %s 0\n' "${window%x*}" "${window#*x}" >"$work/data/window.stt"
+# Window $1's picture at 640 x 480 into file $2, then the options after it.
+grab() {
+  local id=$1 file=$2
+  shift 2
+  if [ "$scale" -eq 1 ]; then import -window "$id" "$@" "$file" 2>/dev/null; return; fi
+  import -window "$id" "$file" 2>/dev/null && convert "$file" -sample 640x480 "$@" "$file"
+}
 # The pointer to picture point ($1, $2) of the game window.
 point() { xdotool mousemove --window "$game" $(( $1 * scale )) $(( $2 * scale )); }
 
@@ -47,7 +50,7 @@ mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # data's TGAs say their rows' order in the header, as ImageMagick reads it.
 sprite_shown() {
   local w=$(( $5 - $3 )) h=$(( $6 - $4 )) off
-  import -window "$1" "${shrink[@]}" -crop "${w}x${h}+$7+$8" +repage "$work/region.png" 2>/dev/null || return 1
+  grab "$1" "$work/region.png" -crop "${w}x${h}+$7+$8" +repage || return 1
   convert "$work/data/$2" -crop "${w}x${h}+$3+$4" +repage "$work/sprite.png" || return 1
   convert "$work/region.png" "$work/sprite.png" -composite "$work/again.png" || return 1
   off=$(compare -metric AE -fuzz 8% "$work/region.png" "$work/again.png" null: 2>&1) || true
@@ -58,7 +61,7 @@ sprite_shown() {
 # of its pixels may differ).
 picture_shown() {
   local off
-  import -window "$1" "${shrink[@]}" "$work/window.png" 2>/dev/null || return 1
+  grab "$1" "$work/window.png" || return 1
   off=$(compare -metric AE -fuzz 8% "$work/window.png" "$work/data/$2" null: 2>&1) || true
   [ -n "$off" ] && [ "${off%%.*}" -le 6144 ] 2>/dev/null
 }

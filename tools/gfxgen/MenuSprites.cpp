@@ -112,10 +112,9 @@ void drawSmallDigits(cairo_t* cr) {
   hint.align = 0;
   text(cr, crops::kReplayHint, "R: watch the last match again", hint);
   // The corner line reads "© Vessa 2026" in one size: the game sets the
-  // year's digits from x 570, five columns after this label's right end.
+  // year's digits from x 570, a space after this label's right end.
   TextStyle corner = hint;
   corner.align = 1;
-  corner.maxSize = kCornerSize;
   const Rect& c = crops::kCornerLabel;
   text(cr, {c.x1, c.y1, c.x2 - 8, c.y2, ""}, "\u00a9 Vessa", corner);
 }
@@ -435,10 +434,10 @@ Image makeMenuSprites() {
     text(cr, {r.x1 + 26, r.y1 + 2, r.x2 - 26, r.y2 - 2, ""}, "GAME SETUP", title);
   }
   // The set-up's captions, in one size, each ending beside the buttons it
-  // names. The game lays the group-size lines
-  // 24 rows apart, overlapping their rectangles by five: the first keeps to
-  // the rows above the second's letters, and the second sits level with the
-  // size buttons and clear of the difficulty row below.
+  // names. The game lays the group-size lines 24 rows apart, overlapping
+  // their rectangles by five: the first keeps to the rows above the second's
+  // letters, and the second sits level with the size buttons and clear of
+  // the difficulty row below.
   TextStyle caption = gold;
   caption.align = 1;
   caption.maxSize = 20;

@@ -156,8 +156,8 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   // busy water: saturated warm fills with no white shine, a dark outline.
   TextStyle chain = goldLabel();
   chain.font = "Leckerli One";
-  chain.top = hex(0xfff05a);
-  chain.bottom = hex(0xffaa1e);
+  chain.top = hex(0xffe05a);
+  chain.bottom = hex(0xff9a1e);
   chain.outline = hex(0x2a0c00);
   chain.outlineWidth = 3.5;
   label(cr, panel::kChain2, "Chain x2!", chain);
@@ -178,14 +178,14 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
 
   // Warm figures with a heavy outline: they stand over cool, busy wells.
   TextStyle count = chain;
-  count.top = hex(0xfff060);
-  count.bottom = hex(0xffb424);
+  count.top = hex(0xffe060);
+  count.bottom = hex(0xffa020);
   count.outlineWidth = 4.5;
   count.shadow = 0.6;
   for (int n = 1; n <= 3; ++n) label(cr, panel::kCountdown[n], std::to_string(n), count);
   TextStyle go = count;
-  go.top = hex(0xfff04a);
-  go.bottom = hex(0xff9a18);
+  go.top = hex(0xffc840);
+  go.bottom = hex(0xff7a14);
   go.outline = hex(0x2a0600);
   go.outlineWidth = 4;
   label(cr, panel::kCountdown[0], "Go!", go, 1);
