@@ -125,6 +125,7 @@ int showDialog() {
                        "<b>A duel of falling drops</b>\n\nBurst groups of one colour, chain the bursts, "
                        "and bury your rival before the well fills up.");
   gtk_label_set_line_wrap(GTK_LABEL(about), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(about), 26);  // wraps within its place
   gtk_label_set_xalign(GTK_LABEL(about), 0.0f);
   gtk_label_set_yalign(GTK_LABEL(about), 0.0f);
   place(fixed, u, about, 122, 14, 110, 60);

@@ -334,6 +334,23 @@ TEST(GfxData, AtlasHoldsEveryFrameTheBoardsShow) {
   expectDrawn(t, {gfx::atlas::kMatchCursor}, "atlas");
 }
 
+// Bubbles are airy but not clear: a see-through body turned yellow and green
+// to olive over the flood's teal water.
+TEST(GfxData, BubblesKeepTheirColourOverWater) {
+  Texels t = load("megaplanche.tga");
+  ASSERT_EQ(t.width / gfx::atlas::kFrameWidth, gfx::atlas::kColumns);
+  for (int first : gfx::atlas::kKind5First)
+    for (int f = first; f < first + 4; ++f) {
+      const Rect r = gfx::atlas::frameRect(f);
+      const double cx = r.x1 + 20, cy = r.y1 + 19;
+      int clearest = 255;
+      for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x)
+          if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 10) clearest = std::min<int>(clearest, t.alpha(x, y));
+      EXPECT_GE(clearest, 190) << "frame " << f;
+    }
+}
+
 // Drops, strikes and effects stand free in their cells: nothing solid on the
 // cell's border, where the game's cut would show it flat. Linked blocks,
 // marks and the bolt striking from above reach the border on purpose.
