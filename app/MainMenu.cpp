@@ -52,6 +52,9 @@ float advancePhase(float phase, float step) {
   return phase > 6.28f ? 0.0f : phase;
 }
 
+constexpr int32_t kHintLeft = 12;
+constexpr int32_t kBackWidth = 96;
+
 void drawTitleHalf(float x1, float x2, int16_t x, float phase) {
   float y = 55.0f - std::fabs(40.0f * std::sin(phase)) - static_cast<float>(titleDrop);
   menuSprites->BlitAlpha(x1, 1, x2, 71, x, static_cast<int16_t>(y), false, false);
@@ -89,7 +92,9 @@ void drawTitle() {
   drawTitleHalf(1, 280, 30, titlePhaseA);
   drawTitleHalf(280, 590, 300, titlePhaseB);
   menuSprites->BlitAlpha(592, 1, 667, 14, 500, 465, false, false);
-  if (replayHint) menuSprites->BlitAlpha(460, 442, 700, 458, 12, 463, false, false);
+  // The hint shares the bottom-left corner with Back: only while Back is away.
+  if (replayHint && backX <= kHintLeft - kBackWidth)
+    menuSprites->BlitAlpha(460, 442, 700, 458, kHintLeft, 463, false, false);
   for (const YearDigit& d : yearDigits(menuYear))
     menuSprites->BlitAlpha(static_cast<float>(d.x1), 16, static_cast<float>(d.x2), 30,
                            static_cast<int16_t>(d.x), 463, false, false);

@@ -112,5 +112,39 @@ void savePrefs() {
 
 void loadWindowedSetting() { loadByte("fullscreen.stt", windowed); }
 void saveWindowedSetting() { saveByte("fullscreen.stt", windowed); }
+bool windowSizeFromText(const std::string& text, KWindowSize& size) {
+  constexpr int kLargest = 16384;
+  int width = 0, height = 0, maximised = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%5d %5d %1d%c", &width, &height, &maximised, &end) != 4 || end != '\n')
+    return false;
+  if (width < 1 || height < 1 || width > kLargest || height > kLargest || maximised > 1 || maximised < 0)
+    return false;
+  size = {width, height, maximised == 1};
+  return true;
+}
+
+std::string windowSizeToText(const KWindowSize& size) {
+  return std::to_string(size.width) + " " + std::to_string(size.height) + " " + (size.maximised ? "1" : "0") +
+         "\n";
+}
+
+KWindowSize loadWindowSize() {
+  KWindowSize size;
+  FILE* f = std::fopen(settingsPath("window.stt", true).c_str(), "rb");
+  if (!f) return size;
+  char text[32] = {};
+  const size_t got = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  windowSizeFromText(std::string(text, got), size);
+  return size;
+}
+
+void saveWindowSize(const KWindowSize& size) {
+  if (size.width <= 0) return;
+  const std::string text = windowSizeToText(size);
+  storeFile(settingsPath("window.stt", true), text.data(), text.size());
+}
+
 void loadGamepadSetting() { loadByte("gamepad.stt", useGamepad); }
 void saveGamepadSetting() { saveByte("gamepad.stt", useGamepad); }

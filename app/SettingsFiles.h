@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include <string>
+
+#include "engine/KScreen.h"
 #include "settings/Prefs.h"
 
 constexpr int kPrefsFields = 7;
@@ -13,6 +16,10 @@ void loadPrefs();
 void savePrefs();
 void loadWindowedSetting();
 void saveWindowedSetting();
+// window.stt: the windowed window's size as the player left it. A missing
+// or damaged file gives width 0 (the screen then picks the size).
+KWindowSize loadWindowSize();
+void saveWindowSize(const KWindowSize& size);
 void loadGamepadSetting();
 void saveGamepadSetting();
 
@@ -22,3 +29,8 @@ void prefsToBytes(const Prefs& p, uint8_t out[kPrefsBytes]);
 // Takes over only the whole fields among the first `size` bytes.
 void prefsFromBytes(const uint8_t* bytes, int size, Prefs& p);
 void clampPrefs(Prefs& p);
+
+// window.stt's text, one line "WIDTH HEIGHT MAXIMISED" (0 or 1). False,
+// with `size` untouched, for anything else or a size out of reason.
+bool windowSizeFromText(const std::string& text, KWindowSize& size);
+std::string windowSizeToText(const KWindowSize& size);

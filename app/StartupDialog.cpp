@@ -121,6 +121,16 @@ int showDialog() {
   place(fixed, u, d.fullScreen, 120, 84, 100, 15);
   place(fixed, u, d.gamepad, 120, 97, 100, 15);
   place(fixed, u, address, 15, 90, 80, 15);
+  // Beside the picture, what the game is, for a player who has just found it.
+  GtkWidget* about = gtk_label_new(nullptr);
+  gtk_label_set_markup(GTK_LABEL(about),
+                       "<b>A duel of falling drops</b>\n\nBurst groups of one colour, chain the bursts, "
+                       "and bury your rival before the well fills up.");
+  gtk_label_set_line_wrap(GTK_LABEL(about), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(about), 26);  // wraps within its place
+  gtk_label_set_xalign(GTK_LABEL(about), 0.0f);
+  gtk_label_set_yalign(GTK_LABEL(about), 0.0f);
+  place(fixed, u, about, 122, 14, 110, 60);
   place(fixed, u, play, 180, 115, 50, 16);
   place(fixed, u, quit, 120, 115, 50, 16);
   place(fixed, u, help, 5, 115, 50, 16);

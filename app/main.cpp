@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
 
   // Through the program's one screen object, which these calls also keep
   // linked in with the other program-wide objects.
+  if (windowed) KScreen::SetWindowedSize(loadWindowSize());
   if (!screen.CreateGameWindow(640, 480, 16, windowed != 0, "Vessa") && !screen.GetWindowHandle()) {
     reportNoDisplay();
     return exitStatus();
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   music->StopModule();
   music.reset();
   savePrefs();
+  if (windowed) saveWindowSize(KScreen::GetWindowedSize());
   releaseJoysticks();
   return exitStatus();
 }

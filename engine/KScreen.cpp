@@ -70,6 +70,14 @@ bool active = true;
 uint64_t flips = 0;
 int pictureWidth = 0;
 int pictureHeight = 0;
+// A windowed game's window can be resized and maximised; the picture is
+// placed in it in whole steps where they fit.
+bool windowedMode = false;
+bool sizeRequested = false;
+KWindowSize requestedSize;
+// The size to remember: the last one the window had while neither maximised
+// nor full screen.
+KWindowSize normalSize;
 Letterbox placement;
 FramebufferCalls fb;
 GLuint frameBuffer = 0;
@@ -154,6 +162,28 @@ void setWindowIcon() {
   SDL_FreeSurface(surface);
 }
 
+// The windowed size to open at: the one asked for when it fits the
+// desktop's free area, else the largest whole multiple of the picture.
+void chooseOpeningSize(int& width, int& height) {
+  SDL_Rect area{};
+  if (!sizeRequested || SDL_GetDisplayUsableBounds(0, &area) != 0) return;
+  const KWindowSize& r = requestedSize;
+  if (r.width >= width / 2 && r.height >= height / 2 && r.width <= area.w && r.height <= area.h) {
+    width = r.width;
+    height = r.height;
+    return;
+  }
+  const int multiple = WindowMultiple(area.w, area.h, width, height);
+  width *= multiple;
+  height *= multiple;
+}
+
+void noteWindowSize() {
+  if (!window || !windowedMode) return;
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  SDL_GetWindowSize(window, &normalSize.width, &normalSize.height);
+}
+
 // The off-screen 640 x 480 picture the game draws into.
 bool createFrameBuffer() {
   if (!fb.Load()) return false;
@@ -184,7 +214,8 @@ void updatePlacement() {
     drawableHeight = windowHeight;
   }
   if (frameBuffer) {
-    placement = FitPicture(drawableWidth, drawableHeight, pictureWidth, pictureHeight);
+    placement = windowedMode ? FitPictureInSteps(drawableWidth, drawableHeight, pictureWidth, pictureHeight)
+                             : FitPicture(drawableWidth, drawableHeight, pictureWidth, pictureHeight);
   } else {
     // Drawn straight into the window, unscaled, at its bottom-left corner.
     placement = {0, drawableHeight - pictureHeight, pictureWidth, pictureHeight};
@@ -250,6 +281,7 @@ void handleEvent(const SDL_Event& e, bool inWait) {
       active = false;
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      noteWindowSize();
       updatePlacement();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -323,6 +355,27 @@ Letterbox FitPicture(int windowWidth, int windowHeight, int width, int height) {
   return box;
 }
 
+Letterbox FitPictureInSteps(int windowWidth, int windowHeight, int width, int height) {
+  const Letterbox smooth = FitPicture(windowWidth, windowHeight, width, height);
+  if (smooth.width <= 0) return smooth;
+  const int multiple = std::min(windowWidth / width, windowHeight / height);
+  if (multiple < 1 || int64_t{multiple} * width * 8 < int64_t{smooth.width} * 7) return smooth;
+  Letterbox box;
+  box.width = multiple * width;
+  box.height = multiple * height;
+  box.x = (windowWidth - box.width) / 2;
+  box.y = (windowHeight - box.height) / 2;
+  return box;
+}
+
+int WindowMultiple(int areaWidth, int areaHeight, int width, int height) {
+  // Room for the window's frame and title bar.
+  constexpr int kFrameWidth = 16;
+  constexpr int kFrameHeight = 64;
+  if (width <= 0 || height <= 0) return 1;
+  return std::max(1, std::min((areaWidth - kFrameWidth) / width, (areaHeight - kFrameHeight) / height));
+}
+
 bool IsSoftwareRenderer(const char* renderer) {
   std::string r = lowerCase(reinterpret_cast<const GLubyte*>(renderer));
   for (const char* name : {"llvmpipe", "softpipe", "software rasterizer", "gdi generic"})
@@ -376,6 +429,9 @@ bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPix
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   pictureWidth = width;
   pictureHeight = height;
+  windowedMode = windowed;
+  int windowWidth = width, windowHeight = height;
+  if (windowed) chooseOpeningSize(windowWidth, windowHeight);
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", title);  // the window class is named after the game
   // Mesa's software rasterizer shares each frame among helper threads. A
   // window of the picture's own size redraws a few small regions a frame,
@@ -383,13 +439,17 @@ bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPix
   // a full screen is big enough to share. A value the player set stays.
   if (windowed) setenv("LP_NUM_THREADS", "0", 0);
   bool hasVisual = false;
-  window = openWindow(width, height, bitsPerPixel, SDL_WINDOW_HIDDEN, title, hasVisual);
+  const Uint32 flags = SDL_WINDOW_HIDDEN | (windowed ? SDL_WINDOW_RESIZABLE : 0);
+  window = openWindow(windowWidth, windowHeight, bitsPerPixel, flags, title, hasVisual);
   if (!window) return false;
-  if (!windowed) goFullScreen();
+  if (windowed) SDL_SetWindowMinimumSize(window, width / 2, height / 2);
+  else goFullScreen();
+  noteWindowSize();
 
   SetTitle(title);
   setWindowIcon();
   SDL_ShowWindow(window);
+  if (windowed && sizeRequested && requestedSize.maximised) SDL_MaximizeWindow(window);
   SetErrorBoxParent(window);
   KControls::Init(window);
 
@@ -441,6 +501,18 @@ bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPix
     chooseDamageTracking();
   }
   return result;
+}
+
+void KScreen::SetWindowedSize(const KWindowSize& size) {
+  requestedSize = size;
+  sizeRequested = true;
+}
+
+KWindowSize KScreen::GetWindowedSize() {
+  if (!window || !windowedMode) return {};
+  KWindowSize size = normalSize;
+  size.maximised = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+  return size;
 }
 
 void KScreen::SetTitle(const char* text) {

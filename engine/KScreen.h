@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+// A windowed game window's size in desktop pixels, as the player left it.
+struct KWindowSize {
+  int width = 0;
+  int height = 0;
+  bool maximised = false;
+};
+
 class KScreen {
  public:
   KScreen();
@@ -17,6 +24,14 @@ class KScreen {
   // alone. False when the window or the context could not be made.
   static bool CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPixel, bool windowed,
                                const char* title);
+  // Before CreateGameWindow: the size a windowed game opens at. A size that
+  // does not fit the desktop (or width 0) opens the window at the largest
+  // whole multiple of the picture that leaves room around it. Without a
+  // call the window opens at the picture's own size.
+  static void SetWindowedSize(const KWindowSize& size);
+  // The windowed window's size to remember: its size before it was
+  // maximised. Width 0 in full screen or before the window exists.
+  static KWindowSize GetWindowedSize();
   static void SetTitle(const char* text);
   // The SDL_Window*, or nullptr before the window exists.
   static void* GetWindowHandle();

@@ -55,8 +55,9 @@ void BuildTexels(const PictureBuffer& picture, const TextureLayout& layout, uint
   if (bits != 24 && bits != 32) return;
   const int step = bits / 8;
   const uint8_t* pixels = picture.bytes.get() + kPictureHeaderSize;
+  const bool topFirst = picture.TopRowFirst();
   for (int y = 0; y < height; ++y) {
-    const uint8_t* source = pixels + static_cast<size_t>(height - 1 - y) * width * step;
+    const uint8_t* source = pixels + static_cast<size_t>(topFirst ? y : height - 1 - y) * width * step;
     uint8_t* texel = texels + static_cast<size_t>(y) * layout.width * 4;
     for (int x = 0; x < width; ++x, source += step, texel += 4) {
       texel[0] = source[2];

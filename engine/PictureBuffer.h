@@ -1,6 +1,7 @@
 // A picture between its file and its texture: an 18-byte header in TGA
 // layout (width at 12, height at 14, bits per pixel at 16, little-endian)
-// followed by the pixels, bottom row first, blue-green-red(-alpha).
+// followed by the pixels, blue-green-red(-alpha), bottom row first unless
+// the header's origin bit (bit 5 of byte 17) puts the top row first.
 // Nothing here needs an OpenGL context, so tools and fuzzers use it too.
 #pragma once
 
@@ -18,6 +19,7 @@ struct PictureBuffer {
   int Width() const { return bytes[12] | bytes[13] << 8; }
   int Height() const { return bytes[14] | bytes[15] << 8; }
   int BitsPerPixel() const { return bytes[16]; }
+  bool TopRowFirst() const { return (bytes[17] & 0x20) != 0; }
 };
 
 constexpr size_t kPictureHeaderSize = 18;

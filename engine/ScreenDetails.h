@@ -14,6 +14,15 @@ struct Letterbox {
 // shape kept; the rest of the window shows black bars.
 Letterbox FitPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
 
+// The windowed game's placement: a whole multiple of the picture (sharp
+// pixels) when one fills at least seven eighths of FitPicture's size in each
+// direction, otherwise FitPicture's smooth size.
+Letterbox FitPictureInSteps(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+
+// The largest whole multiple (at least 1) of the picture whose window, with
+// room for its frame and title, fits in the desktop's free area.
+int WindowMultiple(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
+
 // True for the software rasterizers (the driver page then shows).
 bool IsSoftwareRenderer(const char* renderer);
 

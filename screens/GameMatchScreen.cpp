@@ -277,6 +277,8 @@ void GameMatchScreen::showRematchAnswer(RematchAnswer answer) {
 void GameMatchScreen::drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer) {
   blitScreen(grab);
   panelPicture->BlitAlpha(827, 916, 1020, 965, 220, 200, false, false);
+  // The question's plate goes on under the answers.
+  panelPicture->StretchAlpha(839, 976, 841, 1008, 220, 249, 413, 296);
   for (int n = 0; n < 2; ++n) {
     const Answer& a = kAnswers[n];
     const int right = a.x + static_cast<int>(a.x2 - a.x1);

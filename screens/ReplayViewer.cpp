@@ -4,7 +4,10 @@
 #include "app/Statics.h"
 #include "engine/KControls.h"
 #include "screens/GameMatchScreen.h"
+#include "engine/KSystem.h"
 #include "match/MatchFlow.h"
+#include "match/MatchPictures.h"
+#include "match/MatchValues.h"
 #include "match/ReplayInput.h"
 
 namespace {
@@ -43,10 +46,33 @@ class ViewerInput : public ReplayInput {
   bool fHeld_ = true;  // the key that started the replay may still be down
 };
 
+// Says that the match is a recording, and shows the sides it recorded: a
+// match between two computer players shows their two faces.
+class ReplayScreen : public GameMatchScreen {
+ public:
+  explicit ReplayScreen(const Replay& replay) : GameMatchScreen(gameMatch, boardSounds), replay_(replay) {}
+
+  void loadFaces(int32_t mode) override {
+    GameMatchScreen::loadFaces(mode);
+    if (!replay_.computerOnBothSides) return;
+    const int32_t left = replay_.ownOpponents ? replay_.opponents[0] : gameMatch.levelNumber;
+    const int32_t right = replay_.ownOpponents ? replay_.opponents[1] : gameMatch.levelNumber;
+    if (leftFace) leftFace->LoadPicture(MakeFullPath(rightFaceName(vsComputer, left)), true, false, true);
+    if (rightFace) rightFace->LoadPicture(MakeFullPath(rightFaceName(vsComputer, right)), true, false, true);
+  }
+  void flip() override {
+    if (panelPicture) panelPicture->BlitAlpha(884, 2, 1000, 32, 262, 443, false, false);
+    GameMatchScreen::flip();
+  }
+
+ private:
+  const Replay& replay_;
+};
+
 }  // namespace
 
 void watchReplay(const Replay& replay) {
-  GameMatchScreen screen(gameMatch, boardSounds);
+  ReplayScreen screen(replay);
   ViewerInput input(replay, screen);
   MatchFlow flow(gameMatch, screen, input);
   flow.setUpMatch(replayConfig(replay));

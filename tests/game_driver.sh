@@ -13,7 +13,21 @@ rm -f "$shots"/*.png
 cp "$exe" "$work/vessa"
 # The generated pictures, sounds and music, when the build has made them.
 [ -d "$(dirname "$exe")/data" ] && cp -r "$(dirname "$exe")/data/." "$work/data/"
-rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/prefs.raw"
+rm -f "$work/data/fullscreen.stt" "$work/data/gamepad.stt" "$work/data/window.stt" "$work/prefs.raw"
+# VESSA_WINDOW=WxH (a whole multiple of 640 x 480) opens the game's window at
+# that size; the helpers below still take and compare picture coordinates.
+window=${VESSA_WINDOW:-640x480}
+scale=$(( ${window%x*} / 640 ))
+[ "$scale" -eq 1 ] || printf '%s %s 0\n' "${window%x*}" "${window#*x}" >"$work/data/window.stt"
+# Window $1's picture at 640 x 480 into file $2, then the options after it.
+grab() {
+  local id=$1 file=$2
+  shift 2
+  if [ "$scale" -eq 1 ]; then import -window "$id" "$@" "$file" 2>/dev/null; return; fi
+  import -window "$id" "$file" 2>/dev/null && convert "$file" -sample 640x480 "$@" "$file"
+}
+# The pointer to picture point ($1, $2) of the game window.
+point() { xdotool mousemove --window "$game" $(( $1 * scale )) $(( $2 * scale )); }
 
 # Nothing below waits a fixed time for the game: each step waits for what
 # it can see (a window mapped, a sprite in place, a file written), polling
@@ -33,13 +47,12 @@ mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # that part of the window changes at most a fifth of it (the soft edges
 # blend twice; an absent sprite changes most of its pixels). The sprite is cut
 # from the game's own data, so this holds whatever the art looks like. The
-# game reads a TGA's rows bottom first whatever its header's origin bit says;
-# ImageMagick follows the bit, so the picture is flipped to the game's way.
+# data's TGAs say their rows' order in the header, as ImageMagick reads it.
 # A sparse sprite (a line of text) gives a smaller share as $9, in pixels.
 sprite_shown() {
   local w=$(( $5 - $3 )) h=$(( $6 - $4 )) off
-  import -window "$1" -crop "${w}x${h}+$7+$8" +repage "$work/region.png" 2>/dev/null || return 1
-  convert "$work/data/$2" -flip +repage -crop "${w}x${h}+$3+$4" +repage "$work/sprite.png" || return 1
+  grab "$1" "$work/region.png" -crop "${w}x${h}+$7+$8" +repage || return 1
+  convert "$work/data/$2" -crop "${w}x${h}+$3+$4" +repage "$work/sprite.png" || return 1
   convert "$work/region.png" "$work/sprite.png" -composite "$work/again.png" || return 1
   off=$(compare -metric AE -fuzz 8% "$work/region.png" "$work/again.png" null: 2>&1) || true
   [ -n "$off" ] && [ "${off%%.*}" -le "${9:-$(( w * h / 5 ))}" ] 2>/dev/null
@@ -49,7 +62,7 @@ sprite_shown() {
 # of its pixels may differ).
 picture_shown() {
   local off
-  import -window "$1" "$work/window.png" 2>/dev/null || return 1
+  grab "$1" "$work/window.png" || return 1
   off=$(compare -metric AE -fuzz 8% "$work/window.png" "$work/data/$2" null: 2>&1) || true
   [ -n "$off" ] && [ "${off%%.*}" -le 6144 ] 2>/dev/null
 }
@@ -74,11 +87,11 @@ find_dialog() {
   done
 }
 
-# Waits for the game's 640 x 480 window titled "Vessa", mapped.
+# Waits for the game's window titled "Vessa" (640 x 480 or $VESSA_WINDOW), mapped.
 find_game() {
   local w
   for _ in $(seq 300); do
-    for w in $(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Vessa\":" && / 640x480\+/ {print $1}'); do
+    for w in $(xwininfo -root -tree 2>/dev/null | awk -v size=" $window+" '$2 == "\"Vessa\":" && index($0, size) {print $1}'); do
       ours "$w" && mapped "$w" && { echo "$w"; return; }
     done
     sleep 0.1
@@ -101,7 +114,7 @@ frames() {  # N: waits until at least N new frames were drawn
 }
 # Press and release, each seen by the game.
 click() {
-  xdotool mousemove --window "$game" "$1" "$2"
+  point "$1" "$2"
   frames 2
   xdotool mousedown 1
   frames 2
@@ -111,7 +124,7 @@ click() {
 # A button that acts on the press and leaves its screen: held until the
 # screen has gone (WHAT no longer holds), then released.
 press_away() {  # X Y WHAT
-  xdotool mousemove --window "$game" "$1" "$2"
+  point "$1" "$2"
   xdotool mousedown 1
   wait_until 60 eval "! $3" || fail "the press at $1, $2 was not taken"
   xdotool mouseup 1
@@ -140,19 +153,19 @@ start_game() {
 # Moves the pointer (and the game's cursor) out of the way, then waits for
 # WHAT, up to SECONDS (60).
 wait_for() {  # WHAT [SECONDS]
-  xdotool mousemove --window "$game" 630 470
+  point 630 470
   wait_until "${2:-60}" eval "$1" || fail "$1 never held"
 }
 
 # Past the first screen to the main menu: without hardware OpenGL the driver
 # page (the picture page1.jpg) waits for a click on its continue button.
 reach_menu() {
-  xdotool mousemove --window "$game" 630 470
+  point 630 470
   wait_until 60 eval 'picture_shown "$game" page1.jpg || menu_shown' || fail "no first screen"
   if [ -n "${1:-}" ]; then "$1"; fi
   if ! menu_shown; then
     press_away 400 420 'picture_shown "$game" page1.jpg'
-    xdotool mousemove --window "$game" 630 470
+    point 630 470
   fi
   wait_until 60 menu_shown || fail "main menu did not show"
 }

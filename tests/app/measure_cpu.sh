@@ -8,7 +8,9 @@
 #   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" env LIBGL_ALWAYS_SOFTWARE=1 \
 #     SDL_AUDIODRIVER=dummy tests/app/measure_cpu.sh build/vessa [seconds] [game types] [shots]
 # Seconds default to 20 per figure and the game types to "0 1 2"; a
-# screenshot of each measured screen lands in the shots folder. The machine's
+# screenshot of each measured screen lands in the shots folder. With
+# VESSA_WINDOW=1280x960 the game is measured in a window twice its picture's
+# size (the peer game keeps its own window). The machine's
 # load average is printed with the figures: other work on it adds noise.
 set -euo pipefail
 fail() { echo "measure cpu: $*"; exit 1; }
@@ -63,7 +65,7 @@ for t in $types; do
   xdotool keyup Escape
 done
 # Quit ends the menu on the press.
-xdotool mousemove --window "$game" 302 290
+point 302 290
 xdotool mousedown 1
 expect_clean_exit
 xdotool mouseup 1

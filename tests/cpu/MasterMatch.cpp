@@ -10,7 +10,6 @@
 #include "match/MatchFlow.h"
 #include "match/MatchScreen.h"
 #include "match/MatchValues.h"
-#include "settings/Prefs.h"
 #include "sim/SimMatch.h"
 
 namespace {

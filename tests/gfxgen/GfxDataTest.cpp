@@ -54,7 +54,7 @@ Texels load(const std::string& name) {
   EXPECT_EQ(raw[0], 0) << name << ": image ID";
   EXPECT_EQ(raw[1], 0) << name << ": colour map";
   EXPECT_EQ(raw[2], 2) << name << ": uncompressed true colour";
-  EXPECT_EQ(raw[17] & 0x30, 0) << name << ": bottom row first";
+  EXPECT_EQ(raw[17] & 0x30, 0x20) << name << ": top row first, as the origin bit says";
   PictureBuffer picture = ReadWholeFile(path.c_str(), false);
   EXPECT_TRUE(picture) << name;
   if (!picture || !CheckPicture(picture, path.c_str(), false)) {
@@ -220,6 +220,97 @@ TEST(GfxData, RoundResultsReadThroughCurtainAndOverlay) {
   }
 }
 
+// The rematch question's plate hides the match behind it: the question, the
+// answers' backing, and the column the game stretches under the answers.
+TEST(GfxData, RematchPlateIsOpaque) {
+  const Rect& q = gfx::panel::kQuestion;
+  const Rect underAnswers{839, 976, 841, 1008, "under the answers"};
+  for (int p = 1; p <= 3; ++p) {
+    std::string name = "panel" + std::to_string(p) + ".tga";
+    Texels t = load(name);
+    ASSERT_EQ(t.width, gfx::kPanelSize.width) << name;
+    const uint32_t plate = t.colour(gfx::panel::kAnswerRematch.x1, gfx::panel::kAnswerRematch.y1);
+    constexpr int kCorner = 12;  // the plate's top corners are round
+    auto seeThrough = [&](const Rect& r, int skipTopCorners) {
+      int count = 0;
+      for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x) {
+          const bool corner = y < r.y1 + skipTopCorners && (x < r.x1 + skipTopCorners || x >= r.x2 - skipTopCorners);
+          count += !corner && t.alpha(x, y) != 255;
+        }
+      return count;
+    };
+    EXPECT_EQ(seeThrough(q, kCorner), 0) << name << " question";
+    EXPECT_EQ(seeThrough(gfx::panel::kAnswerRematch, 0), 0) << name << " yes";
+    EXPECT_EQ(seeThrough(gfx::panel::kAnswerEnd, 0), 0) << name << " no";
+    for (int y = underAnswers.y1; y < underAnswers.y2; ++y)
+      for (int x = underAnswers.x1 - 1; x <= underAnswers.x2; ++x)  // the filter reads one texel either side
+        ASSERT_EQ(t.colour(x, y), plate) << name << " " << x << "," << y;
+  }
+}
+
+// The countdown and the chain labels are drawn faded in and out over the
+// wells. Their fill stays warm and saturated up to its top (a white shine
+// made the figures pale grey), and at 60% it stands well apart from every
+// scenery's background, its lightest parts and its flood water.
+TEST(GfxData, CountdownAndChainLabelsStandOutOverEveryScenery) {
+  std::vector<Rect> labels(gfx::panel::kCountdown.begin(), gfx::panel::kCountdown.end());
+  labels.push_back(gfx::panel::kChain2);
+  labels.push_back(gfx::panel::kChain3);
+  const Rect& water = gfx::panel::kWaterStrip;
+  using Colour = std::array<double, 3>;
+  auto rgb = [](uint32_t c) { return Colour{double(c >> 16 & 0xff), double(c >> 8 & 0xff), double(c & 0xff)}; };
+  auto meanOf = [](const std::vector<Colour>& cs) {
+    Colour m{};
+    for (const Colour& c : cs)
+      for (int i = 0; i < 3; ++i) m[i] += c[i] / cs.size();
+    return m;
+  };
+  auto lum = [](const Colour& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+  for (int scene = 0; scene < 6; ++scene) {
+    const std::string panelName = "panel" + std::to_string(scene / 2 + 1) + ".tga";
+    Texels panel = load(panelName);
+    Texels tile = load("tile" + std::to_string(scene + 1) + ".tga");
+    ASSERT_EQ(panel.width, gfx::kPanelSize.width) << panelName;
+    ASSERT_GT(tile.width, 0);
+    std::vector<Colour> tilePixels, waterPixels;
+    for (int y = 0; y < tile.height; ++y)
+      for (int x = 0; x < tile.width; ++x) tilePixels.push_back(rgb(tile.colour(x, y)));
+    for (int y = water.y1 + 8; y < water.y2 - 20; ++y)
+      for (int x = water.x1; x < water.x2; ++x) waterPixels.push_back(rgb(panel.colour(x, y)));
+    const Colour tileMean = meanOf(tilePixels);
+    std::sort(tilePixels.begin(), tilePixels.end(), [&](const Colour& a, const Colour& b) { return lum(a) < lum(b); });
+    const Colour tileLight = tilePixels[tilePixels.size() * 9 / 10];
+    Colour flood = meanOf(waterPixels);
+    for (int i = 0; i < 3; ++i) flood[i] = flood[i] * 0.5 + tileMean[i] * 0.5;  // the water is drawn at half
+    for (const Rect& r : labels) {
+      std::vector<std::pair<int, Colour>> fill;  // the letters' inside, not their dark outline
+      for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x)
+          if (panel.alpha(x, y) == 255 && lum(rgb(panel.colour(x, y))) > 120) fill.push_back({y, rgb(panel.colour(x, y))});
+      ASSERT_GT(fill.size(), 100u) << panelName << " " << r.name;
+      const int top = fill.front().first, middle = (top + fill.back().first) / 2;
+      std::vector<Colour> upper, all;
+      for (const auto& f : fill) {
+        all.push_back(f.second);
+        if (f.first < middle) upper.push_back(f.second);
+      }
+      const Colour u = meanOf(upper);
+      const double saturation = (*std::max_element(u.begin(), u.end()) - *std::min_element(u.begin(), u.end())) /
+                                *std::max_element(u.begin(), u.end());
+      EXPECT_GE(saturation, 0.4) << panelName << " " << r.name << ": pale upper half";
+      EXPECT_GT(u[0], u[2] + 45) << panelName << " " << r.name << ": not warm";
+      const Colour ink = meanOf(all);
+      for (const Colour& under : {tileMean, tileLight, flood}) {
+        double distance = 0;
+        for (int i = 0; i < 3; ++i) distance += std::pow((ink[i] * 0.6 + under[i] * 0.4) - under[i], 2);
+        EXPECT_GE(std::sqrt(distance), 90) << "scenery " << scene << " " << r.name << " over (" << under[0] << ", "
+                                           << under[1] << ", " << under[2] << ")";
+      }
+    }
+  }
+}
+
 TEST(GfxData, AtlasHoldsEveryFrameTheBoardsShow) {
   Texels t = load("megaplanche.tga");
   ASSERT_EQ(t.bits, 32);
@@ -241,6 +332,23 @@ TEST(GfxData, AtlasHoldsEveryFrameTheBoardsShow) {
     EXPECT_EQ(shownPixels(t, {whole.x1, whole.y1, whole.x2, whole.y1 + 1, ""}), 0) << "frame " << f;
   }
   expectDrawn(t, {gfx::atlas::kMatchCursor}, "atlas");
+}
+
+// Bubbles are airy but not clear: a see-through body turned yellow and green
+// to olive over the flood's teal water.
+TEST(GfxData, BubblesKeepTheirColourOverWater) {
+  Texels t = load("megaplanche.tga");
+  ASSERT_EQ(t.width / gfx::atlas::kFrameWidth, gfx::atlas::kColumns);
+  for (int first : gfx::atlas::kKind5First)
+    for (int f = first; f < first + 4; ++f) {
+      const Rect r = gfx::atlas::frameRect(f);
+      const double cx = r.x1 + 20, cy = r.y1 + 19;
+      int clearest = 255;
+      for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x)
+          if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 10) clearest = std::min<int>(clearest, t.alpha(x, y));
+      EXPECT_GE(clearest, 190) << "frame " << f;
+    }
 }
 
 // Drops, strikes and effects stand free in their cells: nothing solid on the

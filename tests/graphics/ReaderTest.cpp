@@ -142,3 +142,25 @@ TEST(ReaderTest, PictureChecksNeverReadPastTheEnd) {
     EXPECT_EQ(p && CheckPicture(p, "t.tga"), whole) << size;
   }
 }
+
+// The game's own pictures store their top row first and say so in the
+// header; older files store the bottom row first. Both come out upright.
+TEST(ReaderTest, TgaRowsFollowTheHeadersOrigin) {
+  auto at = [](int x, int y) { return Rgba{static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), 9, 200}; };
+  std::vector<uint8_t> bottomFirst = makeTga(5, 3, 32, at);
+  std::vector<uint8_t> topFirst(bottomFirst.begin(), bottomFirst.begin() + 18);
+  topFirst[17] = 0x28;
+  for (int row = 2; row >= 0; --row)
+    topFirst.insert(topFirst.end(), bottomFirst.begin() + 18 + row * 20, bottomFirst.begin() + 18 + (row + 1) * 20);
+  for (const auto* file : {&bottomFirst, &topFirst}) {
+    PictureBuffer picture = ReadWholeFileFromMemory(file->data(), file->size(), "p.tga", false);
+    ASSERT_TRUE(picture && CheckPicture(picture, "p.tga", false));
+    std::vector<uint8_t> texels(8 * 4 * 4);
+    BuildTexels(picture, {false, 8, 4}, texels.data());
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const uint8_t* t = &texels[size_t{4} * (y * 8 + x)];
+        EXPECT_EQ((Rgba{t[0], t[1], t[2], t[3]}), at(x, y)) << x << "," << y << " origin " << int((*file)[17]);
+      }
+  }
+}

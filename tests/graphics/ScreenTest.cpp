@@ -35,7 +35,8 @@ TEST_F(ScreenTest, SoftwareRendererIsNotAccelerated) {
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
   EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(KScreen::GetWindowHandle())), "Vessa");
-  EXPECT_FALSE(SDL_GetWindowFlags(static_cast<SDL_Window*>(KScreen::GetWindowHandle())) & SDL_WINDOW_RESIZABLE);
+  // Windowed, the player may resize it: the picture scales with it.
+  EXPECT_TRUE(SDL_GetWindowFlags(static_cast<SDL_Window*>(KScreen::GetWindowHandle())) & SDL_WINDOW_RESIZABLE);
 }
 
 TEST_F(ScreenTest, FlipsAreAtLeastOnePeriodApart) {

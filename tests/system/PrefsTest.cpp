@@ -126,3 +126,29 @@ TEST_F(PrefsTest, AFifoInASettingsFilesPlaceIsPassedOverAtOnce) {
     EXPECT_EQ(std::filesystem::file_size(path), std::string(c.name) == "prefs.raw" ? 28u : 1u) << c.name;
   }
 }
+
+TEST_F(PrefsTest, WindowSizeRoundTripsAndDamageGivesTheDefault) {
+  saveWindowSize({1280, 960, true});
+  KWindowSize size = loadWindowSize();
+  EXPECT_EQ(size.width, 1280);
+  EXPECT_EQ(size.height, 960);
+  EXPECT_TRUE(size.maximised);
+  // Full screen (or no window) has no size to remember: the file stays.
+  saveWindowSize({});
+  EXPECT_EQ(loadWindowSize().width, 1280);
+
+  const char* damaged[] = {"", "1280 960", "1280x960 0\n", "1280 960 2\n", "0 480 0\n", "-640 480 0\n",
+                           "99999 480 0\n", "1280 960 0", "\xff\xfe\x00"};
+  for (const char* text : damaged) {
+    const std::string bytes(text);
+    folder.write("data/window.stt", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    size = loadWindowSize();
+    EXPECT_EQ(size.width, 0) << '"' << text << '"';
+    EXPECT_FALSE(size.maximised) << '"' << text << '"';
+  }
+  KWindowSize untouched{800, 600, false};
+  EXPECT_FALSE(windowSizeFromText("640 480 0 trailing\n", untouched));
+  EXPECT_EQ(untouched.width, 800);
+  EXPECT_TRUE(windowSizeFromText(windowSizeToText({1920, 1080, false}), untouched));
+  EXPECT_EQ(untouched.height, 1080);
+}

@@ -247,11 +247,14 @@ void drawJelly(cairo_t* cr, int colour, int phase) {
   double top = 36.5 - 33 * sy[phase];
   double symY = 36.5 - 14.5 * sy[phase];
   symbol(cr, colour, kCx, symY, 7.8, {1, 1, 1}, darken(base, 0.55), 2.4);
-  highlight(cr, 13.5, top + 15 * sy[phase], 4.5, 6.5, 0.75);
+  // The shine sits above the symbol's shoulder, so a squashed frame does not
+  // run it into the heart or the moon.
+  highlight(cr, 15, top + 8.5 * sy[phase], 2.6, 3.6, 0.75);
   cairo_arc(cr, 26, 29, 1.6, 0, 2 * M_PI);
   setColour(cr, {1, 1, 1}, 0.5);
   cairo_fill(cr);
-  if (phase == 2 || phase == 3) glint(cr, 24, top + 8 + phase * 3, 4.0, 0.9);
+  // The glint stays on the shoulder, clear of the symbol.
+  if (phase == 2 || phase == 3) glint(cr, 28.5, symY - 9.5 + phase, 3.2, 0.9);
 }
 
 void drawBlock(cairo_t* cr, int colour, int link) {
@@ -322,8 +325,10 @@ void drawBubble(cairo_t* cr, int colour, int phase) {
   cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
   cairo_restore(cr);
   cairo_pattern_t* g = cairo_pattern_create_radial(kCx, cy, 2, kCx, cy, r);
-  addStop(g, 0, lighten(base, 0.55), 0.35);
-  addStop(g, 0.7, lighten(base, 0.25), 0.55);
+  // Airy but not clear: the flood's teal must not turn yellow and green
+  // into olive.
+  addStop(g, 0, lighten(base, 0.55), 0.8);
+  addStop(g, 0.7, lighten(base, 0.25), 0.88);
   addStop(g, 0.93, base, 0.95);
   addStop(g, 1, darken(base, 0.35), 1.0);
   fillPattern(cr, g);

@@ -208,8 +208,9 @@ void drawHorns(cairo_t* cr, const FaceLook& f, bool big) {
     double bx = kCx + s * (big ? 20 : 18), by = kCy - (big ? 26 : 24);
     cairo_move_to(cr, bx - s * 7, by + 4);
     if (big) {
-      cairo_curve_to(cr, bx + s * 10, by - 8, bx + s * 30, by - 8, bx + s * 34, by - 40);
-      cairo_curve_to(cr, bx + s * 22, by - 22, bx + s * 12, by - 14, bx + s * 6, by + 6);
+      // Sweeping out more than up: the tips stay inside the face's frame.
+      cairo_curve_to(cr, bx + s * 2, by - 14, bx + s * 20, by - 18, bx + s * 28, by - 27);
+      cairo_curve_to(cr, bx + s * 22, by - 8, bx + s * 14, by - 2, bx + s * 7, by + 6);
     } else {
       cairo_curve_to(cr, bx, by - 10, bx + s * 8, by - 20, bx + s * 14, by - 22);
       cairo_curve_to(cr, bx + s * 10, by - 12, bx + s * 8, by - 4, bx + s * 6, by + 4);

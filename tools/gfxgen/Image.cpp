@@ -77,9 +77,11 @@ bool writeTga(const Image& image, const std::string& path, bool withAlpha) {
   out[14] = h & 0xff;
   out[15] = h >> 8;
   out[16] = static_cast<uint8_t>(bytes * 8);
-  out[17] = withAlpha ? 8 : 0;  // alpha bits; origin bottom left
+  // Alpha bits, and the origin at the top left: the rows follow top first,
+  // as image viewers and editors expect.
+  out[17] = static_cast<uint8_t>((withAlpha ? 8 : 0) | 0x20);
   size_t o = 18;
-  for (int y = h - 1; y >= 0; --y) {
+  for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       Rgba p = pixelAt(image, x, y);
       if (!withAlpha) {

@@ -91,8 +91,12 @@ void drawTitle(cairo_t* cr) {
   }
 }
 
+// The size of the corner line's letters and figures.
+constexpr double kCornerSize = 12;
+
 void drawSmallDigits(cairo_t* cr) {
   TextStyle s = whiteButton();
+  s.maxSize = kCornerSize;
   s.outlineWidth = 1.2;
   s.shadow = 0;
   s.pad = 0.2;
@@ -104,10 +108,15 @@ void drawSmallDigits(cairo_t* cr) {
     // Neighbours share a column edge: keep a pixel free on the right.
     text(cr, {r.x1, r.y1, r.x2 - 1, r.y2, ""}, std::to_string(d), s);
   }
-  TextStyle corner = s;
-  corner.align = 0;
-  text(cr, crops::kCornerLabel, "\u00a9 Vessa", corner);
-  text(cr, crops::kReplayHint, "R: watch the last match again", corner);
+  TextStyle hint = s;
+  hint.align = 0;
+  text(cr, crops::kReplayHint, "R: watch the last match again", hint);
+  // The corner line reads "© Vessa 2026" in one size: the game sets the
+  // year's digits from x 570, a space after this label's right end.
+  TextStyle corner = hint;
+  corner.align = 1;
+  const Rect& c = crops::kCornerLabel;
+  text(cr, {c.x1, c.y1, c.x2 - 8, c.y2, ""}, "\u00a9 Vessa", corner);
 }
 
 void drawArrow(cairo_t* cr, const Rect& r, bool right) {
@@ -403,13 +412,13 @@ Image makeMenuSprites() {
   button(cr, crops::kTwoPlayers, "2 Players", teal, rim);
   button(cr, crops::kOptions, "Options", teal, rim);
   button(cr, crops::kQuit, "Quit", hex(0xc03a3a), rim);
-  button(cr, crops::kBack, "Back", hex(0xd0801a), hex(0xfff0c0));
+  // Back is placed at the screen's left edge: its plate keeps clear of it.
+  button(cr, crops::kBack, "Back", hex(0xd0801a), hex(0xfff0c0), 6);
 
   TextStyle gold = goldLabel();
   text(cr, crops::kMusicLabel, "Music", gold);
   text(cr, crops::kSoundLabel, "Sound", gold);
   text(cr, crops::kSceneryLabel, "Scenery", gold);
-  text(cr, crops::kDifficultyLabel, "Difficulty", gold);
   TextStyle title = gold;
   title.top = hex(0xfff4d0);
   title.bottom = hex(0xffc040);
@@ -424,12 +433,22 @@ Image makeMenuSprites() {
     cairo_stroke(cr);
     text(cr, {r.x1 + 26, r.y1 + 2, r.x2 - 26, r.y2 - 2, ""}, "GAME SETUP", title);
   }
-  TextStyle left = gold;
-  left.align = 1;
-  text(cr, crops::kGroupCaption1, "Drops in a group", left);
-  text(cr, {crops::kGroupCaption2.x1 + 1, crops::kGroupCaption2.y1, crops::kGroupCaption2.x2,
-            crops::kGroupCaption2.y2, ""},
-       "needed to clear it:", left);
+  // The set-up's captions, in one size, each ending beside the buttons it
+  // names. The game lays the group-size lines 24 rows apart, overlapping
+  // their rectangles by five: the first keeps to the rows above the second's
+  // letters, and the second sits level with the size buttons and clear of
+  // the difficulty row below.
+  TextStyle caption = gold;
+  caption.align = 1;
+  caption.maxSize = 20;
+  caption.baseline = true;
+  const Rect& g1 = crops::kGroupCaption1;
+  const Rect& g2 = crops::kGroupCaption2;
+  text(cr, {g1.x1, g1.y1, g1.x2, g1.y1 + 27, ""}, "Drops in a group", caption);
+  // Both lines end at one edge (the first rectangle's, 17 columns short of
+  // the second's on screen).
+  text(cr, {g2.x1 + 1, g2.y1 + 4, g2.x2 - 17, g2.y2 - 1, ""}, "needed to clear it:", caption);
+  text(cr, crops::kDifficultyLabel, "Difficulty", caption);
 
   drawSlider(cr);
   drawLevelBar(cr);

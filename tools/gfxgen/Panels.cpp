@@ -12,6 +12,8 @@ namespace gfx {
 
 namespace {
 
+const Rgb kQuestionPlate = hex(0x0a2440);
+
 // Text inside r, leaving `top` and `bottom` rows free where a neighbour
 // shares them.
 void label(cairo_t* cr, const Rect& r, const std::string& text, const TextStyle& style, int top = 0,
@@ -67,13 +69,16 @@ void drawWaterStrip(cairo_t* cr, const SceneLook& look) {
   const Rect& r = panel::kWaterStrip;
   // Each 2-pixel strip is stretched from the wave to the bottom of the
   // well, from 25 to 350 pixels: foam and a light band on top, then water
-  // that deepens only a little, so a low flood still reads as water.
+  // that deepens only a little, so a low flood still reads as water. The
+  // foam fades in over its first rows, so the steps between neighbouring
+  // strips do not show as a jagged edge.
   for (int k = 0; k < (r.width()) / 2; ++k) {
     double x = r.x1 + 2 * k;
     double shade = 0.06 * std::sin(k * 0.45) + 0.04 * std::sin(k * 1.7);
     cairo_rectangle(cr, x, r.y1, 2, r.height());
     setVerticalGradient(cr, r.y1, r.y2,
-                        {{0, {1, 1, 1}, 1.0},
+                        {{0, {1, 1, 1}, 0.0},
+                         {0.025, {1, 1, 1}, 0.9},
                          {0.05, lighten(look.water, 0.65 + shade), 1.0},
                          {0.12, lighten(look.water, 0.3 + shade), 1.0},
                          {0.5, mix(look.water, hex(0x1a6ad0), 0.3 - shade), 1.0},
@@ -97,13 +102,6 @@ void drawWinStar(cairo_t* cr) {
   setColour(cr, hex(0x5a2a00));
   cairo_set_line_width(cr, 1.2);
   cairo_stroke(cr);
-}
-
-TextStyle bigNumberStyle() {
-  TextStyle s = iceLabel();
-  s.outlineWidth = 3.5;
-  s.shadow = 0.6;
-  return s;
 }
 
 void drawPanelSprites(cairo_t* cr, int firstScene) {
@@ -154,60 +152,72 @@ void drawPanelSprites(cairo_t* cr, int firstScene) {
   resultLabel(cr, panel::kRoundWon, "won!", won, 2, 0);
   resultLabel(cr, panel::kRoundLost, "lost", lost, 0, 2);
 
+  // The labels that flash over the wells are drawn faded in and out over
+  // busy water: saturated warm fills with no white shine, a dark outline.
   TextStyle chain = goldLabel();
   chain.font = "Leckerli One";
-  chain.gloss = 0.4;
-  chain.top = hex(0xfffbe0);
-  chain.bottom = hex(0xffa020);
+  chain.top = hex(0xffe05a);
+  chain.bottom = hex(0xff9a1e);
+  chain.outline = hex(0x2a0c00);
+  chain.outlineWidth = 3.5;
   label(cr, panel::kChain2, "Chain x2!", chain);
   TextStyle big = chain;
-  big.top = hex(0xfff0ff);
-  big.bottom = hex(0xff3a8a);
+  big.top = hex(0xffb4dc);
+  big.bottom = hex(0xff5090);
   big.outline = hex(0x2a0018);
-  big.outlineWidth = 3.5;
   label(cr, panel::kChain3, "Super\nChain!", big, 1, 1);
 
   TextStyle pause = iceLabel();
   pause.font = "Leckerli One";
   pause.gloss = 0.4;
   label(cr, panel::kPause, "Pause", pause);
+  TextStyle replay = pause;
+  replay.gloss = 0;
+  replay.outlineWidth = 3;
+  label(cr, panel::kReplayLabel, "Replay", replay);
 
   // Warm figures with a heavy outline: they stand over cool, busy wells.
-  TextStyle count = bigNumberStyle();
-  count.font = "Leckerli One";
-  count.gloss = 0.4;
-  count.top = hex(0xffffff);
-  count.bottom = hex(0xffb020);
-  count.outline = hex(0x1a0c30);
+  TextStyle count = chain;
+  count.top = hex(0xffe060);
+  count.bottom = hex(0xffa020);
   count.outlineWidth = 4.5;
+  count.shadow = 0.6;
   for (int n = 1; n <= 3; ++n) label(cr, panel::kCountdown[n], std::to_string(n), count);
-  TextStyle go = goldLabel();
-  go.font = "Leckerli One";
-  go.gloss = 0.4;
+  TextStyle go = count;
+  go.top = hex(0xffc840);
+  go.bottom = hex(0xff7a14);
+  go.outline = hex(0x2a0600);
   go.outlineWidth = 4;
-  go.top = hex(0xf4ffe0);
-  go.bottom = hex(0x58d028);
-  go.outline = hex(0x0a2a06);
   label(cr, panel::kCountdown[0], "Go!", go, 1);
 
   {
-    // A plate of its own: the question shows over a busy match screen.
+    // An opaque plate of its own: the question shows over a busy match
+    // screen. It opens at the bottom onto the answers' plate.
     const Rect& q = panel::kQuestion;
-    roundedRect(cr, q.x1 + 1, q.y1 + 1, q.width() - 2, q.height() - 2, 12);
-    setColour(cr, hex(0x061a30), 0.8);
-    cairo_fill_preserve(cr);
-    setColour(cr, hex(0xffd36a), 0.9);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    const double r = 12;
+    cairo_move_to(cr, q.x1, q.y2);
+    cairo_arc(cr, q.x1 + r, q.y1 + r, r, M_PI, 1.5 * M_PI);
+    cairo_arc(cr, q.x2 - r, q.y1 + r, r, 1.5 * M_PI, 2 * M_PI);
+    cairo_line_to(cr, q.x2, q.y2);
+    cairo_close_path(cr);
+    setColour(cr, kQuestionPlate);
+    cairo_fill(cr);
     drawText(cr, "Play again?", q.x1 + 8, q.y1 + 3, q.width() - 16, q.height() - 6, gold);
   }
   TextStyle yes = whiteButton();
   TextStyle no = whiteButton();
   cairo_save(cr);
+  // The answers sit on the same plate, which the game lays under them from
+  // a column of the first answer's backing.
   const Rect& a = panel::kAnswerRematch;
-  glossyPlate(cr, a.x1 + 1, a.y1 + 2, a.width() - 2, a.height() - 4, hex(0x2aa44a), hex(0xd8ffd0));
   const Rect& b = panel::kAnswerEnd;
-  glossyPlate(cr, b.x1 + 1, b.y1 + 2, b.width() - 2, b.height() - 4, hex(0xc83a3a), hex(0xffd8d0));
+  for (const Rect* answer : {&a, &b}) {
+    cairo_rectangle(cr, answer->x1, answer->y1, answer->width(), answer->height());
+    setColour(cr, kQuestionPlate);
+    cairo_fill(cr);
+  }
+  glossyPlate(cr, a.x1 + 5, a.y1 + 2, a.width() - 10, a.height() - 4, hex(0x2aa44a), hex(0xd8ffd0));
+  glossyPlate(cr, b.x1 + 5, b.y1 + 2, b.width() - 10, b.height() - 4, hex(0xc83a3a), hex(0xffd8d0));
   cairo_restore(cr);
   yes.pad = 6;
   no.pad = 6;

@@ -129,6 +129,8 @@ constexpr Rect kRoundWon{889, 510, 1020, 578, "won"};
 constexpr Rect kChain2{844, 585, 1022, 651, "chain 2"};
 constexpr Rect kChain3{652, 828, 879, 905, "chain 3+"};
 constexpr Rect kPause{888, 847, 1010, 894, "pause"};
+// Shown by the replay viewer under the faces, between the score bars.
+constexpr Rect kReplayLabel{884, 2, 1000, 32, "replay"};
 constexpr std::array<Rect, 4> kCountdown{{
     {649, 904, 819, 1012, "go"},
     {837, 656, 907, 758, "1"},
@@ -152,7 +154,7 @@ inline Rect bigDigit(int d) {
 inline std::vector<Rect> sprites() {
   std::vector<Rect> v{kBackdrop, kWaterStrip, kLoading, kScoreLeft, kScoreRight, kEmblem,
                       kTopLabel, kLevelLabel, kWinStar, kQuestion, kAnswerRematch, kAnswerEnd,
-                      kRoundLost, kRoundWon, kChain2, kChain3, kPause};
+                      kRoundLost, kRoundWon, kChain2, kChain3, kPause, kReplayLabel};
   v.insert(v.end(), kCountdown.begin(), kCountdown.end());
   for (int d = 0; d < 10; ++d) v.push_back(bigDigit(d));
   return v;
