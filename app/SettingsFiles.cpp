@@ -103,6 +103,24 @@ void savePrefs() {
   storeFile(settingsPath("prefs.raw", false), bytes, sizeof bytes);
 }
 
+std::string settingsTextPath(const char* name) { return settingsPath(name, false); }
+
+bool readSettingsText(const char* name, std::string& text) {
+  FILE* f = std::fopen(settingsTextPath(name).c_str(), "rb");
+  if (!f) return false;
+  text.clear();
+  char buffer[4096];
+  // A settings file is small; a huge one is not ours.
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (1u << 20)) text.append(buffer, got);
+  std::fclose(f);
+  return true;
+}
+
+void storeSettingsText(const char* name, const std::string& text) {
+  storeFile(settingsTextPath(name), text.data(), text.size());
+}
+
 void loadWindowedSetting() { loadByte("fullscreen.stt", windowed); }
 void saveWindowedSetting() { saveByte("fullscreen.stt", windowed); }
 void loadGamepadSetting() { loadByte("gamepad.stt", useGamepad); }

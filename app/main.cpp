@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/DriverPage.h"
+#include "app/KeyBindings.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
 #include "app/OnlineGame.h"
@@ -83,8 +84,10 @@ int main(int argc, char** argv) {
 
   music = std::make_unique<KSample>();
   KRandom::Seed(KClock::GetMilliseconds());
+  KControls::AddPadMappings(settingsTextPath("gamecontrollerdb.txt"));
   captureJoysticks();
   loadPrefs();
+  loadBindings();
   startMenuMusic();
 
   if (!replay.empty()) {

@@ -29,7 +29,6 @@ struct BoardInput {
   bool operator!=(const BoardInput& o) const { return bits != o.bits; }
 };
 
-// The keys of the Board's key set and its gamepad, as they are now. With
-// the arrow key set the lock delay's stick test takes either gamepad, with
-// the other set only the second one.
+// The keys and pad of the seat the Board's key set stands for, as they are
+// now, through the player's bindings (app/SeatInput.h).
 BoardInput readKeyboardInput(const Board& board);
