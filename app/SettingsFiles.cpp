@@ -123,5 +123,13 @@ void storeSettingsText(const char* name, const std::string& text) {
 
 void loadWindowedSetting() { loadByte("fullscreen.stt", windowed); }
 void saveWindowedSetting() { saveByte("fullscreen.stt", windowed); }
+bool startupDialogSkipped() {
+  uint8_t skipped = 0;
+  loadByte("startup.stt", skipped);
+  return skipped == 1;
+}
+
+void setStartupDialogSkipped(bool skipped) { saveByte("startup.stt", skipped ? 1 : 0); }
+
 void loadGamepadSetting() { loadByte("gamepad.stt", useGamepad); }
 void saveGamepadSetting() { saveByte("gamepad.stt", useGamepad); }

@@ -17,6 +17,11 @@ void saveWindowedSetting();
 void loadGamepadSetting();
 void saveGamepadSetting();
 
+// The choice to start straight into the game, without the start-up dialog
+// (startup.stt, one byte beside the dialog's two); saved when it changes.
+bool startupDialogSkipped();
+void setStartupDialogSkipped(bool skipped);
+
 // A text settings file of its own beside prefs.raw: false when it cannot be
 // read; a failed save keeps the old file and says so, as for prefs.raw.
 bool readSettingsText(const char* name, std::string& text);

@@ -43,17 +43,20 @@ void startMenuMusic() {
 
 // Everything comes from the settings files; the options are `--replay
 // FILE`, which shows a recorded match in the saved window setting (no
-// dialog, no driver page) and ends, and `--host [PORT]` or `--join
+// dialog, no driver page) and ends, `--host [PORT]` or `--join
 // HOST[:PORT]`, which connect an online match after the start-up dialog
-// (as its "Online" button does) and then go on to the main menu.
+// (as its "Online" button does) and then go on to the main menu, and
+// `--dialog`, which shows the start-up dialog also when the player chose to
+// start without it.
 int main(int argc, char** argv) {
   const std::string replay = argc == 3 && std::string(argv[1]) == "--replay" ? argv[2] : "";
+  const bool askDialog = argc == 2 && std::string(argv[1]) == "--dialog";
   OnlineRequest online;
   bool playOnline = false;
-  if (argc > 1 && replay.empty()) {
+  if (argc > 1 && replay.empty() && !askDialog) {
     std::string error;
     if (!parseOnlineArguments(argc, argv, online, error)) {
-      std::fprintf(stderr, "vessa: %s\nusage: vessa [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n",
+      std::fprintf(stderr, "vessa: %s\nusage: vessa [--dialog | --replay FILE | --host [PORT] | --join HOST[:PORT]]\n",
                    error.c_str());
       return 2;
     }
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
   InitBaseFolder();
   OnlineConnection connection;
   if (replay.empty()) {
-    const StartupChoice choice = runStartupDialog();
+    const StartupChoice choice = runStartupDialog(askDialog || playOnline);
     if (choice == StartupChoice::quit) return 0;
     if (playOnline || choice == StartupChoice::playOnline) {
       // The host offers the set-up of its own settings.
