@@ -156,6 +156,11 @@ void readMouse() {
   const bool down = KControls::IsMouseButtonDown();
   const bool click = down && !s.mouseLatch;
   s.mouseLatch = down;
+  // A resting pointer leaves the focus to the keys and pads.
+  const bool moved = mx != s.mouseX || my != s.mouseY;
+  s.mouseX = mx;
+  s.mouseY = my;
+  if (!moved && !click) return;
   auto over = [&](int row, int column, const Box& box) {
     if (!box.contains(mx, my)) return false;
     s.row = row;
@@ -237,6 +242,8 @@ void enterControlsScreen() {
   controlsSheet().load();
   controlsScreen = ControlsScreenState();
   controlsScreen.mouseLatch = KControls::IsMouseButtonDown();
+  controlsScreen.mouseX = KControls::GetMouseX() - 8;
+  controlsScreen.mouseY = KControls::GetMouseY() - 14;
   menuNavigator().forget();
   backX = 0;
   backVel = 0;

@@ -12,6 +12,7 @@ struct ControlsScreenState {
   bool capturing = false;  // waiting for the key or button to bind
   bool waitingRelease = false;  // the key that began the capture is still held
   bool mouseLatch = false;
+  int mouseX = 0, mouseY = 0;  // where the pointer was at the previous frame
   bool clearLatch = false;  // Backspace at the previous frame
   bool done = false;
   int frames = 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kGlyphGap = 1;
+constexpr int kGlyphGap = -3;  // the outlines of neighbours overlap
 
 // The code points of UTF-8 text; a broken sequence gives 0xFFFD.
 std::vector<unsigned> codePoints(const std::string& text) {

@@ -84,12 +84,6 @@ bool readLine(const std::string& line, KeyBindings& b) {
 
 }  // namespace
 
-bool KeyBindings::operator==(const KeyBindings& o) const {
-  for (int s = 0; s < kSeatCount; ++s)
-    if (seats[s].keys != o.seats[s].keys || seats[s].buttons != o.seats[s].buttons) return false;
-  return true;
-}
-
 const char* seatName(Seat seat) { return kSeatNames[static_cast<int>(seat)]; }
 const char* actionName(Action action) { return kActionNames[static_cast<int>(action)]; }
 

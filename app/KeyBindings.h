@@ -24,6 +24,7 @@ struct SeatBindings {
   const std::array<int, kKeysPerAction>& keysOf(Action a) const { return keys[static_cast<int>(a)]; }
   std::array<int, kKeysPerAction>& keysOf(Action a) { return keys[static_cast<int>(a)]; }
   int buttonOf(Action a) const { return buttons[static_cast<int>(a)]; }
+  bool operator==(const SeatBindings& o) const { return keys == o.keys && buttons == o.buttons; }
 };
 
 struct KeyBindings {
@@ -31,7 +32,7 @@ struct KeyBindings {
 
   const SeatBindings& of(Seat s) const { return seats[static_cast<int>(s)]; }
   SeatBindings& of(Seat s) { return seats[static_cast<int>(s)]; }
-  bool operator==(const KeyBindings& o) const;
+  bool operator==(const KeyBindings& o) const { return seats == o.seats; }
 };
 
 // The keys the game has always had, where the current layout puts them: the

@@ -146,13 +146,14 @@ int optionsButtons() {
   art.blit(options.dialogSkipped ? gfx::controls::kDialogSkipped : gfx::controls::kDialogShown, slideX + kDialogX,
            kButtonsY);
   const int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 14;
-  const bool down = KControls::IsMouseButtonDown();
-  int clicked = -1;
-  if (slideX == 0 && down && !options.buttonLatch)
-    for (int f : {kFocusControls, kFocusDialog})
-      if (kFocusBoxes[f].contains(mouseX, mouseY)) clicked = f;
+  int over = -1;
+  for (int f : {kFocusControls, kFocusDialog})
+    if (slideX == 0 && kFocusBoxes[f].contains(mouseX, mouseY)) over = f;
+  // The button is read only over the buttons, as the back button does.
+  const bool down = over >= 0 && KControls::IsMouseButtonDown();
+  const bool click = down && !options.buttonLatch;
   options.buttonLatch = down;
-  return clicked;
+  return click ? over : -1;
 }
 
 void openOptionsItem(int item) {

@@ -82,13 +82,14 @@ int main(int argc, char** argv) {
   screen.SetTitle("Vessa");
   KControls::Init(screen.GetWindowHandle());
   KGraphic::SetTextureFiltering(true);
+  // Before the driver page, which a pad can leave too.
+  KControls::AddPadMappings(settingsTextPath("gamecontrollerdb.txt"));
+  captureJoysticks();
   // A connected peer would not wait through the driver page.
   if (!screen.IsAccelerated() && replay.empty() && !playOnline && showDriverPage()) return 0;
 
   music = std::make_unique<KSample>();
   KRandom::Seed(KClock::GetMilliseconds());
-  KControls::AddPadMappings(settingsTextPath("gamecontrollerdb.txt"));
-  captureJoysticks();
   loadPrefs();
   loadBindings();
   startMenuMusic();

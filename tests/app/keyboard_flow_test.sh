@@ -9,21 +9,7 @@
 set -euo pipefail
 fail() { echo "keyboard flow: $*"; exit 1; }
 . "$(dirname "$0")/../game_driver.sh" "$1" "${2:-$(dirname "$1")/keyboard_flow_shots}"
-shot() { import -window "$game" "$shots/$1.png" 2>/dev/null || echo "no screenshot $1"; }
-
-options_shown() { sprite_shown "$game" gfx/crops.tga 227 250 340 278 20 195; }
-controls_shown() { sprite_shown "$game" gfx/controls.tga 2 176 226 204 208 112; }
-# The question after a match, from the panel of the first scenery. Its plate
-# is translucent, so drawn twice it darkens: a wider fuzz than sprite_shown's.
-question_shown() {
-  local off
-  import -window "$game" -crop 193x49+220+200 +repage "$work/question.png" 2>/dev/null || return 1
-  convert "$work/data/gfx/panel1.tga" -flip +repage -crop 193x49+827+916 +repage "$work/asked.png" || return 1
-  convert "$work/question.png" "$work/asked.png" -composite "$work/again.png" || return 1
-  off=$(compare -metric AE -fuzz 25% "$work/question.png" "$work/again.png" null: 2>&1) || true
-  [ -n "$off" ] && [ "${off%%.*}" -le 1891 ] 2>/dev/null
-}
-first_screen() { picture_shown "$game" page1.jpg || menu_shown; }
+. "$(dirname "$0")/flow_checks.sh"
 
 # A key held until the game has drawn a few frames with it, then let go.
 tap() {
@@ -38,7 +24,6 @@ tap_away() {  # KEY WHAT
   wait_until 60 eval "! $2" || fail "$1 was not taken"
   xdotool keyup "$1"
 }
-wait_shown() { wait_until "${2:-60}" eval "$1" || fail "$1 never held"; }
 
 launch & pid=$!
 dialog=$(find_dialog)
