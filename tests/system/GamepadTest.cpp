@@ -184,10 +184,16 @@ TEST_F(GamepadTest, PadsPluggedInAfterStartAndEachNumberKeepsItsPad) {
   EXPECT_TRUE(KControls::IsJoystickButtonDown(1, 0b10));
   EXPECT_FALSE(KControls::IsJoystickButtonDown(1, 0b01));
 
-  // Pad 1 pulled out: its number reads nothing, pad 2 stays on its own.
+  // Pad 1 pulled out: its number reads nothing, pad 2 stays on its own,
+  // and so on the left player's well.
   first->unplug();
   EXPECT_FALSE(KControls::IsJoystickButtonDown(0, 0xffffffffu));
   EXPECT_TRUE(KControls::IsJoystickButtonDown(1, 0b10));
+  second.button(0, true);
+  const KeyBindings bindings = defaultBindings();
+  EXPECT_TRUE(readSeatInput(Seat::leftPlayer, bindings, true).has(BoardInput::kPadButton));
+  EXPECT_FALSE(readSeatInput(Seat::rightPlayer, bindings, true).has(BoardInput::kPadButton));
+  second.button(0, false);
 
   // Back again, it takes its old number.
   first = &plugIn();

@@ -183,3 +183,14 @@ TEST_F(KeyBindingsTest, AMissingFileGivesTheDefaults) {
   loadBindings();
   EXPECT_TRUE(playerBindings() == defaultBindings());
 }
+
+TEST(StartupChoiceTest, StartingWithoutTheDialogIsKeptUntilChangedBack) {
+  TempFolder folder;
+  EXPECT_FALSE(startupDialogSkipped()) << "the dialog shows by default";
+  setStartupDialogSkipped(true);
+  EXPECT_TRUE(startupDialogSkipped());
+  setStartupDialogSkipped(false);
+  EXPECT_FALSE(startupDialogSkipped());
+  folder.write("data/startup.stt", {7});
+  EXPECT_FALSE(startupDialogSkipped()) << "only 1 means skipped";
+}
