@@ -46,6 +46,15 @@ class MenuKeysTest : public MenuTest {
     frame();
   }
 
+  // A screen slid in, its back button in place, its entry sounds heard.
+  void settle() {
+    slideX = 0;
+    slideVel = 0;
+    backX = 0;
+    backVel = 0;
+    heard();
+  }
+
   // The effects started since the last call, as "file@volume".
   std::vector<std::string> heard() {
     std::vector<std::string> out;
@@ -63,8 +72,7 @@ using Sounds = std::vector<std::string>;
 }  // namespace
 
 TEST_F(MenuKeysTest, MainMenuFocusStartsOnOnePlayerAndChoosesAsAClick) {
-  slideX = 0;
-  slideVel = 0;
+  settle();
   int choice = kChoiceNone;
   auto frame = [&] {
     const int c = mainButtons();
@@ -100,9 +108,7 @@ TEST_F(MenuKeysTest, MainMenuFocusStartsOnOnePlayerAndChoosesAsAClick) {
 
 TEST_F(MenuKeysTest, GameSetupFocusStartsOnPlayAndTheRowsStepTheirChoices) {
   enterGameSetup();
-  heard();
-  slideX = 0;
-  slideVel = 0;
+  settle();
   auto frame = [] { gameSetupFrame(); };
   EXPECT_EQ(gameSetup.focus, kSetupPlay);
   menuGameType = 0;
@@ -137,11 +143,7 @@ TEST_F(MenuKeysTest, GameSetupFocusStartsOnPlayAndTheRowsStepTheirChoices) {
 
 TEST_F(MenuKeysTest, GameSetupBackSoundsAsTheBackButton) {
   enterGameSetup();
-  slideX = 0;
-  slideVel = 0;
-  backX = 0;
-  backVel = 0;
-  heard();
+  settle();
   input.press(kKeyEscape);
   gameSetupFrame();
   input.release(kKeyEscape);
@@ -150,11 +152,7 @@ TEST_F(MenuKeysTest, GameSetupBackSoundsAsTheBackButton) {
   const Sounds keyed = heard();
   // The same through the mouse on the back button.
   enterGameSetup();
-  slideX = 0;
-  slideVel = 0;
-  backX = 0;
-  backVel = 0;
-  heard();
+  settle();
   mouse(20, 470, true);
   gameSetupFrame();
   EXPECT_EQ(heard(), keyed);
@@ -163,11 +161,7 @@ TEST_F(MenuKeysTest, GameSetupBackSoundsAsTheBackButton) {
 
 TEST_F(MenuKeysTest, OptionsKeysSetTheLevelsAndTheScenery) {
   enterOptionsScreen();
-  slideX = 0;
-  slideVel = 0;
-  backX = 0;
-  backVel = 0;
-  heard();
+  settle();
   auto frame = [] { optionsFrame(); };
   prefs.musicLevel = 14;
   key(kKeyRight, frame);

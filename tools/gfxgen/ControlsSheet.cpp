@@ -28,32 +28,27 @@ std::string utf8(unsigned code) {
   return s;
 }
 
-// A plate with a caption in the white lettering of the menu buttons.
+// The white lettering of the menu buttons, at a given largest size.
+TextStyle buttonLettering(double size) {
+  TextStyle style = whiteButton();
+  style.pad = 0;
+  style.outlineWidth = 1.8;
+  style.shadow = 0;
+  style.maxSize = size;
+  style.baseline = true;
+  return style;
+}
+
+// A plate with a caption, as the menu buttons have.
 void plate(cairo_t* cr, const Rect& r, const std::string& caption, Rgb base, Rgb rim) {
   cairo_save(cr);
   cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
   cairo_clip(cr);
   glossyPlate(cr, r.x1 + 1, r.y1 + 0.5, r.width() - 2, r.height() - 1, base, rim, 1.5);
-  if (!caption.empty()) {
-    TextStyle style = whiteButton();
-    style.pad = 0;
-    style.outlineWidth = 1.8;
-    style.shadow = 0;
-    style.maxSize = 19;
-    style.baseline = true;
-    drawText(cr, caption, r.x1 + r.height() * 0.4, r.y1 + 0.5, r.width() - r.height() * 0.8, r.height() - 3, style);
-  }
+  if (!caption.empty())
+    drawText(cr, caption, r.x1 + r.height() * 0.4, r.y1 + 0.5, r.width() - r.height() * 0.8, r.height() - 3,
+             buttonLettering(19));
   cairo_restore(cr);
-}
-
-TextStyle glyphStyle() {
-  TextStyle s = whiteButton();
-  s.pad = 0;
-  s.outlineWidth = 1.8;
-  s.shadow = 0;
-  s.maxSize = 17;
-  s.baseline = true;
-  return s;
 }
 
 // The first and last columns of a cell with any ink; a blank glyph (space)
@@ -83,26 +78,14 @@ void inkColumns(const Image& image, const Rect& cell, int& x1, int& x2) {
 Image makeControlsSheet(std::string& fontMetrics) {
   Image image(kControlsSize.width, kControlsSize.height);
   Ctx cr(image);
-  const TextStyle glyph = glyphStyle();
+  const TextStyle glyph = buttonLettering(17);
   for (int i = 0; i < controls::kGlyphsPerRow * controls::kGlyphRows; ++i) {
     const unsigned code = i < 96 ? 32u + i : 160u + (i - 96);
     if (code == 127 || code == 160 || code == 173) continue;  // no glyphs: delete, no-break space, soft hyphen
     text(cr, controls::glyphCell(i), utf8(code), glyph);
   }
 
-  TextStyle title = goldLabel();
-  title.top = hex(0xfff4d0);
-  title.bottom = hex(0xffc040);
-  {
-    const Rect& r = controls::kTitle;
-    roundedRect(cr, r.x1 + 20.5, r.y1 + 1.5, r.width() - 41, r.height() - 3, 8);
-    setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0x14406a)}, {1, hex(0x08203c)}});
-    cairo_fill_preserve(cr);
-    setColour(cr, hex(0xffd36a));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    text(cr, {r.x1 + 26, r.y1 + 2, r.x2 - 26, r.y2 - 2, ""}, "CONTROLS", title);
-  }
+  screenTitleTab(cr, controls::kTitle, "CONTROLS");
   const Rgb choiceRim = hex(0xffeab0), teal = hex(0x1a8cb8), rim = hex(0xffe08a);
   const char* seats[] = {"One player", "Two players: left", "Two players: right"};
   for (int s = 0; s < 3; ++s) plate(cr, controls::kSeatTabs[s], seats[s], hex(0x7a34f0), choiceRim);
