@@ -76,11 +76,17 @@ void goBack() {
   playScrollSound();
 }
 
+// As a click on the back button sounds.
+void keyedBack() {
+  playRolloverSound();
+  goBack();
+}
+
 // Enter, Space, the south button or a click on the focused item.
 void choose() {
   ControlsScreenState& s = controlsScreen;
   if (s.row == 0) showSeat(s.column);
-  else if (s.row == kBottomRow) s.column == 0 ? goBack() : resetSeat();
+  else if (s.row == kBottomRow) s.column == 0 ? keyedBack() : resetSeat();
   else startCapture();
 }
 
@@ -144,7 +150,7 @@ void moveFocus(MenuMove move) {
       if (s.row == 0) s.seat = s.column;
       break;
     case MenuMove::choose: choose(); break;
-    case MenuMove::back: goBack(); break;
+    case MenuMove::back: keyedBack(); break;
     default: break;
   }
 }
@@ -175,8 +181,6 @@ void readMouse() {
   if (hit && click) choose();
 }
 
-std::string keyLabel(int position) { return KControls::PositionLabel(position); }
-
 void drawLabel(const std::string& text, const Box& box) {
   ControlsSheet& art = controlsSheet();
   const int centre = box.x + box.w / 2, y = box.y;
@@ -195,9 +199,9 @@ void drawSlots() {
       const bool clash = keyUsedTwice(b, shownSeat(), static_cast<Action>(a), k);
       art.blit(clash ? sheet::kClashPlate : sheet::kKeyPlate, box.x, box.y);
       const int key = seat.keys[static_cast<size_t>(a)][static_cast<size_t>(k)];
-      std::string label = keyLabel(key);
       // A layout's label with no glyph of ours: the key's own name.
-      if (!controlsSheet().drawText(label, box.x + box.w / 2, box.y)) drawLabel(KControls::PositionId(key), box);
+      if (!art.drawText(KControls::PositionLabel(key), box.x + box.w / 2, box.y))
+        drawLabel(KControls::PositionId(key), box);
     }
     const Box pad = slotBox(row, 2);
     art.blit(sheet::kKeyPlate, pad.x, pad.y);

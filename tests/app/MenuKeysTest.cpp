@@ -233,7 +233,7 @@ TEST_F(MenuKeysTest, ControlsScreenBindsWhatIsPressedNext) {
   heard();
   key(kKeyEscape, frame);
   EXPECT_TRUE(controlsScreen.done);
-  EXPECT_EQ(heard(), Sounds{kScroll});
+  EXPECT_EQ(heard(), (Sounds{kRollover, kScroll})) << "as the back button";
   playerBindings() = defaultBindings();
 }
 

@@ -59,8 +59,11 @@ class KeyLayoutTest : public ::testing::Test {
 
 TEST_F(KeyLayoutTest, LettersFollowTheLayoutAndLeftAndRightAreToldApart) {
   EXPECT_TRUE(heldAnswers("p", kKeyP));
+  // xdotool holds left Shift with any Shift keysym it types, so the left one
+  // is the one that shows the two apart.
   EXPECT_TRUE(heldAnswers("Shift_R", kKeyRightShift));
-  EXPECT_FALSE(heldAnswers("Shift_R", kKeyLeftShift));
+  EXPECT_TRUE(heldAnswers("Shift_L", kKeyLeftShift));
+  EXPECT_FALSE(heldAnswers("Shift_L", kKeyRightShift));
   EXPECT_TRUE(heldAnswers("Control_L", kKeyLeftControl));
   EXPECT_FALSE(heldAnswers("Control_L", kKeyRightControl));
   EXPECT_FALSE(KControls::IsKeyDown(kKeyP));
