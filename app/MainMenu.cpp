@@ -273,6 +273,7 @@ void runMainMenu() {
       KControls::WaitKeyUp(kKeyR);
       dispatchMenuChoice(kDispatchLastReplay);
       resetPulses();
+      menuNavigator().forget();
     }
     KScreen::Flip(true);
     KGraphic::SetTextureFiltering(true);
