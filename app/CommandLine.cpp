@@ -71,6 +71,8 @@ const Option kOptions[] = {
      applyHost},
     {nullptr, "--join", Value::required, "HOST[:PORT]", "join the online match hosted at HOST (port 7345 by default)",
      nullptr, applyJoin},
+    {nullptr, "--dialog", Value::none, "", "show the start-up dialog, also when it is set to be skipped",
+     &CommandLine::dialog, nullptr},
     {"-h", "--help", Value::none, "", "show this help and quit", &CommandLine::help, nullptr},
     {nullptr, "--version", Value::none, "", "show the version, build and rules version and quit",
      &CommandLine::version, nullptr},

@@ -14,6 +14,7 @@ constexpr int kExitUsage = 2;
 struct CommandLine {
   bool help = false;
   bool version = false;
+  bool dialog = false;   // the start-up dialog even when the player skips it
   std::string replay;    // a recording to show instead of playing
   bool online = false;   // connect `onlineRequest` after the start-up dialog
   OnlineRequest onlineRequest;

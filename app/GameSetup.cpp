@@ -1,7 +1,9 @@
 #include "app/GameSetup.h"
 
+#include "app/ControlsSheet.h"
 #include "app/MainMenu.h"
 #include "app/MenuItem.h"
+#include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
@@ -64,6 +66,60 @@ void startSlideOut() {
   backVel = -5;
   backX -= 5;
   slideVel = 20;
+}
+
+// Each row's place for the focus frame: x, y, width, height.
+struct FocusBox {
+  int x, y, w, h;
+};
+constexpr FocusBox kSetupBoxes[5] = {
+    {54, 260, 515, 28}, {380, 327, 177, 25}, {250, 360, 356, 30}, {252, 423, 136, 57}, {0, 449, 96, 25}};
+
+// Left and right step through a row's choices as clicks on them would.
+void stepSetupChoice(int step) {
+  if (gameSetup.focus == kSetupType) {
+    menuGameType = (menuGameType + step + 3) % 3;
+  } else if (gameSetup.focus == kSetupDifficulty) {
+    prefs.difficulty = (prefs.difficulty + step + 3) % 3;
+  } else if (gameSetup.focus == kSetupGroupSize) {
+    int32_t& size = menuGameType == 0 ? prefs.minGroupRuleSet2 : prefs.minGroupRuleSet1;
+    size = (validGroupSize(size) - kMinGroupSize + step + 4) % 4 + kMinGroupSize;
+  } else {
+    return;
+  }
+  playRolloverSound();
+}
+
+// Up and down, skipping the group size where the game type has none.
+void stepSetupFocus(int step) {
+  stepFocus(gameSetup.focus, 5, step);
+  if (gameSetup.focus == kSetupGroupSize && menuGameType == 1) gameSetup.focus += step;
+}
+
+// The keys and pads: 1 to play, -1 to go back, 0 otherwise.
+int setupKeys() {
+  if (slideX != 0 || gameSetup.started) return 0;
+  if (gameSetup.focus == kSetupGroupSize && menuGameType == 1) gameSetup.focus = kSetupDifficulty;
+  switch (menuNavigator().poll()) {
+    case MenuMove::up: stepSetupFocus(-1); break;
+    case MenuMove::down: stepSetupFocus(1); break;
+    case MenuMove::left: stepSetupChoice(-1); break;
+    case MenuMove::right: stepSetupChoice(1); break;
+    case MenuMove::choose:
+      if (gameSetup.focus == kSetupPlay) return 1;
+      if (gameSetup.focus == kSetupBack) return -1;
+      stepSetupChoice(1);
+      break;
+    case MenuMove::back: return -1;
+    default: break;
+  }
+  return 0;
+}
+
+void drawSetupFocus() {
+  if (slideX != 0 || gameSetup.started) return;
+  const FocusBox& b = kSetupBoxes[gameSetup.focus];
+  controlsSheet().drawFocusFrame(b.x, b.y, b.w, b.h);
 }
 
 }  // namespace
@@ -146,6 +202,8 @@ void enterGameSetup() {
   slideVel = -20;
   slideX = 640;
   gameSetup.started = false;
+  gameSetup.focus = kSetupPlay;
+  menuNavigator().forget();
   playScrollSound();
 }
 
@@ -161,18 +219,21 @@ bool gameSetupFrame() {
     }
     blitItem(menuItems[kRowSetupTitle], slideX + 200, 126);
   }
+  const int keyed = setupKeys();
   gameTypeChooser();
   difficultyChooser();
   groupSizeChooser();
-  if (backButton()) {
+  if (keyed < 0) playRolloverSound();  // as the back button's click
+  if (backButton() || keyed < 0) {
     startSlideOut();
     playScrollSound();
   }
-  if (!gameSetup.started && playButton()) {
+  if (!gameSetup.started && (playButton() || keyed > 0)) {
     startSlideOut();
     gameSetup.started = true;
     playRolloverSound();
   }
+  drawSetupFocus();
   drawMenuCursor();
   return slideX > 640;
 }

@@ -8,7 +8,11 @@ struct GameSetupState {
   bool difficultyLatch = false;  // mouse button at the previous difficultyChooser
   bool groupSizeLatch = false;   // mouse button at the previous groupSizeChooser
   int32_t playBlink = 0;         // kept between visits
+  int focus = 3;                 // what the keys and pads act on: a SetupFocus
 };
+
+// The set-up's rows for the keys and pads, down the screen.
+enum SetupFocus { kSetupType = 0, kSetupGroupSize = 1, kSetupDifficulty = 2, kSetupPlay = 3, kSetupBack = 4 };
 extern GameSetupState gameSetup;
 
 // True when left with the play button; false after back or on quit.

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "app/ControlsSheet.h"
 #include "app/GameSetup.h"
 #include "app/MenuChoice.h"
 #include "app/MenuItem.h"
+#include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
 #include "app/ReplayFolder.h"
 #include "engine/KControls.h"
@@ -24,11 +26,46 @@ float titlePhaseA = 0.0f;
 float titlePhaseB = 2.0f;
 int32_t menuYear = 0;
 bool replayHint = false;
+int mainMenuFocus = kChoiceOnePlayer;
 
 namespace {
 
 constexpr int32_t kScreenWidth = 640;
 constexpr int32_t kScreenHeight = 480;
+// Where the replay hint sits, for the focus.
+constexpr int32_t kReplayHintX = 12, kReplayHintY = 463, kReplayHintW = 240, kReplayHintH = 16;
+
+// The keys and pads over the main menu's buttons, down the screen and then
+// the replay hint: a choice, or kChoiceNone.
+int keyedMainChoice(MenuMove move) {
+  constexpr int kOrder[] = {kChoiceOnePlayer, kChoiceTwoPlayers, kChoiceOptions, kChoiceQuit, kChoiceLastReplay};
+  const int count = replayHint ? 5 : 4;
+  int place = 0;
+  while (place < count && kOrder[place] != mainMenuFocus) ++place;
+  if (place == count) place = 0;
+  switch (move) {
+    case MenuMove::up:
+    case MenuMove::down: stepFocus(place, count, move == MenuMove::up ? -1 : 1); break;
+    case MenuMove::choose: return kOrder[place];
+    case MenuMove::back:
+      // Nothing to go back to: the focus goes to Quit.
+      if (kOrder[place] != kChoiceQuit) playRolloverSound();
+      place = kChoiceQuit;
+      break;
+    default: break;
+  }
+  mainMenuFocus = kOrder[place];
+  return kChoiceNone;
+}
+
+void drawMainFocus() {
+  if (mainMenuFocus == kChoiceLastReplay) {
+    controlsSheet().drawFocusFrame(kReplayHintX, kReplayHintY - 4, kReplayHintW, kReplayHintH + 4);
+    return;
+  }
+  const MenuItem& item = menuItems[mainMenuFocus];
+  controlsSheet().drawFocusFrame(item.dx, item.dy, item.width(), item.height());
+}
 
 struct DigitColumns {
   int32_t x1, x2;
@@ -65,11 +102,13 @@ void drawTitleHalf(float x1, float x2, int16_t x, float phase) {
 void loadMenuPictures() {
   if (!menuBackground) menuBackground = loadPicture("data\\gfx\\mainscreen.tga");
   if (!menuSprites) menuSprites = loadPicture("data\\gfx\\crops.tga");
+  controlsSheet().load();
 }
 
 void freeMenuPictures() {
   menuBackground.reset();
   menuSprites.reset();
+  controlsSheet().free();
 }
 
 std::vector<YearDigit> yearDigits(int32_t year) {
@@ -109,18 +148,19 @@ void drawMenuCursor() {
 int mainButtons() {
   int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 10;
   bool down = KControls::IsMouseButtonDown();
-  int result = kChoiceNone;
+  int result = slideX == 0 ? keyedMainChoice(menuNavigator().poll()) : kChoiceNone;
   for (int row = kRowOnePlayer; row <= kRowQuit; ++row) {
     MenuItem& item = menuItems[row];
     item.dx = centredX(item);
     if (slideX != 0) continue;
     bool hovered = isOver(item, mouseX, mouseY);
-    pulse(item, hovered);
+    pulse(item, hovered || row == mainMenuFocus);
     if (hovered && down) result = row;
   }
   if (menuSprites)
     for (int row = kRowOnePlayer; row <= kRowQuit; ++row)
       drawPulsing(*menuSprites, menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
+  if (slideX == 0) drawMainFocus();
   return result;
 }
 
@@ -174,6 +214,8 @@ void enterMainMenu() {
   titleDrop = 200;
   backX = -100;
   backVel = 5;
+  mainMenuFocus = kChoiceOnePlayer;
+  menuNavigator().forget();
   KGraphic::SetTextureFiltering(true);
 }
 
@@ -206,9 +248,15 @@ void openMainChoice(int choice) {
       dispatchMenuChoice(kDispatchOptions);
       resetPulses();
       break;
+    case kChoiceLastReplay:
+      dispatchMenuChoice(kDispatchLastReplay);
+      resetPulses();
+      break;
     default:
       break;
   }
+  // What was held on the screens it opened is not a move here.
+  if (choice != kChoiceNone) menuNavigator().forget();
 }
 
 void leaveMainMenu() {
@@ -230,6 +278,7 @@ void runMainMenu() {
       KControls::WaitKeyUp(kKeyR);
       dispatchMenuChoice(kDispatchLastReplay);
       resetPulses();
+      menuNavigator().forget();
     }
     KScreen::Flip(true);
     KGraphic::SetTextureFiltering(true);

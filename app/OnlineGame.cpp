@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/ReplayNotice.h"
+#include "app/SeatInput.h"
 #include "app/Statics.h"
 #include "board/Board.h"
 #include "screens/BoardDrawing.h"
@@ -53,7 +54,8 @@ class OnlineMatchScreen : public GameMatchScreen {
 class KeyboardPlayer : public OnlinePlayer {
  public:
   KeyboardPlayer(const Board& own, OnlineMatchScreen& screen) : own_(own), screen_(screen) {}
-  BoardInput read() override { return readKeyboardInput(own_); }
+  // Online each player steers with the one-player keys and pad 1.
+  BoardInput read() override { return readSeatInput(Seat::onePlayer); }
   bool leaving() override { return KControls::IsKeyDown(kKeyEscape) || KScreen::IsQuitRequested(); }
   RematchAnswer answer(MatchScreen&) override {
     screen_.serving = true;

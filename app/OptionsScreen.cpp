@@ -1,8 +1,12 @@
 #include "app/OptionsScreen.h"
 
+#include "app/ControlsScreen.h"
+#include "app/ControlsSheet.h"
 #include "app/MainMenu.h"
 #include "app/MenuItem.h"
+#include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
+#include "app/SettingsFiles.h"
 #include "engine/KControls.h"
 #include "engine/KSample.h"
 #include "engine/KScreen.h"
@@ -33,6 +37,13 @@ struct Caption {
 };
 constexpr Caption kCaptions[3] = {
     {2, 374, 302, 432, 170}, {333, 374, 537, 432, 218}, {582, 374, 783, 432, 219}};
+
+// What the focus stops at, top to bottom, and where each sits.
+enum OptionsFocus { kFocusMusic, kFocusSound, kFocusScenery, kFocusControls, kFocusDialog, kFocusBack, kFocusCount };
+constexpr Rect kFocusBoxes[kFocusCount] = {
+    {18, 191, 331, 226}, {18, 241, 331, 276}, {412, 150, 568, 282},
+    {130, 400, 280, 428}, {300, 400, 560, 428}, {0, 449, 96, 474}};
+constexpr int kControlsX = 130, kDialogX = 300, kButtonsY = 400;
 
 void blitSprite(float x1, float y1, float x2, float y2, int32_t x, int32_t y) {
   menuSprites->BlitAlpha(x1, y1, x2, y2, static_cast<int16_t>(x), static_cast<int16_t>(y), false, false);
@@ -125,9 +136,85 @@ void sceneryChooser() {
   }
 }
 
+namespace {
+
+// The buttons to the controls screen and for the start-up dialog.
+int optionsButtons() {
+  ControlsSheet& art = controlsSheet();
+  art.load();
+  art.blit(gfx::controls::kControlsButton, slideX + kControlsX, kButtonsY);
+  art.blit(options.dialogSkipped ? gfx::controls::kDialogSkipped : gfx::controls::kDialogShown, slideX + kDialogX,
+           kButtonsY);
+  const int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 14;
+  int over = -1;
+  for (int f : {kFocusControls, kFocusDialog})
+    if (slideX == 0 && kFocusBoxes[f].contains(mouseX, mouseY)) over = f;
+  // The button is read only over the buttons, as the back button does.
+  const bool down = over >= 0 && KControls::IsMouseButtonDown();
+  const bool click = down && !options.buttonLatch;
+  options.buttonLatch = down;
+  return click ? over : -1;
+}
+
+void openOptionsItem(int item) {
+  if (item == kFocusControls) {
+    playRolloverSound();
+    runControlsScreen();
+    // Back on this screen as it was left.
+    backX = 0;
+    backVel = 0;
+    options.buttonLatch = true;
+    menuNavigator().forget();
+  } else if (item == kFocusDialog) {
+    playRolloverSound();
+    options.dialogSkipped = !options.dialogSkipped;
+    setStartupDialogSkipped(options.dialogSkipped);
+  }
+}
+
+// Left and right change what the focus is on, as its buttons and arrows do.
+void stepOptionsItem(int item, int step) {
+  if (item == kFocusMusic) prefs.musicLevel = clampLevel(prefs.musicLevel + step);
+  if (item == kFocusSound) prefs.sfxLevel = clampLevel(prefs.sfxLevel + step);
+  if (item == kFocusMusic || item == kFocusSound) KSample::SetMasterVolumes(7 * prefs.musicLevel, 7 * prefs.sfxLevel);
+  if (item == kFocusScenery) {
+    playRolloverSound();
+    prefs.scenery = (prefs.scenery + step + 7) % 7;
+  }
+}
+
+// The keys and pads: true when they asked to go back.
+bool optionsKeys() {
+  if (slideX != 0 || backVel != 0) return false;
+  switch (menuNavigator().poll()) {
+    case MenuMove::up: stepFocus(options.focus, kFocusCount, -1); break;
+    case MenuMove::down: stepFocus(options.focus, kFocusCount, 1); break;
+    case MenuMove::left: stepOptionsItem(options.focus, -1); break;
+    case MenuMove::right: stepOptionsItem(options.focus, 1); break;
+    case MenuMove::choose:
+      if (options.focus == kFocusBack) return true;
+      openOptionsItem(options.focus);
+      break;
+    case MenuMove::back: return true;
+    default: break;
+  }
+  return false;
+}
+
+void drawOptionsFocus() {
+  if (slideX != 0) return;
+  const Rect& r = kFocusBoxes[options.focus];
+  controlsSheet().drawFocusFrame(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+}
+
+}  // namespace
+
 void enterOptionsScreen() {
   slideOutMainPanel();
   playScrollSound();
+  options.focus = kFocusMusic;
+  options.dialogSkipped = startupDialogSkipped();
+  menuNavigator().forget();
 }
 
 bool optionsFrame() {
@@ -143,7 +230,10 @@ bool optionsFrame() {
   }
   drawCaptions();
   sceneryChooser();
-  if (backButton()) {
+  openOptionsItem(optionsButtons());
+  const bool keyedBack = optionsKeys();
+  if (backButton() || keyedBack) {
+    if (keyedBack) playRolloverSound();
     backVel = -5;
     backX -= 5;
     slideVel = 20;
@@ -155,6 +245,7 @@ bool optionsFrame() {
     return false;
   }
   volumeControls();
+  drawOptionsFocus();
   drawMenuCursor();
   return true;
 }

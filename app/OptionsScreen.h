@@ -10,6 +10,9 @@ struct OptionsState {
   int32_t captionIndex = 1;
   bool stepLatch = false;   // mouse button at the previous volumeControls
   bool arrowLatch = false;  // mouse button at the previous sceneryArrows
+  bool buttonLatch = false;  // mouse button at the previous optionsButtons
+  int focus = 0;            // what the keys and pads act on
+  bool dialogSkipped = false;  // the start-up choice, as the button shows it
 };
 extern OptionsState options;
 

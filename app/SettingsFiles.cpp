@@ -110,6 +110,24 @@ void savePrefs() {
   storeFile(settingsPath("prefs.raw", false), bytes, sizeof bytes);
 }
 
+std::string settingsTextPath(const char* name) { return settingsPath(name, false); }
+
+bool readSettingsText(const char* name, std::string& text) {
+  FILE* f = std::fopen(settingsTextPath(name).c_str(), "rb");
+  if (!f) return false;
+  text.clear();
+  char buffer[4096];
+  // A settings file is small; a huge one is not ours.
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (1u << 20)) text.append(buffer, got);
+  std::fclose(f);
+  return true;
+}
+
+void storeSettingsText(const char* name, const std::string& text) {
+  storeFile(settingsTextPath(name), text.data(), text.size());
+}
+
 void loadWindowedSetting() { loadByte("fullscreen.stt", windowed); }
 void saveWindowedSetting() { saveByte("fullscreen.stt", windowed); }
 bool windowSizeFromText(const std::string& text, KWindowSize& size) {
@@ -145,6 +163,14 @@ void saveWindowSize(const KWindowSize& size) {
   const std::string text = windowSizeToText(size);
   storeFile(settingsPath("window.stt", true), text.data(), text.size());
 }
+
+bool startupDialogSkipped() {
+  uint8_t skipped = 0;
+  loadByte("startup.stt", skipped);
+  return skipped == 1;
+}
+
+void setStartupDialogSkipped(bool skipped) { saveByte("startup.stt", skipped ? 1 : 0); }
 
 void loadGamepadSetting() { loadByte("gamepad.stt", useGamepad); }
 void saveGamepadSetting() { saveByte("gamepad.stt", useGamepad); }

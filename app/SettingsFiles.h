@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <string>
 
@@ -22,6 +23,18 @@ KWindowSize loadWindowSize();
 void saveWindowSize(const KWindowSize& size);
 void loadGamepadSetting();
 void saveGamepadSetting();
+
+// The choice to start straight into the game, without the start-up dialog
+// (startup.stt, one byte beside the dialog's two); saved when it changes.
+bool startupDialogSkipped();
+void setStartupDialogSkipped(bool skipped);
+
+// A text settings file of its own beside prefs.raw: false when it cannot be
+// read; a failed save keeps the old file and says so, as for prefs.raw.
+bool readSettingsText(const char* name, std::string& text);
+void storeSettingsText(const char* name, const std::string& text);
+// Where such a file is kept (empty without a settings folder).
+std::string settingsTextPath(const char* name);
 
 // The prefs.raw layout: seven little-endian int32, field by field, so the
 // file reads the same on every machine.

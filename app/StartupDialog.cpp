@@ -42,6 +42,7 @@ struct Dialog {
   GtkWidget* window = nullptr;
   GtkWidget* fullScreen = nullptr;
   GtkWidget* gamepad = nullptr;
+  GtkWidget* skip = nullptr;
   GMainLoop* loop = nullptr;
   int result = 0;
 };
@@ -55,6 +56,7 @@ void onPlay(GtkButton*, gpointer data) {
   Dialog& d = *static_cast<Dialog*>(data);
   windowed = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(d.fullScreen)) ? 0 : 1;
   useGamepad = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(d.gamepad)) ? 1 : 0;
+  setStartupDialogSkipped(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(d.skip)));
   endDialog(d, 1);
 }
 
@@ -107,12 +109,13 @@ int showDialog() {
   DialogUnits u = measureDialogUnits(d.window);
   GtkWidget* fixedWidget = gtk_fixed_new();
   GtkFixed* fixed = GTK_FIXED(fixedWidget);
-  gtk_widget_set_size_request(fixedWidget, u.px(240), u.py(120) + 20);
+  gtk_widget_set_size_request(fixedWidget, u.px(240), u.py(134) + 20);
   gtk_container_add(GTK_CONTAINER(d.window), fixedWidget);
 
   gtk_fixed_put(fixed, dialogPicture(), u.px(5), u.py(10));
   d.fullScreen = gtk_check_button_new_with_label("Play Full Screen");
   d.gamepad = gtk_check_button_new_with_label("Use gamepad");
+  d.skip = gtk_check_button_new_with_label("Next time, start without this window");
   GtkWidget* address = gtk_label_new(kMakerWebAddress);
   GtkWidget* play = gtk_button_new_with_label("Play");
   GtkWidget* quit = gtk_button_new_with_label("Quit");
@@ -131,19 +134,21 @@ int showDialog() {
   gtk_label_set_xalign(GTK_LABEL(about), 0.0f);
   gtk_label_set_yalign(GTK_LABEL(about), 0.0f);
   place(fixed, u, about, 122, 14, 110, 60);
-  place(fixed, u, play, 180, 115, 50, 16);
-  place(fixed, u, quit, 120, 115, 50, 16);
-  place(fixed, u, help, 5, 115, 50, 16);
-  place(fixed, u, online, 60, 115, 50, 16);
+  place(fixed, u, d.skip, 120, 110, 118, 15);
+  place(fixed, u, play, 180, 129, 50, 16);
+  place(fixed, u, quit, 120, 129, 50, 16);
+  place(fixed, u, help, 5, 129, 50, 16);
+  place(fixed, u, online, 60, 129, 50, 16);
 
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.fullScreen), windowed == 0);
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.gamepad), useGamepad == 1);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.skip), startupDialogSkipped());
 
   // Tab goes through the controls in the order the dialog lists them; Return
   // presses "Play"; Escape does nothing.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GList* chain = nullptr;
-  for (GtkWidget* w : {d.fullScreen, d.gamepad, play, quit, online, help}) chain = g_list_append(chain, w);
+  for (GtkWidget* w : {d.fullScreen, d.gamepad, play, quit, online, help, d.skip}) chain = g_list_append(chain, w);
   gtk_container_set_focus_chain(GTK_CONTAINER(fixedWidget), chain);
   g_list_free(chain);
   G_GNUC_END_IGNORE_DEPRECATIONS
@@ -197,11 +202,15 @@ bool desktopFound() { return gtk_init_check(nullptr, nullptr); }
 
 void reportNoDisplay() { ReportError("Vessa", "No display was found: Vessa needs a graphical desktop."); }
 
-StartupChoice runStartupDialog() {
+StartupChoice runStartupDialog(bool askAnyway) {
   CatchQuitSignals();
   InitBaseFolder();
   loadWindowedSetting();
   loadGamepadSetting();
+  if (!askAnyway && startupDialogSkipped()) {
+    gamepadEnabled = useGamepad;
+    return StartupChoice::play;
+  }
   int result = 0;
   if (desktopFound())
     result = showDialog();

@@ -5,8 +5,10 @@
 enum class StartupChoice { quit, play, playOnline };
 
 // Reads the two settings files, shows the dialog, writes both files back
-// (also on "Quit") and sets gamepadEnabled.
-StartupChoice runStartupDialog();
+// (also on "Quit") and sets gamepadEnabled. When the player chose to start
+// without it, answers "play" with the saved settings and shows nothing,
+// unless `askAnyway`.
+StartupChoice runStartupDialog(bool askAnyway = false);
 
 // A modal, fixed-size dialog window of the game's own (title, icon).
 typedef struct _GtkWidget GtkWidget;

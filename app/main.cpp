@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DriverPage.h"
+#include "app/KeyBindings.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
 #include "app/OnlineGame.h"
@@ -49,7 +50,8 @@ int exitStatus() { return ErrorWasReported() ? kExitFailure : 0; }
 // Everything comes from the settings files; the command line (CommandLine.h)
 // can show a recorded match in the saved window setting (no dialog, no
 // driver page) and end, or connect an online match after the start-up
-// dialog (as its "Online" button does) and then go on to the main menu.
+// dialog (as its "Online" button does) and then go on to the main menu, or
+// show the start-up dialog also when the player chose to start without it.
 // The exit status is non-zero after a failure the player was shown.
 int main(int argc, char** argv) {
   CommandLine command;
@@ -57,11 +59,12 @@ int main(int argc, char** argv) {
   const std::string& replay = command.replay;
   const OnlineRequest& online = command.onlineRequest;
   bool playOnline = command.online;
+  const bool askDialog = command.dialog;
   InitBaseFolder();
   OnlineConnection connection;
   Replay recording;
   if (replay.empty()) {
-    const StartupChoice choice = runStartupDialog();
+    const StartupChoice choice = runStartupDialog(askDialog || playOnline);
     if (choice == StartupChoice::quit) return exitStatus();
     if (playOnline || choice == StartupChoice::playOnline) {
       // The host offers the set-up of its own settings.
@@ -87,13 +90,16 @@ int main(int argc, char** argv) {
   screen.SetTitle("Vessa");
   KControls::Init(screen.GetWindowHandle());
   KGraphic::SetTextureFiltering(true);
+  // Before the driver page, which a pad can leave too.
+  KControls::AddPadMappings(settingsTextPath("gamecontrollerdb.txt"));
+  captureJoysticks();
   // A connected peer would not wait through the driver page.
   if (!screen.IsAccelerated() && replay.empty() && !playOnline && showDriverPage()) return exitStatus();
 
   music = std::make_unique<KSample>();
   KRandom::Seed(KClock::GetMilliseconds());
-  captureJoysticks();
   loadPrefs();
+  loadBindings();
   startMenuMusic();
 
   if (!replay.empty()) {

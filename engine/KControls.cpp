@@ -5,6 +5,8 @@
 KInputBackend& sdlInputBackend();
 const char* sdlKeyName(int id);
 void sdlInputInit(void* window);
+void sdlAddPadMappings(const std::string& path);
+int sdlUsKeyPosition(int id);
 
 namespace {
 
@@ -16,6 +18,12 @@ bool validJoystick(int8_t n) { return n == 0 || n == 1; }
 bool readJoystick(int8_t n, KJoystickState& state) {
   return validJoystick(n) && captured[n] && KControls::Backend().ReadJoystick(n, state);
 }
+
+bool validPosition(int position) { return position > 0 && position < kKeyPositionCount; }
+
+constexpr const char* kPadButtonLabels[kPadButtonCount] = {
+    "South", "East", "West", "North", "Back", "Guide", "Start", "Left stick", "Right stick",
+    "Left shoulder", "Right shoulder", "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
 
 }  // namespace
 
@@ -48,6 +56,50 @@ bool KControls::IsKeyDown(uint8_t id) { return id < kKeyCount && Backend().IsKey
 
 void KControls::WaitKeyUp(uint8_t id) {
   while (IsKeyDown(id)) SDL_Delay(1);
+}
+
+bool KControls::IsPositionDown(int position) {
+  return validPosition(position) && Backend().IsPositionDown(position);
+}
+
+int KControls::PositionOfKey(uint8_t id) { return id < kKeyCount ? Backend().PositionOfKey(id) : 0; }
+
+int KControls::UsPositionOfKey(uint8_t id) { return id < kKeyCount ? sdlUsKeyPosition(id) : 0; }
+
+int KControls::FirstPositionDown() { return Backend().FirstPositionDown(); }
+
+std::string KControls::PositionLabel(int position) {
+  if (!validPosition(position)) return "";
+  const auto sc = static_cast<SDL_Scancode>(position);
+  const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(sc));
+  if (!name || !*name) name = SDL_GetScancodeName(sc);
+  return name ? name : "";
+}
+
+std::string KControls::PositionId(int position) {
+  return validPosition(position) ? SDL_GetScancodeName(static_cast<SDL_Scancode>(position)) : "";
+}
+
+int KControls::PositionFromId(const std::string& id) {
+  if (id.empty()) return 0;
+  const SDL_Scancode sc = SDL_GetScancodeFromName(id.c_str());
+  // SDL answers some names case-blind; keep only the exact spelling it writes.
+  return sc != SDL_SCANCODE_UNKNOWN && PositionId(sc) == id ? sc : 0;
+}
+
+std::string KControls::PadButtonId(int button) {
+  if (button < 0 || button >= kPadButtonCount) return "";
+  const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+  return name ? name : "";
+}
+
+int KControls::PadButtonFromId(const std::string& id) {
+  const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(id.c_str());
+  return b >= 0 && b < kPadButtonCount && PadButtonId(b) == id ? b : -1;
+}
+
+const char* KControls::PadButtonLabel(int button) {
+  return button >= 0 && button < kPadButtonCount ? kPadButtonLabels[button] : "";
 }
 
 // A captured number stays captured when its pad is pulled out or missing:
@@ -84,5 +136,9 @@ bool KControls::IsJoystickButtonDown(int8_t n, uint32_t mask) {
   KJoystickState s;
   return readJoystick(n, s) && (s.buttons & mask) != 0;
 }
+
+bool KControls::ReadJoystick(int8_t n, KJoystickState& state) { return readJoystick(n, state); }
+
+void KControls::AddPadMappings(const std::string& path) { sdlAddPadMappings(path); }
 
 const char* KControls::KeyName(uint8_t id) { return id < kKeyCount ? sdlKeyName(id) : ""; }

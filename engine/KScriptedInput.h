@@ -7,7 +7,8 @@
 
 class KScriptedInput : public KInputBackend {
  public:
-  std::bitset<kKeyCount> keys;
+  // Held keys by position; engine key ids sit where a US keyboard has them.
+  std::bitset<kKeyPositionCount> keys;
   int mouseX = 0;
   int mouseY = 0;
   bool mouseButton = false;
@@ -16,15 +17,21 @@ class KScriptedInput : public KInputBackend {
   KJoystickState joystick[2];
   int joystickOpens[2] = {0, 0};
 
-  void press(int id) { keys.set(static_cast<size_t>(id)); }
-  void release(int id) { keys.reset(static_cast<size_t>(id)); }
+  void press(int id) { keys.set(position(id)); }
+  void release(int id) { keys.reset(position(id)); }
+  void pressPosition(int position) { keys.set(static_cast<size_t>(position)); }
+  void releasePosition(int position) { keys.reset(static_cast<size_t>(position)); }
 
   bool IsKeyDown(int id) override {
-    // The real keyboard does not tell the two Shift or Control keys apart.
-    if (id == kKeyLeftShift || id == kKeyRightShift) return keys[kKeyLeftShift] || keys[kKeyRightShift];
-    if (id == kKeyLeftControl || id == kKeyRightControl)
-      return keys[kKeyLeftControl] || keys[kKeyRightControl];
-    return keys[static_cast<size_t>(id)];
+    if (id == kKeyAlt) return keys[position(kKeyAlt)] || keys[kRightAltPosition];
+    return keys[position(id)];
+  }
+  bool IsPositionDown(int p) override { return keys[static_cast<size_t>(p)]; }
+  int PositionOfKey(int id) override { return static_cast<int>(position(id)); }
+  int FirstPositionDown() override {
+    for (int p = 1; p < kKeyPositionCount; ++p)
+      if (keys[static_cast<size_t>(p)]) return p;
+    return 0;
   }
   void GetMouse(int& x, int& y) override {
     x = mouseX;
@@ -43,4 +50,8 @@ class KScriptedInput : public KInputBackend {
     state = joystick[n];
     return true;
   }
+
+ private:
+  static constexpr int kRightAltPosition = 230;
+  static size_t position(int id) { return static_cast<size_t>(KControls::UsPositionOfKey(static_cast<uint8_t>(id))); }
 };

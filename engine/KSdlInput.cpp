@@ -1,8 +1,10 @@
 // The SDL side of KControls: key ids through the current keyboard layout,
-// the mouse in game coordinates, and joysticks (sticks, d-pads and buttons).
+// the mouse in game coordinates, and joysticks (sticks, d-pads and buttons),
+// read as standard pads where SDL knows their layout.
 #include <SDL.h>
 
 #include <atomic>
+#include <string>
 
 #include "engine/KControls.h"
 
@@ -15,7 +17,7 @@ struct KeyEntry {
   const char* name;
   SDL_Keycode character;  // SDLK_UNKNOWN for keys found by position
   SDL_Scancode position;  // US position, also the fallback for characters
-  SDL_Scancode twin;      // the other Shift/Control/Alt, else UNKNOWN
+  SDL_Scancode twin;      // the other Alt, else UNKNOWN
 };
 
 #define POS(name, sc) {name, SDLK_UNKNOWN, SDL_SCANCODE_##sc, SDL_SCANCODE_UNKNOWN}
@@ -25,9 +27,9 @@ struct KeyEntry {
 const KeyEntry keyTable[kKeyCount] = {
     POS("Left", LEFT), POS("Up", UP), POS("Down", DOWN), POS("Right", RIGHT),
     POS("Space", SPACE),
-    TWIN("Left Shift", LSHIFT, RSHIFT), TWIN("Right Shift", RSHIFT, LSHIFT),
+    POS("Left Shift", LSHIFT), POS("Right Shift", RSHIFT),
     POS("Return", RETURN),
-    TWIN("Right Control", RCTRL, LCTRL), TWIN("Left Control", LCTRL, RCTRL),
+    POS("Right Control", RCTRL), POS("Left Control", LCTRL),
     POS("F1", F1), POS("F2", F2), POS("F3", F3), POS("F4", F4), POS("F5", F5), POS("F6", F6),
     POS("F7", F7), POS("F8", F8), POS("F9", F9), POS("F10", F10), POS("F11", F11), POS("F12", F12),
     POS("Backspace", BACKSPACE), POS("Tab", TAB), POS("Escape", ESCAPE),
@@ -61,18 +63,58 @@ const KeyEntry keyTable[kKeyCount] = {
 SDL_Window* window = nullptr;
 int viewX = 0, viewY = 0, viewW = 640, viewH = 480;
 
+SDL_Scancode positionOf(const KeyEntry& k) {
+  if (k.character != SDLK_UNKNOWN) {
+    SDL_Scancode found = SDL_GetScancodeFromKey(k.character);
+    if (found != SDL_SCANCODE_UNKNOWN) return found;
+  }
+  return k.position;
+}
+
+// What tells one pad from another across unplugging: its model and make
+// (SDL's GUID). Two pads of one model are told apart only while plugged in.
+std::string padIdentity(int deviceIndex) {
+  char guid[33];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+  return guid;
+}
+
+// One captured joystick number and the pad it keeps.
+struct PadSeat {
+  bool followed = false;
+  SDL_Joystick* stick = nullptr;
+  SDL_GameController* pad = nullptr;  // also set when SDL knows the layout
+  std::string identity;               // of the pad it had last, empty if none yet
+
+  bool present() const { return stick && SDL_JoystickGetAttached(stick); }
+  void close() {
+    if (pad) SDL_GameControllerClose(pad);
+    else if (stick) SDL_JoystickClose(stick);
+    pad = nullptr;
+    stick = nullptr;
+  }
+};
+
+uint32_t axisToEngine(Sint16 v) { return static_cast<uint32_t>(v + 32768); }
+
 class SdlInput : public KInputBackend {
  public:
   bool IsKeyDown(int id) override {
-    pumpIfStale();
     const KeyEntry& k = keyTable[id];
-    SDL_Scancode sc = k.position;
-    if (k.character != SDLK_UNKNOWN) {
-      SDL_Scancode found = SDL_GetScancodeFromKey(k.character);
-      if (found != SDL_SCANCODE_UNKNOWN) sc = found;
-    }
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    return state[sc] || (k.twin != SDL_SCANCODE_UNKNOWN && state[k.twin]);
+    const Uint8* state = keyboard();
+    return state[positionOf(k)] || (k.twin != SDL_SCANCODE_UNKNOWN && state[k.twin]);
+  }
+
+  bool IsPositionDown(int position) override { return keyboard()[position] != 0; }
+
+  int PositionOfKey(int id) override { return positionOf(keyTable[id]); }
+
+  int FirstPositionDown() override {
+    int count = 0;
+    const Uint8* state = keyboard(&count);
+    for (int sc = 1; sc < count && sc < kKeyPositionCount; ++sc)
+      if (state[sc]) return sc;
+    return 0;
   }
 
   void GetMouse(int& x, int& y) override {
@@ -90,16 +132,14 @@ class SdlInput : public KInputBackend {
 
   void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-  // A captured pad number follows the pads as they come and go: pad n is
-  // always the n-th pad present, and one plugged in (again) answers at once.
   bool OpenJoystick(int n) override {
-    if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     // Once only, also when SDL's event system was started afresh meanwhile.
     SDL_DelEventWatch(&SdlInput::onDeviceEvent, this);
     SDL_AddEventWatch(&SdlInput::onDeviceEvent, this);
-    followed_[n] = true;
-    bind(n);
-    return sticks_[n] != nullptr;
+    seats_[n].followed = true;
+    seatPads();
+    return seats_[n].present();
   }
 
   // The screen pumped the events: reads in the same millisecond need not.
@@ -109,37 +149,29 @@ class SdlInput : public KInputBackend {
   }
 
   void CloseJoystick(int n) override {
-    followed_[n] = false;
-    unbind(n);
+    seats_[n].close();
+    seats_[n] = PadSeat();
   }
 
   bool ReadJoystick(int n, KJoystickState& s) override {
-    if (!followed_[n]) return false;
+    PadSeat& seat = seats_[n];
+    if (!seat.followed) return false;
     // Also notices pads plugged in or pulled out since the last read.
     SDL_JoystickUpdate();
-    if (devicesChanged_.exchange(false)) {
-      for (int i = 0; i < 2; ++i)
-        if (followed_[i]) bind(i);
-    } else if (!sticks_[n] || !SDL_JoystickGetAttached(sticks_[n])) {
-      bind(n);
-    }
-    SDL_Joystick* j = sticks_[n];
-    if (!j || !SDL_JoystickGetAttached(j)) return false;
-    s.x = static_cast<uint32_t>(SDL_JoystickGetAxis(j, 0) + 32768);
-    s.y = static_cast<uint32_t>(SDL_JoystickGetAxis(j, 1) + 32768);
-    // Many pads report their d-pad as a hat: treat it as the stick at the
-    // end of its travel, so those pads work too.
-    if (SDL_JoystickNumHats(j) > 0) {
-      Uint8 hat = SDL_JoystickGetHat(j, 0);
-      if (hat & SDL_HAT_LEFT) s.x = 0;
-      if (hat & SDL_HAT_RIGHT) s.x = 65535;
-      if (hat & SDL_HAT_DOWN) s.y = 65535;
-    }
-    s.buttons = 0;
-    int count = SDL_JoystickNumButtons(j);
-    for (int b = 0; b < count && b < 32; ++b)
-      if (SDL_JoystickGetButton(j, b)) s.buttons |= 1u << b;
+    if (devicesChanged_.exchange(false) || !seat.present()) seatPads();
+    if (!seat.present()) return false;
+    s = KJoystickState();
+    if (seat.pad) readStandard(seat.pad, s);
+    else readRaw(seat.stick, s);
     return true;
+  }
+
+  void addMappings(const std::string& path) {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+      if (SDL_GameControllerAddMappingsFromRW(file, 1) < 0)
+        SDL_Log("%s: no pad layouts read (%s)", path.c_str(), SDL_GetError());
+    }
   }
 
  private:
@@ -154,17 +186,73 @@ class SdlInput : public KInputBackend {
     return 1;
   }
 
-  // Opens the n-th pad present unless it is open already.
-  void bind(int n) {
-    const SDL_JoystickID wanted = n < SDL_NumJoysticks() ? SDL_JoystickGetDeviceInstanceID(n) : -1;
-    if (sticks_[n] && SDL_JoystickInstanceID(sticks_[n]) == wanted && SDL_JoystickGetAttached(sticks_[n])) return;
-    unbind(n);
-    if (wanted >= 0) sticks_[n] = SDL_JoystickOpen(n);
+  // The left stick and the buttons by place; the d-pad is buttons here, so
+  // that it can be given other work.
+  static void readStandard(SDL_GameController* pad, KJoystickState& s) {
+    s.standard = true;
+    s.x = axisToEngine(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+    s.y = axisToEngine(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+    for (int b = 0; b < kPadButtonCount; ++b)
+      if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b))) s.buttons |= 1u << b;
   }
 
-  void unbind(int n) {
-    if (sticks_[n]) SDL_JoystickClose(sticks_[n]);
-    sticks_[n] = nullptr;
+  static void readRaw(SDL_Joystick* j, KJoystickState& s) {
+    s.x = axisToEngine(SDL_JoystickGetAxis(j, 0));
+    s.y = axisToEngine(SDL_JoystickGetAxis(j, 1));
+    // Many pads report their d-pad as a hat: treat it as the stick at the
+    // end of its travel, so those pads work too.
+    if (SDL_JoystickNumHats(j) > 0) {
+      Uint8 hat = SDL_JoystickGetHat(j, 0);
+      if (hat & SDL_HAT_LEFT) s.x = 0;
+      if (hat & SDL_HAT_RIGHT) s.x = 65535;
+      if (hat & SDL_HAT_DOWN) s.y = 65535;
+    }
+    int count = SDL_JoystickNumButtons(j);
+    for (int b = 0; b < count && b < 32; ++b)
+      if (SDL_JoystickGetButton(j, b)) s.buttons |= 1u << b;
+  }
+
+  bool held(SDL_JoystickID id) const {
+    for (const PadSeat& seat : seats_)
+      if (seat.stick && SDL_JoystickInstanceID(seat.stick) == id) return true;
+    return false;
+  }
+
+  // Closes pads that are gone (each number keeps the identity of its pad)
+  // and gives every pad no number holds to the number that waits for it.
+  void seatPads() {
+    for (PadSeat& seat : seats_)
+      if (seat.stick && !seat.present()) seat.close();
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i) {
+      if (held(SDL_JoystickGetDeviceInstanceID(i))) continue;
+      PadSeat* seat = seatFor(padIdentity(i));
+      if (!seat) continue;
+      if (SDL_IsGameController(i)) {
+        seat->pad = SDL_GameControllerOpen(i);
+        if (seat->pad) seat->stick = SDL_GameControllerGetJoystick(seat->pad);
+      }
+      if (!seat->stick) seat->stick = SDL_JoystickOpen(i);
+      if (seat->stick) seat->identity = padIdentity(i);
+    }
+  }
+
+  // Its own number first, then a number that never had a pad, then one
+  // whose pad is gone.
+  PadSeat* seatFor(const std::string& identity) {
+    auto waiting = [](const PadSeat& s) { return s.followed && !s.stick; };
+    for (PadSeat& s : seats_)
+      if (waiting(s) && s.identity == identity) return &s;
+    for (PadSeat& s : seats_)
+      if (waiting(s) && s.identity.empty()) return &s;
+    for (PadSeat& s : seats_)
+      if (waiting(s)) return &s;
+    return nullptr;
+  }
+
+  const Uint8* keyboard(int* count = nullptr) {
+    pumpIfStale();
+    return SDL_GetKeyboardState(count);
   }
 
   // The keyboard state is only as fresh as the last event pump; pump at most
@@ -178,7 +266,6 @@ class SdlInput : public KInputBackend {
     }
   }
 
-
   // Each read of the pointer is a round trip to the display server, and the
   // menus ask several times a frame: it is read once per pump, like the keys.
   void readPointer() {
@@ -188,8 +275,7 @@ class SdlInput : public KInputBackend {
     pointerRead_ = true;
   }
 
-  SDL_Joystick* sticks_[2] = {nullptr, nullptr};
-  bool followed_[2] = {false, false};
+  PadSeat seats_[2];
   // Set by SDL's event watch, which may run on another thread.
   std::atomic<bool> devicesChanged_{false};
   Uint32 lastPump_ = 0xffffffffu;
@@ -211,6 +297,12 @@ void sdlInputInit(void* w) {
 }
 
 const char* sdlKeyName(int id) { return keyTable[id].name; }
+
+int sdlUsKeyPosition(int id) { return keyTable[id].position; }
+
+void sdlAddPadMappings(const std::string& path) {
+  static_cast<SdlInput&>(sdlInputBackend()).addMappings(path);
+}
 
 void NoteEventsPumped() { static_cast<SdlInput&>(sdlInputBackend()).notePumped(); }
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
 #include "app/Music.h"
 #include "board/Board.h"
@@ -227,22 +228,22 @@ void GameMatchScreen::drawClosingFrame(float curtainPos) {
   drawWinStars(match_);
 }
 
-bool GameMatchScreen::escapeHeld() { return KControls::IsKeyDown(kKeyEscape); }
+bool GameMatchScreen::escapeHeld() { return KControls::IsKeyDown(kKeyEscape) || padButtonHeld(kPadBack); }
 
-bool GameMatchScreen::pauseAsked() { return KControls::IsKeyDown(kKeyP); }
+bool GameMatchScreen::pauseAsked() { return pauseKeyHeld(); }
 
 void GameMatchScreen::pauseMatch() {
-  KControls::WaitKeyUp(kKeyP);
+  waitPauseKeyUp();
   drawPauseLabel(*panelPicture, 40);
   drawPauseLabel(*panelPicture, 400);
   KScreen::Flip(true);
   // Nothing advances while paused: wait for P without keeping a core busy.
   // Closing the window waits for P too, but Ctrl-C or `kill` ends the pause.
-  while (!KControls::IsKeyDown(kKeyP) && !QuitSignalArrived()) {
+  while (!pauseKeyHeld() && !QuitSignalArrived()) {
     KScreen::PumpMessage();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  KControls::WaitKeyUp(kKeyP);
+  waitPauseKeyUp();
 }
 
 void GameMatchScreen::playStarSound() {
@@ -274,7 +275,8 @@ void GameMatchScreen::showRematchAnswer(RematchAnswer answer) {
   }
 }
 
-void GameMatchScreen::drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer) {
+void GameMatchScreen::drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer,
+                                       int focus) {
   blitScreen(grab);
   panelPicture->BlitAlpha(827, 916, 1020, 965, 220, 200, false, false);
   // The question's plate goes on under the answers.
@@ -284,8 +286,9 @@ void GameMatchScreen::drawRematchFrame(KGraphic& grab, int mx, int my, bool down
     const int right = a.x + static_cast<int>(a.x2 - a.x1);
     const int bottom = a.y + static_cast<int>(a.y2 - a.y1);
     float& phase = rematchPhase[n];
-    if (mx >= a.x && mx <= right && my >= a.y && my <= bottom) {
-      if (down) answer = n == 0 ? RematchAnswer::rematch : RematchAnswer::end;
+    const bool hovered = mx >= a.x && mx <= right && my >= a.y && my <= bottom;
+    if (hovered || n == focus) {
+      if (hovered && down) answer = n == 0 ? RematchAnswer::rematch : RematchAnswer::end;
       phase += 0.1f;
       if (phase >= 6.28f) phase = 0.0f;
     } else {
@@ -307,11 +310,14 @@ RematchAnswer GameMatchScreen::askRematch() {
   playFrom(kRematchOrder);
   RematchAnswer answer = RematchAnswer::end;
   rematchFrames_ = 0;
+  RematchKeys keys;
   for (int frame = 0; frame < kRematchFrames; ++frame) {
     ++rematchFrames_;
     const bool down = KControls::IsMouseButtonDown();
-    drawRematchFrame(grab, KControls::GetMouseX() - 8, KControls::GetMouseY() - 4, down, answer);
-    if (down) break;
+    const int keyed = keys.poll();
+    drawRematchFrame(grab, KControls::GetMouseX() - 8, KControls::GetMouseY() - 4, down, answer, keys.focus());
+    if (keyed >= 0) answer = keyed == 0 ? RematchAnswer::rematch : RematchAnswer::end;
+    if (down || keyed >= 0) break;
     // Through flip(), so an online match keeps its network served.
     flip();
     if (KScreen::IsQuitRequested()) break;

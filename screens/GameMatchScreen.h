@@ -63,7 +63,9 @@ class GameMatchScreen : public MatchScreen {
   void drawScores();
   // One frame of the rematch question over `grab`; sets `answer` when the
   // button is down over one. The mouse is at (mx, my) in game coordinates.
-  void drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer);
+  // `focus`: the answer the keys point at (0 yes, 1 no), pulsing as under
+  // the mouse; -1 none.
+  void drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer, int focus = -1);
 
   const MatchState& match_;
   BoardSounds& sounds_;

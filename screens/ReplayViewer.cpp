@@ -6,7 +6,7 @@
 #include "screens/GameMatchScreen.h"
 #include "engine/KSystem.h"
 #include "match/MatchFlow.h"
-#include "match/MatchPictures.h"
+#include "screens/MatchPictures.h"
 #include "match/MatchValues.h"
 #include "match/ReplayInput.h"
 

@@ -560,3 +560,32 @@ TEST(GfxData, GeneratorWritesTheSameBytesEveryTime) {
 }
 
 }  // namespace
+
+// The controls screen's sheet: its sprites drawn, nothing outside them or
+// the glyph cells, and controls-font.txt giving every printable letter's
+// columns inside its own cell, where the letter is.
+TEST(GfxData, ControlsSheetHoldsItsSpritesAndLettering) {
+  Texels t = load("controls.tga");
+  ASSERT_EQ(t.bits, 32);
+  ASSERT_EQ(t.width, gfx::kControlsSize.width);
+  expectDrawn(t, gfx::controls::all(), "controls");
+  std::vector<Rect> everything = gfx::controls::all();
+  for (int i = 0; i < gfx::controls::kGlyphsPerRow * gfx::controls::kGlyphRows; ++i)
+    everything.push_back(gfx::controls::glyphCell(i));
+  expectContained(t, everything, "controls");
+
+  std::ifstream metrics(kData + "/gfx/controls-font.txt");
+  std::string line;
+  int letters = 0;
+  while (std::getline(metrics, line)) {
+    unsigned code = 0;
+    int x1 = 0, x2 = 0;
+    if (line.empty() || line[0] == '#' || std::sscanf(line.c_str(), "%u %d %d", &code, &x1, &x2) != 3) continue;
+    if (code <= 32 || code >= 127) continue;
+    const Rect cell = gfx::controls::glyphCell(gfx::controls::glyphIndex(code));
+    EXPECT_TRUE(x1 >= cell.x1 && x2 <= cell.x2 && x1 < x2) << "glyph " << code;
+    EXPECT_GT(shownPixels(t, {x1, cell.y1, x2, cell.y2, ""}), 0) << "glyph " << code;
+    ++letters;
+  }
+  EXPECT_EQ(letters, 126 - 32) << "every printable ASCII letter";
+}

@@ -10,17 +10,38 @@ class ControlsTest : public ::testing::Test {
   KScriptedInput input;
 };
 
-TEST_F(ControlsTest, KeyIdsAndTheirTwins) {
+TEST_F(ControlsTest, LeftAndRightModifiersAreToldApart) {
   input.press(kKeyRightShift);
-  EXPECT_TRUE(KControls::IsKeyDown(kKeyLeftShift));
+  EXPECT_FALSE(KControls::IsKeyDown(kKeyLeftShift));
   EXPECT_TRUE(KControls::IsKeyDown(kKeyRightShift));
   input.press(kKeyLeftControl);
-  EXPECT_TRUE(KControls::IsKeyDown(kKeyRightControl));
+  EXPECT_FALSE(KControls::IsKeyDown(kKeyRightControl));
+  EXPECT_TRUE(KControls::IsKeyDown(kKeyLeftControl));
   input.press(kKeyP);
   EXPECT_TRUE(KControls::IsKeyDown(40));
   EXPECT_FALSE(KControls::IsKeyDown(kKeyX));
   EXPECT_FALSE(KControls::IsKeyDown(93));
   EXPECT_FALSE(KControls::IsKeyDown(255));
+}
+
+TEST_F(ControlsTest, KeysByPositionAndTheirNames) {
+  const int z = KControls::PositionOfKey(kKeyZ);
+  EXPECT_EQ(KControls::PositionId(z), "Z");
+  EXPECT_EQ(KControls::PositionId(KControls::PositionOfKey(kKeyLeftControl)), "Left Ctrl");
+  EXPECT_FALSE(KControls::IsPositionDown(z));
+  input.press(kKeyZ);
+  EXPECT_TRUE(KControls::IsPositionDown(z));
+  EXPECT_EQ(KControls::FirstPositionDown(), z);
+  EXPECT_FALSE(KControls::IsPositionDown(0));
+  EXPECT_FALSE(KControls::IsPositionDown(512));
+  // Names written to files read back; anything else is no key.
+  for (const char* id : {"Z", "Left Ctrl", "Right Shift", "Space", "Keypad 4", ","})
+    EXPECT_EQ(KControls::PositionId(KControls::PositionFromId(id)), id);
+  for (const char* id : {"", "z", "Nonsense", "Left ctrl"}) EXPECT_EQ(KControls::PositionFromId(id), 0) << id;
+  EXPECT_EQ(KControls::PadButtonFromId(KControls::PadButtonId(kPadEast)), kPadEast);
+  EXPECT_EQ(KControls::PadButtonFromId("dpleft"), kPadLeft);
+  EXPECT_EQ(KControls::PadButtonFromId("misc1"), -1) << "only the buttons every pad has";
+  EXPECT_EQ(KControls::PadButtonFromId("nonsense"), -1);
 }
 
 TEST_F(ControlsTest, KeyNamesFollowTheTable) {

@@ -57,14 +57,24 @@ class KeyLayoutTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(KeyLayoutTest, LettersFollowTheLayoutAndTwinsAnswerTogether) {
+TEST_F(KeyLayoutTest, LettersFollowTheLayoutAndLeftAndRightAreToldApart) {
   EXPECT_TRUE(heldAnswers("p", kKeyP));
-  EXPECT_TRUE(heldAnswers("Shift_R", kKeyLeftShift));
-  EXPECT_TRUE(heldAnswers("Control_L", kKeyRightControl));
+  // xdotool holds left Shift with any Shift keysym it types, so the left one
+  // is the one that shows the two apart.
+  EXPECT_TRUE(heldAnswers("Shift_R", kKeyRightShift));
+  EXPECT_TRUE(heldAnswers("Shift_L", kKeyLeftShift));
+  EXPECT_FALSE(heldAnswers("Shift_L", kKeyRightShift));
+  EXPECT_TRUE(heldAnswers("Control_L", kKeyLeftControl));
+  EXPECT_FALSE(heldAnswers("Control_L", kKeyRightControl));
   EXPECT_FALSE(KControls::IsKeyDown(kKeyP));
 
   ASSERT_TRUE(run("setxkbmap de"));
   settle();
   EXPECT_TRUE(heldAnswers("z", kKeyZ));
   EXPECT_FALSE(heldAnswers("y", kKeyZ));
+  // The default bindings follow the layout; a key is named as the layout
+  // labels it, and kept by where it sits.
+  const int z = KControls::PositionOfKey(kKeyZ);
+  EXPECT_EQ(KControls::PositionId(z), "Y");
+  EXPECT_EQ(KControls::PositionLabel(z), "Z");
 }

@@ -60,6 +60,14 @@ int main(int argc, char** argv) {
   ok &= check(writeTga(atlas, g + "megaplanche.tga", true), "megaplanche.tga");
   Image crops = makeMenuSprites();
   ok &= check(writeTga(crops, g + "crops.tga", true), "crops.tga");
+  std::string controlsFont;
+  Image controls = makeControlsSheet(controlsFont);
+  ok &= check(writeTga(controls, g + "controls.tga", true), "controls.tga");
+  {
+    std::ofstream font(g + "controls-font.txt", std::ios::binary);
+    font << controlsFont;
+    ok &= check(static_cast<bool>(font), "controls-font.txt");
+  }
   Image menu = makeMenuBackground();
   ok &= check(writeTga(menu, g + "mainscreen.tga", false), "mainscreen.tga");
 

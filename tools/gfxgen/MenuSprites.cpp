@@ -419,20 +419,7 @@ Image makeMenuSprites() {
   text(cr, crops::kMusicLabel, "Music", gold);
   text(cr, crops::kSoundLabel, "Sound", gold);
   text(cr, crops::kSceneryLabel, "Scenery", gold);
-  TextStyle title = gold;
-  title.top = hex(0xfff4d0);
-  title.bottom = hex(0xffc040);
-  {
-    // A tab of its own: the title sits on the menu panel's frame line.
-    const Rect& r = crops::kSetupTitle;
-    roundedRect(cr, r.x1 + 20.5, r.y1 + 1.5, r.width() - 41, r.height() - 3, 8);
-    setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0x14406a)}, {1, hex(0x08203c)}});
-    cairo_fill_preserve(cr);
-    setColour(cr, hex(0xffd36a));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    text(cr, {r.x1 + 26, r.y1 + 2, r.x2 - 26, r.y2 - 2, ""}, "GAME SETUP", title);
-  }
+  screenTitleTab(cr, crops::kSetupTitle, "GAME SETUP");
   // The set-up's captions, in one size, each ending beside the buttons it
   // names. The game lays the group-size lines 24 rows apart, overlapping
   // their rectangles by five: the first keeps to the rows above the second's

@@ -257,6 +257,19 @@ TextStyle messageText(double size) {
   return s;
 }
 
+void screenTitleTab(cairo_t* cr, const Rect& r, const std::string& title) {
+  TextStyle style = goldLabel();
+  style.top = hex(0xfff4d0);
+  style.bottom = hex(0xffc040);
+  roundedRect(cr, r.x1 + 20.5, r.y1 + 1.5, r.width() - 41, r.height() - 3, 8);
+  setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0x14406a)}, {1, hex(0x08203c)}});
+  cairo_fill_preserve(cr);
+  setColour(cr, hex(0xffd36a));
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  drawText(cr, title, r.x1 + 26, r.y1 + 2, r.width() - 52, r.height() - 4, style);
+}
+
 TextStyle iceLabel() {
   TextStyle s;
   s.top = hex(0xf4fdff);

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "tools/gfxgen/Rects.h"
+
 namespace gfx {
 
 struct Rgb {
@@ -78,6 +80,10 @@ struct TextStyle {
 };
 void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
               const TextStyle& style);
+
+// A screen's title on a tab of its own, which sits on the menu panel's frame
+// line.
+void screenTitleTab(cairo_t* cr, const Rect& r, const std::string& title);
 
 // Styles of the kinds of lettering the game uses.
 TextStyle goldLabel();

@@ -13,6 +13,8 @@ constexpr int kFaces = 13;  // you, you2, cpu1 .. cpu10, cpu11 (Master)
 
 Image makeAtlas();
 Image makeMenuSprites();
+// The controls screen's sheet; `fontMetrics` gets controls-font.txt.
+Image makeControlsSheet(std::string& fontMetrics);
 Image makeMenuBackground();
 Image makePanel(int panel);  // 0..2, holding scenes 2 * panel and 2 * panel + 1
 Image makeTile(int scene);

@@ -103,6 +103,58 @@ inline std::vector<Rect> all() {
 }
 }  // namespace crops
 
+// --- Controls screen: data/gfx/controls.tga ----------------------------------
+constexpr PictureSize kControlsSize{1024, 512};
+
+namespace controls {
+// Lettering for key names: printable ASCII (32..126) and Latin-1 (160..255),
+// one glyph per cell, 32 cells a row; controls-font.txt gives each glyph's
+// columns inside its cell.
+constexpr int kGlyphCellWidth = 30;
+constexpr int kGlyphCellHeight = 28;
+constexpr int kGlyphsPerRow = 32;
+constexpr int kGlyphRows = 6;
+inline int glyphIndex(unsigned code) { return code < 128 ? int(code) - 32 : int(code) - 160 + 96; }
+inline Rect glyphCell(int index) {
+  const int x = (index % kGlyphsPerRow) * kGlyphCellWidth, y = (index / kGlyphsPerRow) * kGlyphCellHeight;
+  return {x, y, x + kGlyphCellWidth, y + kGlyphCellHeight, "glyph"};
+}
+constexpr Rect kTitle{2, 176, 226, 204, "controls title"};
+constexpr std::array<Rect, 3> kSeatTabs{{
+    {230, 176, 400, 204, "one player"},
+    {404, 176, 600, 204, "left player"},
+    {604, 176, 800, 204, "right player"},
+}};
+constexpr std::array<Rect, 5> kActions{{
+    {2, 210, 172, 238, "slide left"},
+    {176, 210, 346, 238, "slide right"},
+    {350, 210, 520, 238, "drop"},
+    {524, 210, 694, 238, "turn"},
+    {698, 210, 868, 238, "second turn"},
+}};
+constexpr Rect kKeysHeader{872, 210, 952, 238, "keys"};
+constexpr Rect kPadHeader{956, 210, 1022, 238, "pad"};
+constexpr Rect kKeyPlate{2, 244, 142, 272, "key plate"};
+constexpr Rect kClashPlate{146, 244, 286, 272, "clash plate"};
+constexpr Rect kFocusFrame{290, 242, 434, 274, "focus frame"};
+constexpr Rect kReset{440, 244, 640, 272, "reset"};
+constexpr Rect kControlsButton{644, 244, 794, 272, "controls"};
+constexpr Rect kDialogShown{2, 278, 262, 306, "dialog shown"};
+constexpr Rect kDialogSkipped{266, 278, 526, 306, "dialog skipped"};
+constexpr Rect kPressPrompt{530, 278, 900, 306, "press"};
+constexpr Rect kClashWarning{2, 312, 250, 340, "clash"};
+constexpr Rect kHint{254, 312, 700, 340, "hint"};
+
+inline std::vector<Rect> all() {
+  std::vector<Rect> v{kTitle,        kKeysHeader,    kPadHeader,    kKeyPlate,      kClashPlate,
+                      kFocusFrame,   kReset,         kControlsButton, kDialogShown, kDialogSkipped,
+                      kPressPrompt,  kClashWarning,  kHint};
+  v.insert(v.end(), kSeatTabs.begin(), kSeatTabs.end());
+  v.insert(v.end(), kActions.begin(), kActions.end());
+  return v;
+}
+}  // namespace controls
+
 // --- Menu background: data/gfx/mainscreen.tga --------------------------------
 constexpr PictureSize kScreenSize{640, 480};
 
