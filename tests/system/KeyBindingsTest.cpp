@@ -16,6 +16,7 @@
 #include "match/MatchValues.h"
 #include "settings/Prefs.h"
 #include "tests/system/TempFolder.h"
+#include "screens/LocalPlayers.h"
 
 namespace {
 
