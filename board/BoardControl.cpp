@@ -8,18 +8,10 @@
 
 namespace {
 
+using namespace pairMotion;
+
 constexpr float kSpawnX = 120.0f;
-constexpr float kSlideStep = 4.0f;
-constexpr float kSlideDistance = 40.0f;
-constexpr float kRightmostX = 200.0f;
-constexpr float kFloorY = 380.0f;
-constexpr float kMaxFall = 8.0f;
-constexpr int32_t kDropBoost = 12;
-constexpr int32_t kLockDelay = 120;
-constexpr int32_t kDropHastensLock = 20;
 constexpr int32_t kSpawnTurnAngle = 471;
-constexpr int32_t kFullTurn = 628;
-constexpr int kTurnSubsteps = 16;
 constexpr float kSpeedUp = 0.01f;
 constexpr float kMaxFallSpeed = 5.0f;
 

@@ -24,3 +24,18 @@ struct FallingPair {
 
   bool active() const { return halves[0].kind != 0; }
 };
+
+// How the falling pair moves, in board pixels, frames and hundredths of a
+// radian; the computer's look-ahead moves its pairs by the same numbers.
+namespace pairMotion {
+constexpr float kSlideStep = 4.0f;
+constexpr float kSlideDistance = 40.0f;
+constexpr float kRightmostX = 200.0f;
+constexpr float kFloorY = 380.0f;
+constexpr float kMaxFall = 8.0f;
+constexpr int32_t kDropBoost = 12;
+constexpr int32_t kLockDelay = 120;
+constexpr int32_t kDropHastensLock = 20;
+constexpr int32_t kFullTurn = 628;
+constexpr int kTurnSubsteps = 16;
+}  // namespace pairMotion

@@ -5,16 +5,8 @@
 
 namespace {
 
-constexpr float kSlideStep = 4.0f;
-constexpr float kSlideDistance = 40.0f;
-constexpr float kRightmostX = 200.0f;
-constexpr float kFloorY = 380.0f;
-constexpr float kMaxFall = 8.0f;
-constexpr int32_t kDropBoost = 12;
-constexpr int32_t kLockDelay = 120;
-constexpr int32_t kDropHastensLock = 20;
-constexpr int32_t kFullTurn = 628;
-constexpr int kTurnSubsteps = 16;
+using namespace pairMotion;
+
 // A walk is its slides and turns: five slides and three turns take about 80
 // frames. A pair not in place by then never gets there (waiting only lets it
 // sink), so a hopeless walk is not followed down to its lock.
