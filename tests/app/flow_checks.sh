@@ -12,7 +12,7 @@ wait_shown() { wait_until "${2:-60}" eval "$1" || fail "$1 never held"; }
 question_shown() {
   local off
   import -window "$game" -crop 193x49+220+200 +repage "$work/question.png" 2>/dev/null || return 1
-  convert "$work/data/gfx/panel1.tga" -flip +repage -crop 193x49+827+916 +repage "$work/asked.png" || return 1
+  convert "$work/data/gfx/panel1.tga" -crop 193x49+827+916 +repage "$work/asked.png" || return 1
   convert "$work/question.png" "$work/asked.png" -composite "$work/again.png" || return 1
   off=$(compare -metric AE -fuzz 25% "$work/question.png" "$work/again.png" null: 2>&1) || true
   [ -n "$off" ] && [ "${off%%.*}" -le 1891 ] 2>/dev/null
