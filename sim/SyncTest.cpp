@@ -24,6 +24,11 @@ class HeldKeys : public MatchInput {
     current_[1] = inputs[1];
   }
   BoardInput boardInput(const Board& board) override { return current_[board.side() == 0 ? 0 : 1]; }
+  // A match played through: the next frame's keys after each frame.
+  bool pause(MatchScreen&) override {
+    drawFrame();
+    return false;
+  }
 
  private:
   SeededHand hands_[2];
@@ -167,20 +172,8 @@ std::string computeRulesFingerprint() {
     MatchConfig hand = syncConfig(MatchRules{ruleSet, 0, 3, 3});
     hand.water[0] = 20.0f;
     HeldKeys keys(seed);
-    class Drawing : public MatchInput {
-     public:
-      explicit Drawing(HeldKeys& keys) : keys_(keys) {}
-      BoardInput boardInput(const Board& board) override { return keys_.boardInput(board); }
-      bool pause(MatchScreen&) override {
-        keys_.drawFrame();
-        return false;
-      }
-
-     private:
-      HeldKeys& keys_;
-    } drawing(keys);
     keys.drawFrame();
-    hashMatch(hash, hand, seed, drawing);
+    hashMatch(hash, hand, seed, keys);
   }
   char text[24];
   std::snprintf(text, sizeof text, "r-%016" PRIx64, hash.value());
