@@ -22,6 +22,10 @@ struct MatchFrameView {
   int repairedFrames[2] = {};
 };
 
+// What the player is told of each such cell.
+constexpr const char* kRepairedFrameCaption = "Animation out of bounds!";
+constexpr const char* kRepairedFrameText = "Please contact the developer asap";
+
 enum class RematchAnswer : uint8_t {
   rematch,  // answer 0: scores and round wins cleared, play on
   end,      // answer 1, a click elsewhere, the time-out or the window closing

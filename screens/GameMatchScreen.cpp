@@ -191,7 +191,7 @@ void GameMatchScreen::drawCountdownFrame(int y, int count, int tick) {
 void GameMatchScreen::drawMatchFrame(const MatchFrameView& view) {
   for (int side = 0; side < 2; ++side)
     for (int i = 0; i < view.repairedFrames[side]; ++i)
-      ReportError("Animation out of bounds!", "Please contact the developer asap");
+      ReportError(kRepairedFrameCaption, kRepairedFrameText);
   KGraphic::ResetView();
   blitScreen(*backgroundPicture);
   drawGrid(left_, *dropAtlas, kLeftBoardX, view.preview[0]);

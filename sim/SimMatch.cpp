@@ -42,7 +42,7 @@ class SimScreen : public MatchScreen {
   void drawMatchFrame(const MatchFrameView& view) override {
     for (int side = 0; side < 2; ++side)
       for (int i = 0; i < view.repairedFrames[side]; ++i)
-        std::fprintf(stderr, "vessa-sim: the game reported \"Animation out of bounds!\" \"Please contact the developer asap\"\n");
+        std::fprintf(stderr, "vessa-sim: the game reported \"%s\" \"%s\"\n", kRepairedFrameCaption, kRepairedFrameText);
   }
 
   void frameSettled(bool roundOver) override {
