@@ -92,7 +92,7 @@ void startConnecting(Dialog& d) {
       setStatus(d, "The port is a number from 1 to 65535.");
       return;
     }
-    d.out->link = KEnetLink::Listen(static_cast<uint16_t>(port), error);
+    d.out->link = KEnetLink::Listen(static_cast<uint16_t>(port), kMaxPacketBytes, error);
     if (d.out->link) setStatus(d, "Waiting for a player on UDP port " + std::to_string(port) + "...");
   } else {
     std::string name;
@@ -102,7 +102,7 @@ void startConnecting(Dialog& d) {
       setStatus(d, "Join: a host name or address, optionally with :PORT.");
       return;
     }
-    d.out->link = KEnetLink::Connect(name, port, error);
+    d.out->link = KEnetLink::Connect(name, port, kMaxPacketBytes, error);
     if (d.out->link) setStatus(d, "Connecting to " + name + " port " + std::to_string(port) + "...");
   }
   if (!d.out->link) {

@@ -78,7 +78,8 @@ void runOnlineMatch(OnlineConnection& connection) {
   OnlineMatch match(leftBoard, rightBoard, pieceQueue, matchScreen, session, player, clockMs);
   match.setUp();
   match.play();
-  keepReplay(match.replay());
+  // A match that ended before its first frame leaves no recording.
+  if (match.framesConfirmed() > 0) keepReplay(match.replay());
   matchScreen.tearDown();
   prefs = own;
   // Let the goodbye or the last vote leave before the link closes.

@@ -81,7 +81,7 @@ void MatchFlow::setUpMatch(const MatchConfig& config) {
   screen_.fadeInMatchScreen();
   startMatchMusic();
   screen_.setMatchVolumes();
-  runRoundStart();
+  if (!config.countdownByCaller) runRoundStart();
   matchOver = 0;
 }
 

@@ -23,6 +23,10 @@ struct MatchConfig {
   bool computerOnBothSides = false;
   // Each Board's water setting at the start of every round.
   float water[2] = {0.0f, 0.0f};
+  // Set-up stops before the first countdown; the caller runs it
+  // (runRoundStart) when it is time, as an online match does once both
+  // players have loaded theirs.
+  bool countdownByCaller = false;
 };
 
 class MatchFlow {
@@ -34,7 +38,8 @@ class MatchFlow {
   MatchFlow(Board& left, Board& right, PieceQueue& queue, MatchScreen& screen,
             MatchInput& input = localPlayers());
 
-  // Set-up up to and including the first round's countdown.
+  // Set-up up to and including the first round's countdown (unless the
+  // config leaves it to the caller).
   void setUpMatch(const MatchConfig& config);
   // Frames until the match is decided, Escape is held or the window closes.
   void playMatch();

@@ -77,9 +77,11 @@ void OnlineMatch::setUp() {
   MatchConfig config;
   config.mode = twoPlayers;
   config.ruleSet = ruleSet;
+  config.countdownByCaller = true;
   replay_ = replayHeader(config);
   session_.start(*this);
   flow_.setUpMatch(config);
+  session_.enterMatch(clock_());
   // Each player steers their own well with the one-player keys and the
   // first gamepad.
   (session_.side() == 0 ? left_ : right_).setKeys(2, vsComputer);
@@ -168,6 +170,7 @@ bool OnlineMatch::frame() {
     session_.quit();
     return false;
   }
+  if (!session_.started()) return awaitStart();
   session_.tick([this] { return player_.read().bits; }, clock_());
   if (session_.ended() != SessionEnd::none) {
     closeRecordedFrame();
@@ -184,6 +187,19 @@ bool OnlineMatch::frame() {
     if (session_.ended() != SessionEnd::none) return false;
   }
   if (session_.waiting()) screen_.showWaiting();
+  return true;
+}
+
+// Loading takes each machine its own time: the first countdown begins once
+// this side knows that both are in, so the two count down together.
+bool OnlineMatch::awaitStart() {
+  session_.service(clock_());
+  if (session_.ended() != SessionEnd::none) return false;
+  if (session_.started()) {
+    flow_.runRoundStart();
+  } else {
+    screen_.showWaiting();
+  }
   return true;
 }
 

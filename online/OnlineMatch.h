@@ -31,7 +31,8 @@ class OnlineMatch : private RollbackGame, private MatchInput {
               OnlinePlayer& player, int64_t (*clock)());
   ~OnlineMatch() override;
 
-  // After the handshake: the host's set-up in place, the first countdown.
+  // After the handshake: the host's set-up in place, the match loaded. The
+  // first countdown runs in frame() once both players are in their match.
   void setUp();
   // One real frame: false once the match is over (decided, left, lost).
   bool frame();
@@ -84,6 +85,7 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   uint32_t roundSeed(const Board& board) override;
 
   void closeRecordedFrame();
+  bool awaitStart();
 
   static constexpr int kStates = 16;
 

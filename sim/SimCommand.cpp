@@ -52,15 +52,18 @@ constexpr IntOption kIntOptions[] = {
     {"--host", 1, 65535, "a port, 1 to 65535"},
     {"--input-seed", 0, 4294967295LL, "0 to 4294967295"},
     {"--input-delay", 0, 8, "0 to 8"},
+    {"--start-delay", 0, 60000, "0 to 60000 ms"},
 };
 
 // Which options each mode takes.
 bool allowed(SimMode mode, const std::string& name) {
   if (mode == SimMode::online)
     return name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
-           name == "--trace" || name == "--record" || name == "--rule-set" || name == "--difficulty" ||
-           name == "--group-size" || name == "--seed";
-  if (name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay") return false;
+           name == "--start-delay" || name == "--trace" || name == "--record" || name == "--rule-set" ||
+           name == "--difficulty" || name == "--group-size" || name == "--seed";
+  if (name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
+      name == "--start-delay")
+    return false;
   if (mode == SimMode::scenario) return name == "--frames";
   if (mode == SimMode::replay) return name == "--trace";
   if (name == "--record") return mode == SimMode::match;
@@ -82,6 +85,7 @@ void store(SimCommand& c, const std::string& name, int64_t v) {
   else if (name == "--host") c.hostPort = static_cast<int32_t>(v);
   else if (name == "--input-seed") c.inputSeed = static_cast<uint32_t>(v);
   else if (name == "--input-delay") c.inputDelay = static_cast<int32_t>(v);
+  else if (name == "--start-delay") c.startDelayMs = static_cast<int32_t>(v);
 }
 
 std::string at(int i) { return "argument " + std::to_string(i) + ": "; }
@@ -97,6 +101,7 @@ const char* simUsage() {
          "       vessa-sim scenario FILE [--frames N]\n"
          "       vessa-sim replay FILE [--trace FILE]\n"
          "       vessa-sim online (--host PORT | --join HOST:PORT) [--input-seed N] [--input-delay D] [--paced]\n"
+         "                        [--start-delay MS]\n"
          "                        [--rule-set R] [--difficulty D] [--group-size G] [--seed S]\n"
          "                        [--trace FILE] [--record FILE]\n";
 }

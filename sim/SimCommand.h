@@ -31,6 +31,9 @@ struct SimCommand {
   uint32_t inputSeed = 1;
   int32_t inputDelay = 2;
   bool paced = false;
+  // online: a pause between connecting and loading the match, as a busy
+  // machine opening its window makes (the peer must wait for it).
+  int32_t startDelayMs = 0;
 };
 
 // argv[0] is the program. Returns false with `error` set on a refused line.

@@ -48,6 +48,15 @@ class TraceFile {
   FILE* file_;
 };
 
+// Notes when the first countdown begins.
+class CountdownWatch : public MatchScreen {
+ public:
+  void startCountdown() override {
+    if (firstCountdownMs < 0) firstCountdownMs = nowMs;
+  }
+  int64_t firstCountdownMs = -1;
+};
+
 struct Peer {
   Peer(KDatagramLink& link, int side, uint32_t inputSeed, int inputDelay)
       : hand(inputSeed), session(link, settings(side, inputDelay)),
@@ -65,7 +74,7 @@ struct Peer {
   void leave() { captureMatch(table.left(), table.right(), table.queue(), values); }
 
   SimTable table;
-  MatchScreen screen;
+  CountdownWatch screen;
   SeededHand hand;
   RollbackSession session;
   OnlineMatch match;
@@ -82,18 +91,26 @@ struct Duel {
   }
 
   // Handshake, then each peer's set-up from the same program-wide values.
-  bool start(const MatchSetUp& setUp) {
+  // The `slow` peer loads its match `stallTicks` real frames after the
+  // other, which meanwhile runs its frames (waiting for the slow one).
+  bool start(const MatchSetUp& setUp, int slow = 1, int stallTicks = 0) {
     nowMs = 0;
     peers[0]->session.setHostSetUp(setUp);
     for (int i = 0; i < 200 && !(peers[0]->session.connected() && peers[1]->session.connected()); ++i) tick(nullptr);
     if (!peers[0]->session.connected() || !peers[1]->session.connected()) return false;
     captureMatch(peers[0]->table.left(), peers[0]->table.right(), peers[0]->table.queue(), initial);
-    for (auto& peer : peers) {
-      restoreMatch(initial, peer->table.left(), peer->table.right(), peer->table.queue());
-      peer->match.setUp();
-      peer->leave();
-    }
+    setUpPeer(*peers[1 - slow]);
+    const std::function<void(Peer&)> onlyLoaded = [this, slow](Peer& p) {
+      if (&p != peers[slow].get() && p.playing) p.playing = p.match.frame();
+    };
+    for (int i = 0; i < stallTicks; ++i) tick(&onlyLoaded);
+    setUpPeer(*peers[slow]);
     return true;
+  }
+  void setUpPeer(Peer& peer) {
+    restoreMatch(initial, peer.table.left(), peer.table.right(), peer.table.queue());
+    peer.match.setUp();
+    peer.leave();
   }
 
   // One real frame of both peers; `each` null serves the handshake only.
@@ -181,6 +198,32 @@ TEST(OnlineMatch, BothPeersAndTheOfflineReplaySeeTheSameMatch) {
     ASSERT_GT(host.size(), 300u);
     ASSERT_EQ(host, joiner);
     EXPECT_EQ(duel.replayOffline(duel.peers[0]->match.replay()), host);
+  }
+}
+
+// A busy machine takes seconds to open its window and load the match after
+// the handshake; the other side waits for it instead of calling the link
+// lost, and both count down together.
+TEST(OnlineMatch, APeerSlowToLoadIsWaitedForAndBothCountDownTogether) {
+  constexpr int kStallTicks = 400;  // 6.4 s
+  for (int slow : {0, 1}) {
+    SCOPED_TRACE(slow == 0 ? "the host loads slowly" : "the joiner loads slowly");
+    Duel duel({3, 1, 2, 0, 8}, {3, 1, 2, 0, 9}, 21);
+    MatchSetUp setUp;
+    setUp.seed = 31;
+    ASSERT_TRUE(duel.start(setUp, slow, kStallTicks));
+    EXPECT_TRUE(duel.peers[1 - slow]->playing);
+    EXPECT_EQ(duel.peers[1 - slow]->screen.firstCountdownMs, -1);
+    ASSERT_TRUE(duel.play(60000));
+    for (auto& peer : duel.peers) {
+      EXPECT_EQ(peer->session.ended(), SessionEnd::none);
+      EXPECT_TRUE(peer->match.decided());
+    }
+    // Within the link's delay and a frame of each other.
+    const int64_t apart = duel.peers[0]->screen.firstCountdownMs - duel.peers[1]->screen.firstCountdownMs;
+    EXPECT_LE(std::abs(apart), 5 * 16);
+    EXPECT_GE(duel.peers[slow]->screen.firstCountdownMs, kStallTicks * 16);
+    EXPECT_EQ(duel.peers[0]->trace.lines(), duel.peers[1]->trace.lines());
   }
 }
 
