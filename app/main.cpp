@@ -16,6 +16,7 @@
 #include "engine/KSample.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
+#include "engine/QuitSignals.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
       // The host offers the set-up of its own settings.
       loadPrefs();
       playOnline = runOnlineDialog(online, connection);
+      if (QuitSignalArrived()) return 0;
     }
   } else {
     loadWindowedSetting();
