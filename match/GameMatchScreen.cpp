@@ -294,9 +294,12 @@ RematchAnswer GameMatchScreen::askRematch() {
   playFrom(kRematchOrder);
   RematchAnswer answer = RematchAnswer::end;
   rematchFrames_ = 0;
+  KControls::TakeMouseButtonPresses();  // clicks made before the question
   for (int frame = 0; frame < kRematchFrames; ++frame) {
     ++rematchFrames_;
-    const bool down = KControls::IsMouseButtonDown();
+    // A click between two frames counts; Escape leaves as the end answer.
+    if (KControls::IsKeyDown(kKeyEscape)) break;
+    const bool down = KControls::IsMouseButtonDown() || KControls::TakeMouseButtonPresses() > 0;
     drawRematchFrame(grab, KControls::GetMouseX() - 8, KControls::GetMouseY() - 4, down, answer);
     if (down) break;
     // Through flip(), so an online match keeps its network served.

@@ -137,21 +137,37 @@ void OnlineMatch::frameConfirmed(int32_t frame) {
 RematchAnswer OnlineMatch::rematch(MatchScreen&) {
   ++question_;
   const RematchAnswer mine = player_.answer(screen_);
-  session_.vote(question_, mine == RematchAnswer::rematch ? RematchVote::yes : RematchVote::no);
   RematchAnswer answer = RematchAnswer::end;
-  if (mine == RematchAnswer::rematch) {
-    // Play on only when the other player says yes as well.
-    while (session_.peerVote(question_) == RematchVote::none && session_.ended() == SessionEnd::none) {
-      session_.service(clock_());
-      screen_.showWaiting();
-      screen_.flip();
-    }
-    if (session_.peerVote(question_) == RematchVote::yes) answer = RematchAnswer::rematch;
+  if (player_.leaving()) {
+    // Escape or closing the window at the question leaves the match.
+    session_.quit();
+  } else if (mine == RematchAnswer::rematch) {
+    session_.vote(question_, RematchVote::yes);
+    answer = awaitPeerVote();
   } else {
-    session_.service(clock_());
+    session_.vote(question_, RematchVote::no);
+    // A few packets carry the answer before this side stops sending.
+    for (int i = 0; i < 3; ++i) session_.service(clock_());
   }
   confirmed_.answer = answer;
   return recorder_.rematch(*relay_);
+}
+
+// Play on only when the other player says yes as well.
+RematchAnswer OnlineMatch::awaitPeerVote() {
+  while (session_.peerVote(question_) == RematchVote::none && session_.ended() == SessionEnd::none) {
+    if (player_.leaving()) {
+      session_.quit();
+      return RematchAnswer::end;
+    }
+    session_.service(clock_());
+    screen_.showWaiting();
+    screen_.flip();
+  }
+  const RematchVote theirs = session_.peerVote(question_);
+  if (theirs == RematchVote::yes) return RematchAnswer::rematch;
+  player_.rematchRefused(theirs == RematchVote::no ? RematchRefusal::declined : RematchRefusal::left);
+  return RematchAnswer::end;
 }
 
 // The recording closes a frame after what the frame decides (the rematch

@@ -86,6 +86,7 @@ class OnlineMatch : private RollbackGame, private MatchInput {
 
   void closeRecordedFrame();
   bool awaitStart();
+  RematchAnswer awaitPeerVote();
 
   static constexpr int kStates = 16;
 

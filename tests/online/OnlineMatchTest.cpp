@@ -48,13 +48,38 @@ class TraceFile {
   FILE* file_;
 };
 
-// Notes when the first countdown begins.
+// Notes when the first countdown begins; a flip may let the other peer run
+// (while this one waits inside its rematch question).
 class CountdownWatch : public MatchScreen {
  public:
   void startCountdown() override {
     if (firstCountdownMs < 0) firstCountdownMs = nowMs;
   }
+  void flip() override {
+    if (onFlip) onFlip();
+  }
   int64_t firstCountdownMs = -1;
+  std::function<void()> onFlip;
+};
+
+// Seeded play, and a scripted answer to the rematch question: yes, no, or
+// leaving (Escape) there.
+class TestHand : public SeededHand {
+ public:
+  using SeededHand::SeededHand;
+  RematchAnswer answer(MatchScreen&) override {
+    asked = true;
+    if (atQuestion) atQuestion();
+    return reply;
+  }
+  bool leaving() override { return leaveAtQuestion && asked; }
+  void rematchRefused(RematchRefusal why) override { told.push_back(why); }
+
+  RematchAnswer reply = RematchAnswer::end;
+  bool leaveAtQuestion = false;
+  bool asked = false;
+  std::function<void()> atQuestion;
+  std::vector<RematchRefusal> told;
 };
 
 struct Peer {
@@ -67,6 +92,9 @@ struct Peer {
     SessionSettings s;
     s.side = side;
     s.inputDelay = inputDelay;
+    // A countdown or closing animation here runs within one tick, so the
+    // packets of all its flips arrive at once.
+    s.maxPacketsPerCall = 1000;
     s.buildId = BuildId();
     return s;
   }
@@ -75,7 +103,7 @@ struct Peer {
 
   SimTable table;
   CountdownWatch screen;
-  SeededHand hand;
+  TestHand hand;
   RollbackSession session;
   OnlineMatch match;
   TraceFile trace;
@@ -128,6 +156,20 @@ struct Duel {
       (*each)(peer);
       peer.leave();
     }
+  }
+
+  // One real frame of the other peer, and of the link, while peer `me`
+  // waits inside a frame of its own.
+  void runOther(int me) {
+    Peer& self = *peers[me];
+    Peer& other = *peers[1 - me];
+    self.leave();
+    net.Tick();
+    nowMs = net.Now() * 16;
+    other.enter();
+    if (other.playing) other.playing = other.match.frame();
+    other.leave();
+    self.enter();
   }
 
   // Until both matches are over; false if that takes more than maxTicks.
@@ -224,6 +266,39 @@ TEST(OnlineMatch, APeerSlowToLoadIsWaitedForAndBothCountDownTogether) {
     EXPECT_LE(std::abs(apart), 5 * 16);
     EXPECT_GE(duel.peers[slow]->screen.firstCountdownMs, kStallTicks * 16);
     EXPECT_EQ(duel.peers[0]->trace.lines(), duel.peers[1]->trace.lines());
+  }
+}
+
+// A player who asks for a rematch hears why it does not come: the other
+// said no, or left at the question.
+TEST(OnlineMatch, ARematchAskedForTellsOfADeclineOrALeave) {
+  struct Case {
+    const char* name;
+    bool leaves;
+    RematchRefusal told;
+    SessionEnd otherEnd;
+  };
+  const Case cases[] = {
+      {"declined", false, RematchRefusal::declined, SessionEnd::none},
+      {"left", true, RematchRefusal::left, SessionEnd::localQuit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Duel duel({3, 1, 2, 0, 12}, {3, 1, 2, 0, 13}, 41);
+    TestHand& asker = duel.peers[0]->hand;
+    asker.reply = RematchAnswer::rematch;
+    // While the host waits for the answer the joiner plays on.
+    asker.atQuestion = [&duel] { duel.peers[0]->screen.onFlip = [&duel] { duel.runOther(0); }; };
+    duel.peers[1]->hand.leaveAtQuestion = c.leaves;
+    MatchSetUp setUp;
+    setUp.seed = 51;
+    ASSERT_TRUE(duel.start(setUp));
+    ASSERT_TRUE(duel.play(60000));
+    ASSERT_TRUE(duel.peers[1]->hand.asked);
+    EXPECT_EQ(asker.told, std::vector<RematchRefusal>{c.told});
+    EXPECT_TRUE(duel.peers[0]->match.decided());
+    EXPECT_EQ(duel.peers[1]->session.ended(), c.otherEnd);
+    EXPECT_TRUE(duel.peers[1]->hand.told.empty());
   }
 }
 

@@ -22,6 +22,8 @@ Image makeFace(int face);    // 0 you, 1 you2, 2.. computer opponents 1..10
 std::string faceFileName(int face);
 Image makeDriverPage();
 Image makeDialogPicture();
+// The notes of online matches: waiting, declined, left.
+Image makeOnlineNotes();
 Image makeIcon(int size);
 std::string helpPage();
 

@@ -103,6 +103,16 @@ inline std::vector<Rect> all() {
 }
 }  // namespace crops
 
+// --- Online notes: data/gfx/online.tga ---------------------------------------
+constexpr PictureSize kOnlineNotesSize{512, 192};
+
+namespace notes {
+constexpr Rect kWaiting{0, 0, 400, 52, "waiting"};
+constexpr Rect kDeclined{0, 64, 400, 116, "declined"};
+constexpr Rect kLeft{0, 128, 400, 180, "left"};
+inline std::vector<Rect> all() { return {kWaiting, kDeclined, kLeft}; }
+}  // namespace notes
+
 // --- Menu background: data/gfx/mainscreen.tga --------------------------------
 constexpr PictureSize kScreenSize{640, 480};
 
