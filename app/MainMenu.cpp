@@ -7,6 +7,7 @@
 #include "app/MenuChoice.h"
 #include "app/MenuItem.h"
 #include "app/MenuSounds.h"
+#include "app/OnlineEntry.h"
 #include "app/ReplayFolder.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
@@ -207,6 +208,7 @@ void openMainChoice(int choice) {
 }
 
 void leaveMainMenu() {
+  releaseOnlineEntry();
   releaseMenuSounds();
   freeMenuPictures();
   KControls::ShowMouseCursor();
@@ -218,6 +220,10 @@ void runMainMenu() {
     int choice = mainMenuFrame();
     if (menuSprites) {
       openMainChoice(choice);
+      if (onlineEntryChosen(slideX == 0)) {
+        openOnlineEntry();
+        resetPulses();
+      }
       drawMenuCursor();
     }
     // R: the last match again.

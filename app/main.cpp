@@ -5,6 +5,7 @@
 #include "app/DriverPage.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
+#include "app/OnlineEntry.h"
 #include "app/OnlineGame.h"
 #include "app/ReplayFolder.h"
 #include "app/SettingsFiles.h"
@@ -37,6 +38,16 @@ void startMenuMusic() {
   music->SetModuleOrder(kMenuMusicOrder);
   music->PlayModule(true);
   KSample::SetMasterVolumes(7 * prefs.musicLevel, -1);
+}
+
+// "Online" in the main menu: the dialog, and the match when it connects;
+// back to the menu either way.
+void playOnlineFromMenu() {
+  OnlineConnection connection;
+  if (!runOnlineDialog(OnlineRequest(), connection)) return;
+  freeMenuPictures();
+  runOnlineMatch(connection);
+  loadMenuPictures();
 }
 
 }  // namespace
@@ -93,6 +104,8 @@ int main(int argc, char** argv) {
     watchReplayFile(replay);
   } else {
     if (playOnline) runOnlineMatch(connection);
+    connection = OnlineConnection();
+    setOnlineEntry(playOnlineFromMenu);
     runMainMenu();
   }
 

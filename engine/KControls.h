@@ -11,7 +11,7 @@ enum KKey : uint8_t {
   kKeyLeftShift = 5, kKeyRightShift = 6, kKeyReturn = 7,
   kKeyRightControl = 8, kKeyLeftControl = 9,
   kKeyEscape = 24,
-  kKeyA = 25, kKeyC = 27, kKeyF = 30, kKeyP = 40, kKeyR = 42, kKeyX = 48, kKeyZ = 50,
+  kKeyA = 25, kKeyC = 27, kKeyF = 30, kKeyO = 39, kKeyP = 40, kKeyR = 42, kKeyX = 48, kKeyZ = 50,
 };
 constexpr int kKeyCount = 93;
 

@@ -1,5 +1,6 @@
 // The notes an online match shows over the match screen, lettered like the
-// pause label on a dark glass plate so they read over every scenery.
+// pause label on a dark glass plate so they read over every scenery, and
+// the main menu's way online.
 #include "tools/gfxgen/Paint.h"
 #include "tools/gfxgen/Pictures.h"
 #include "tools/gfxgen/Rects.h"
@@ -29,6 +30,16 @@ Image makeOnlineNotes() {
   note(cr, notes::kWaiting, "Waiting for your opponent...");
   note(cr, notes::kDeclined, "Your opponent declined");
   note(cr, notes::kLeft, "Your opponent left");
+  TextStyle hint = whiteButton();
+  hint.outlineWidth = 1.2;
+  hint.shadow = 0;
+  hint.pad = 0.2;
+  hint.font = "Dosis Bold";
+  hint.squeeze = true;
+  hint.baseline = true;
+  hint.align = 0;
+  const Rect& r = notes::kMenuEntry;
+  drawText(cr, "O: play online (host or join)", r.x1, r.y1, r.width(), r.height(), hint);
   return image;
 }
 
