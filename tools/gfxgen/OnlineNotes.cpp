@@ -30,13 +30,7 @@ Image makeOnlineNotes() {
   note(cr, notes::kWaiting, "Waiting for your opponent...");
   note(cr, notes::kDeclined, "Your opponent declined");
   note(cr, notes::kLeft, "Your opponent left");
-  TextStyle hint = whiteButton();
-  hint.outlineWidth = 1.2;
-  hint.shadow = 0;
-  hint.pad = 0.2;
-  hint.font = "Dosis Bold";
-  hint.squeeze = true;
-  hint.baseline = true;
+  TextStyle hint = smallLabel();
   hint.align = 0;
   const Rect& r = notes::kMenuEntry;
   drawText(cr, "O: play online (host or join)", r.x1, r.y1, r.width(), r.height(), hint);

@@ -239,6 +239,17 @@ TextStyle whiteButton() {
   return s;
 }
 
+TextStyle smallLabel() {
+  TextStyle s = whiteButton();
+  s.outlineWidth = 1.2;
+  s.shadow = 0;
+  s.pad = 0.2;
+  s.font = "Dosis Bold";
+  s.squeeze = true;
+  s.baseline = true;
+  return s;
+}
+
 TextStyle iceLabel() {
   TextStyle s;
   s.top = hex(0xf4fdff);

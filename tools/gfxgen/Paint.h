@@ -79,5 +79,7 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
 TextStyle goldLabel();
 TextStyle whiteButton();
 TextStyle iceLabel();
+// The small white lettering of the menu's digits and hints.
+TextStyle smallLabel();
 
 }  // namespace gfx
