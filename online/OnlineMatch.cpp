@@ -186,7 +186,7 @@ bool OnlineMatch::frame() {
     session_.quit();
     return false;
   }
-  if (!session_.started()) return awaitStart();
+  if (!session_.started() && !awaitStart()) return session_.ended() == SessionEnd::none;
   session_.tick([this] { return player_.read().bits; }, clock_());
   if (session_.ended() != SessionEnd::none) {
     closeRecordedFrame();
@@ -207,15 +207,16 @@ bool OnlineMatch::frame() {
 }
 
 // Loading takes each machine its own time: the first countdown begins once
-// this side knows that both are in, so the two count down together.
+// this side knows that both are in, so the two count down together. True
+// once it has run.
 bool OnlineMatch::awaitStart() {
   session_.service(clock_());
   if (session_.ended() != SessionEnd::none) return false;
-  if (session_.started()) {
-    flow_.runRoundStart();
-  } else {
+  if (!session_.started()) {
     screen_.showWaiting();
+    return false;
   }
+  flow_.runRoundStart();
   return true;
 }
 
