@@ -82,7 +82,7 @@ void MatchFlow::setUpMatch(const MatchConfig& config) {
   screen_.fadeInMatchScreen();
   startMatchMusic();
   screen_.setMatchVolumes();
-  runRoundStart();
+  if (!config.countdownByCaller) runRoundStart();
   state_.matchOver = 0;
 }
 

@@ -29,6 +29,10 @@ struct MatchConfig {
   // Each side's own computer opponent for the whole match; 0 follows the
   // ladder (levelNumber).
   int32_t opponents[2] = {0, 0};
+  // Set-up stops before the first countdown; the caller runs it
+  // (runRoundStart) when it is time, as an online match does once both
+  // players have loaded theirs.
+  bool countdownByCaller = false;
 };
 
 class MatchFlow {
@@ -43,7 +47,8 @@ class MatchFlow {
   MatchState& state() { return state_; }
   const MatchState& state() const { return state_; }
 
-  // Set-up up to and including the first round's countdown.
+  // Set-up up to and including the first round's countdown (unless the
+  // config leaves it to the caller).
   void setUpMatch(const MatchConfig& config);
   // Frames until the match is decided, Escape is held or the window closes.
   void playMatch();

@@ -74,11 +74,13 @@ void OnlineMatch::setUp() {
   config.rules.difficulty = s.difficulty;
   if (config.rules.ruleSet == 1) config.rules.minGroupRuleSet1 = s.groupSize;
   if (config.rules.ruleSet == 2) config.rules.minGroupRuleSet2 = s.groupSize;
+  config.countdownByCaller = true;
   // Both machines draw the same numbers from here on.
   KRandom::Seed(s.seed);
   replay_ = replayHeader(config);
   session_.start(*this);
   flow_.setUpMatch(config);
+  session_.enterMatch(clock_());
   // Each player steers their own well with the one-player keys and the
   // first gamepad.
   (session_.side() == 0 ? left_ : right_).setKeys(2, vsComputer);
@@ -133,21 +135,37 @@ void OnlineMatch::frameConfirmed(int32_t frame) {
 RematchAnswer OnlineMatch::rematch(MatchScreen&) {
   ++question_;
   const RematchAnswer mine = player_.answer(screen_);
-  session_.vote(question_, mine == RematchAnswer::rematch ? RematchVote::yes : RematchVote::no);
   RematchAnswer answer = RematchAnswer::end;
-  if (mine == RematchAnswer::rematch) {
-    // Play on only when the other player says yes as well.
-    while (session_.peerVote(question_) == RematchVote::none && session_.ended() == SessionEnd::none) {
-      session_.service(clock_());
-      screen_.showWaiting();
-      screen_.flip();
-    }
-    if (session_.peerVote(question_) == RematchVote::yes) answer = RematchAnswer::rematch;
+  if (player_.leaving()) {
+    // Escape or closing the window at the question leaves the match.
+    session_.quit();
+  } else if (mine == RematchAnswer::rematch) {
+    session_.vote(question_, RematchVote::yes);
+    answer = awaitPeerVote();
   } else {
-    session_.service(clock_());
+    session_.vote(question_, RematchVote::no);
+    // A few packets carry the answer before this side stops sending.
+    for (int i = 0; i < 3; ++i) session_.service(clock_());
   }
   confirmed_.answer = answer;
   return recorder_.rematch(*relay_);
+}
+
+// Play on only when the other player says yes as well.
+RematchAnswer OnlineMatch::awaitPeerVote() {
+  while (session_.peerVote(question_) == RematchVote::none && session_.ended() == SessionEnd::none) {
+    if (player_.leaving()) {
+      session_.quit();
+      return RematchAnswer::end;
+    }
+    session_.service(clock_());
+    screen_.showWaiting();
+    screen_.flip();
+  }
+  const RematchVote theirs = session_.peerVote(question_);
+  if (theirs == RematchVote::yes) return RematchAnswer::rematch;
+  player_.rematchRefused(theirs == RematchVote::no ? RematchRefusal::declined : RematchRefusal::left);
+  return RematchAnswer::end;
 }
 
 // The recording closes a frame after what the frame decides (the rematch
@@ -167,6 +185,7 @@ bool OnlineMatch::frame() {
     session_.quit();
     return false;
   }
+  if (!session_.started() && !awaitStart()) return session_.ended() == SessionEnd::none;
   session_.tick([this] { return player_.read().bits; }, clock_());
   if (session_.ended() != SessionEnd::none) {
     closeRecordedFrame();
@@ -183,6 +202,20 @@ bool OnlineMatch::frame() {
     if (session_.ended() != SessionEnd::none) return false;
   }
   if (session_.waiting()) screen_.showWaiting();
+  return true;
+}
+
+// Loading takes each machine its own time: the first countdown begins once
+// this side knows that both are in, so the two count down together. True
+// once it has run.
+bool OnlineMatch::awaitStart() {
+  session_.service(clock_());
+  if (session_.ended() != SessionEnd::none) return false;
+  if (!session_.started()) {
+    screen_.showWaiting();
+    return false;
+  }
+  flow_.runRoundStart();
   return true;
 }
 

@@ -29,7 +29,8 @@ class OnlineMatch : private RollbackGame, private MatchInput {
               int64_t (*clock)());
   ~OnlineMatch() override;
 
-  // After the handshake: the host's set-up in place, the first countdown.
+  // After the handshake: the host's set-up in place, the match loaded. The
+  // first countdown runs in frame() once both players are in their match.
   void setUp();
   // One real frame: false once the match is over (decided, left, lost).
   bool frame();
@@ -82,6 +83,8 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   uint32_t roundSeed(const Board& board, int32_t round) override;
 
   void closeRecordedFrame();
+  bool awaitStart();
+  RematchAnswer awaitPeerVote();
 
   static constexpr int kStates = 16;
 
