@@ -7,6 +7,7 @@
 #include "app/MenuSounds.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
+#include "screens/ArtBlit.h"
 #include "settings/Prefs.h"
 
 GameSetupState gameSetup;
@@ -186,10 +187,7 @@ void groupSizeChooser() {
 bool playButton() {
   if (menuSprites) {
     auto x = static_cast<int16_t>(slideX + 252);
-    if (gameSetup.playBlink <= 1)
-      menuSprites->BlitAlpha(392, 176, 528, 233, x, 423, false, false);
-    else
-      menuSprites->BlitAlpha(531, 176, 667, 234, x, 423, false, false);
+    blitAlpha(*menuSprites, gameSetup.playBlink <= 1 ? gfx::crops::kPlayA : gfx::crops::kPlayB, x, 423);
   }
   if (++gameSetup.playBlink == 5) gameSetup.playBlink = 0;
   Mouse mouse;

@@ -10,6 +10,7 @@
 #include "engine/KControls.h"
 #include "engine/KSample.h"
 #include "engine/KScreen.h"
+#include "screens/ArtBlit.h"
 #include "settings/Prefs.h"
 
 OptionsState options;
@@ -56,8 +57,10 @@ int32_t sliderControl(int32_t level, const Rect& slider, int rawMouseX, int mous
                       int16_t barY) {
   level = clampLevel(level);
   if (slider.contains(mouseX, mouseY) && down) level = sliderLevel(rawMouseX);
+  const gfx::Rect& bar = gfx::crops::kLevelBar;  // 9 pixels a level
   if (menuSprites)
-    menuSprites->Blit(32, 183, static_cast<float>(32 + 9 * level), 203, 171, barY, false, false);
+    menuSprites->Blit(static_cast<float>(bar.x1), static_cast<float>(bar.y1), static_cast<float>(bar.x1 + 9 * level),
+                      static_cast<float>(bar.y2), 171, barY, false, false);
   return level;
 }
 
@@ -131,8 +134,7 @@ void sceneryChooser() {
     auto s = static_cast<float>(152 * prefs.scenery);
     blitSprite(s + 1, 73, s + 149, 173, slideX + 416, 180);
   } else {
-    menuSprites->BlitEx(829, 239, 976, 337, static_cast<int16_t>(slideX + 416), 181, 0.0f, 1.0f, 0.8f,
-                        false, false);
+    blitFaded(*menuSprites, gfx::crops::kRandomScenery, slideX + 416, 181, 0.8f);
   }
 }
 

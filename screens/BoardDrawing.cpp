@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "engine/KGraphic.h"
+#include "screens/ArtBlit.h"
 
 namespace {
 
@@ -18,26 +19,8 @@ constexpr int32_t kStrikeUnderLayerFrom = 157;
 constexpr int32_t kLastUnderLayer = 164;
 constexpr int32_t kLabelY = 150;
 
-struct Rect {
-  float x1, y1, x2, y2;
-};
-
-// Labels in the panel picture.
-constexpr Rect kLostLabel{889, 444, 1020, 512};
-constexpr Rect kWonLabel{889, 510, 1020, 578};
-constexpr Rect kChainLabel{844, 585, 1022, 651};
-constexpr Rect kBigChainLabel{652, 828, 879, 905};
-constexpr Rect kPauseLabel{888, 847, 1010, 894};
-struct CountdownLabel {
-  Rect source;
-  int32_t offset;
-};
-constexpr CountdownLabel kCountdownLabels[4] = {
-    {{649, 904, 819, 1012}, 40},  // 0: start
-    {{837, 656, 907, 758}, 80},
-    {{750, 655, 823, 758}, 80},
-    {{660, 655, 730, 758}, 80},
-};
+// Where each countdown label stands over a well.
+constexpr int32_t kCountdownOffsets[4] = {40, 80, 80, 80};  // 0: start, then 1, 2, 3
 
 // Colour 3's linked drops with three links, shapes 12..15.
 constexpr int32_t kSpareLinkFrames[4] = {99, 101, 102, 103};
@@ -137,13 +120,6 @@ void drawFragments(const Board& board, KGraphic& atlas, int32_t boardX) {
   }
 }
 
-void blitLabel(KGraphic& panel, const Rect& r, int32_t x) {
-  panel.BlitAlpha(r.x1, r.y1, r.x2, r.y2, static_cast<int16_t>(x), kLabelY, false, false);
-}
-
-void fadeLabel(KGraphic& panel, const Rect& r, int32_t x, float alpha) {
-  panel.BlitEx(r.x1, r.y1, r.x2, r.y2, static_cast<int16_t>(x), kLabelY, 0.0f, 1.0f, alpha, false, false);
-}
 
 }  // namespace
 
@@ -185,22 +161,22 @@ void drawWater(const Board& board, KGraphic& panel, int32_t boardX) {
 }
 
 void drawChainFlash(const Board& board, KGraphic& panel, int32_t boardX, bool shown) {
-  if (shown) fadeLabel(panel, kChainLabel, boardX + 40, board.chainFlashAlpha);
+  if (shown) blitFaded(panel, gfx::panel::kChain2, boardX + 40, kLabelY, board.chainFlashAlpha);
 }
 
 void drawBigChainFlash(const Board& board, KGraphic& panel, int32_t boardX, bool shown) {
-  if (shown) fadeLabel(panel, kBigChainLabel, boardX + 10, board.bigChainFlashAlpha);
+  if (shown) blitFaded(panel, gfx::panel::kChain3, boardX + 10, kLabelY, board.bigChainFlashAlpha);
 }
 
 void drawResult(const Board& board, const Board& other, KGraphic& panel, int32_t boardX) {
   if (!board.hasLost() && !other.hasLost()) return;
   if (board.hasLost())
-    blitLabel(panel, kLostLabel, boardX + 65);
+    blitAlpha(panel, gfx::panel::kRoundLost, boardX + 65, kLabelY);
   else
-    blitLabel(panel, kWonLabel, boardX + 70);
+    blitAlpha(panel, gfx::panel::kRoundWon, boardX + 70, kLabelY);
 }
 
-void drawPauseLabel(KGraphic& panel, int32_t x) { blitLabel(panel, kPauseLabel, x + 40); }
+void drawPauseLabel(KGraphic& panel, int32_t x) { blitAlpha(panel, gfx::panel::kPause, x + 40, kLabelY); }
 
 float countdownAlpha(int32_t frame) {
   return 1.0f - static_cast<float>(std::abs(frame - 26)) / 26.0f * 0.8f;
@@ -208,6 +184,6 @@ float countdownAlpha(int32_t frame) {
 
 void drawCountdown(KGraphic& panel, int32_t number, int32_t boardX, int32_t frame) {
   if (number < 0 || number > 3) return;
-  const CountdownLabel& label = kCountdownLabels[number];
-  fadeLabel(panel, label.source, boardX + label.offset, countdownAlpha(frame));
+  blitFaded(panel, gfx::panel::kCountdown[number], boardX + kCountdownOffsets[number], kLabelY,
+            countdownAlpha(frame));
 }

@@ -12,6 +12,7 @@
 #include "board/Board.h"
 #include "screens/BoardSounds.h"
 #include "match/MatchState.h"
+#include "screens/ArtBlit.h"
 #include "screens/BoardDrawing.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
@@ -32,11 +33,12 @@ constexpr int kRematchFrames = 5000;
 constexpr int32_t kRematchOrder = 74;
 constexpr float kBackdropAlpha = 0.4f;
 
+// The question's answers: their pictures and where they stand.
 struct Answer {
-  float x1, y1, x2, y2;
+  gfx::Rect picture;
   int32_t x, y;
 };
-constexpr Answer kAnswers[2] = {{838, 973, 918, 1012, 240, 250}, {940, 974, 998, 1012, 330, 250}};
+constexpr Answer kAnswers[2] = {{gfx::panel::kAnswerRematch, 240, 250}, {gfx::panel::kAnswerEnd, 330, 250}};
 
 std::unique_ptr<KGraphic> loadPicture(const char* name) {
   auto picture = std::make_unique<KGraphic>();
@@ -112,7 +114,7 @@ void GameMatchScreen::showLoadingLabel(bool fadeIn) {
       KSample::SetMasterVolumes(static_cast<int32_t>(volume), -1);
     }
     KGraphic::SetView(0, 0, 0, 1, true);
-    panelPicture->BlitEx(645, 585, 834, 641, 225, 150, 0.0f, 1.0f, static_cast<float>(i) / 100.0f, false, false);
+    blitFaded(*panelPicture, gfx::panel::kLoading, 225, 150, static_cast<float>(i) / 100.0f);
     KScreen::Flip(true);
   }
 }
@@ -278,13 +280,16 @@ void GameMatchScreen::showRematchAnswer(RematchAnswer answer) {
 void GameMatchScreen::drawRematchFrame(KGraphic& grab, int mx, int my, bool down, RematchAnswer& answer,
                                        int focus) {
   blitScreen(grab);
-  panelPicture->BlitAlpha(827, 916, 1020, 965, 220, 200, false, false);
-  // The question's plate goes on under the answers.
-  panelPicture->StretchAlpha(839, 976, 841, 1008, 220, 249, 413, 296);
+  blitAlpha(*panelPicture, gfx::panel::kQuestion, 220, 200);
+  // The question's plate goes on under the answers: a slice of the yes
+  // button's fill, stretched.
+  const gfx::Rect& slice = gfx::panel::kQuestionPlateSlice;
+  panelPicture->StretchAlpha(static_cast<float>(slice.x1), static_cast<float>(slice.y1), static_cast<float>(slice.x2),
+                             static_cast<float>(slice.y2), 220, 249, 413, 296);
   for (int n = 0; n < 2; ++n) {
     const Answer& a = kAnswers[n];
-    const int right = a.x + static_cast<int>(a.x2 - a.x1);
-    const int bottom = a.y + static_cast<int>(a.y2 - a.y1);
+    const int right = a.x + a.picture.width();
+    const int bottom = a.y + a.picture.height();
     float& phase = rematchPhase[n];
     const bool hovered = mx >= a.x && mx <= right && my >= a.y && my <= bottom;
     if (hovered || n == focus) {
@@ -295,11 +300,13 @@ void GameMatchScreen::drawRematchFrame(KGraphic& grab, int mx, int my, bool down
       phase -= 0.2f;
       if (phase < 0.0f) phase = 0.0f;
     }
-    panelPicture->BlitEx(a.x1, a.y1, a.x2, a.y2, static_cast<int16_t>(a.x), static_cast<int16_t>(a.y), 0.0f,
+    const gfx::Rect& p = a.picture;
+    panelPicture->BlitEx(static_cast<float>(p.x1), static_cast<float>(p.y1), static_cast<float>(p.x2),
+                         static_cast<float>(p.y2), static_cast<int16_t>(a.x), static_cast<int16_t>(a.y), 0.0f,
                          (1.0f - std::cos(phase)) / 10.0f + 1.0f, 1.0f, false, false);
   }
   if (!down)
-    dropAtlas->BlitAlpha(57, 670, 97, 712, static_cast<int16_t>(mx), static_cast<int16_t>(my), false, false);
+    blitAlpha(*dropAtlas, gfx::atlas::kMatchCursor, mx, my);
 }
 
 bool GameMatchScreen::quitRequested() { return KScreen::IsQuitRequested(); }

@@ -4,6 +4,7 @@
 
 #include "match/MatchState.h"
 #include "screens/MatchPictures.h"
+#include "tools/gfxgen/Rects.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ void blitWhole(KGraphic* picture, int32_t x, int32_t y) {
 void drawStars(const float* fade, float spin, int32_t wins, int32_t y) {
   for (int32_t i = 0; i < wins && i + 1 < WinStars::kSlots; ++i) {
     const float f = fade[i + 1];
-    panelPicture->BlitEx(981, 813, 1007, 837, static_cast<int16_t>(270 + 27 * i), static_cast<int16_t>(y),
+    const gfx::Rect& star = gfx::panel::kWinStar;
+    panelPicture->BlitEx(static_cast<float>(star.x1), static_cast<float>(star.y1), static_cast<float>(star.x2),
+                         static_cast<float>(star.y2), static_cast<int16_t>(270 + 27 * i), static_cast<int16_t>(y),
                          spin, (1.0f - f) * 8.0f + 1.0f, f, false, false);
   }
 }
@@ -118,7 +121,10 @@ void drawTiles() {
                         static_cast<int16_t>(y), false, false);
 }
 
+// The backdrop from `top` down to its foot, over each well.
 void drawBackdrops(float top, float alpha) {
-  panelPicture->BlitEx(641, top, 882, 421, 20, 20, 0.0f, 1.0f, alpha, false, false);
-  panelPicture->BlitEx(641, top, 882, 421, 380, 20, 0.0f, 1.0f, alpha, false, false);
+  const gfx::Rect& b = gfx::panel::kBackdrop;
+  for (const int16_t x : {20, 380})
+    panelPicture->BlitEx(static_cast<float>(b.x1), top, static_cast<float>(b.x2), static_cast<float>(b.y2), x, 20,
+                         0.0f, 1.0f, alpha, false, false);
 }

@@ -188,6 +188,9 @@ constexpr Rect kWinStar{981, 813, 1007, 837, "star"};
 constexpr Rect kQuestion{827, 916, 1020, 965, "question"};
 constexpr Rect kAnswerRematch{838, 973, 918, 1012, "yes"};
 constexpr Rect kAnswerEnd{940, 974, 998, 1012, "no"};
+// Inside the yes button: its fill, which the game stretches into the
+// question's plate.
+constexpr Rect kQuestionPlateSlice{839, 976, 841, 1008, "plate slice"};
 constexpr Rect kRoundLost{889, 444, 1020, 512, "lost"};
 constexpr Rect kRoundWon{889, 510, 1020, 578, "won"};
 constexpr Rect kChain2{844, 585, 1022, 651, "chain 2"};
