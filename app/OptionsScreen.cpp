@@ -46,9 +46,7 @@ constexpr Rect kFocusBoxes[kFocusCount] = {
     {130, 400, 280, 428}, {300, 400, 560, 428}, {0, 449, 96, 474}};
 constexpr int kControlsX = 130, kDialogX = 300, kButtonsY = 400;
 
-void blitSprite(float x1, float y1, float x2, float y2, int32_t x, int32_t y) {
-  menuSprites->BlitAlpha(x1, y1, x2, y2, static_cast<int16_t>(x), static_cast<int16_t>(y), false, false);
-}
+void blitSprite(const gfx::Rect& r, int32_t x, int32_t y) { blitAlpha(*menuSprites, r, x, y); }
 
 int32_t clampLevel(int32_t level) { return level <= 0 ? 0 : level >= kMaxLevel ? kMaxLevel : level; }
 
@@ -129,10 +127,9 @@ void sceneryArrows() {
 void sceneryChooser() {
   sceneryArrows();
   if (!menuSprites) return;
-  blitSprite(671, 208, 764, 236, slideX + 445, 154);
+  blitSprite(gfx::crops::kSceneryLabel, slideX + 445, 154);
   if (prefs.scenery != 6) {
-    auto s = static_cast<float>(152 * prefs.scenery);
-    blitSprite(s + 1, 73, s + 149, 173, slideX + 416, 180);
+    blitSprite(gfx::crops::thumbnail(prefs.scenery), slideX + 416, 180);
   } else {
     blitFaded(*menuSprites, gfx::crops::kRandomScenery, slideX + 416, 181, 0.8f);
   }
@@ -225,10 +222,10 @@ bool optionsFrame() {
   if (menuBackground) menuBackground->Blit(0, 0, 640, 480, 0, 0, false, false);
   drawTitle();
   if (menuSprites) {
-    blitSprite(227, 250, 340, 278, slideX + 20, 195);
-    blitSprite(344, 250, 419, 278, slideX + 60, 245);
-    blitSprite(197, 177, 388, 215, slideX + 140, 190);
-    blitSprite(197, 177, 388, 215, slideX + 140, 240);
+    blitSprite(gfx::crops::kMusicLabel, slideX + 20, 195);
+    blitSprite(gfx::crops::kSoundLabel, slideX + 60, 245);
+    blitSprite(gfx::crops::kSliderTrack, slideX + 140, 190);
+    blitSprite(gfx::crops::kSliderTrack, slideX + 140, 240);
   }
   drawCaptions();
   sceneryChooser();
