@@ -1,5 +1,7 @@
 #include "match/ReplayInput.h"
 
+#include <algorithm>
+
 #include "board/Board.h"
 #include "match/RulesVersion.h"
 #include "match/MatchValues.h"
@@ -86,7 +88,13 @@ uint32_t RecordingInput::roundSeed(const Board& board, int32_t round) {
   return seed;
 }
 
-void RecordingInput::finish(const MatchState& state) { replay_.scenery = static_cast<uint8_t>(state.sceneIndex); }
+void RecordingInput::finish(const MatchState& state) {
+  replay_.scenery = static_cast<uint8_t>(state.sceneIndex);
+  replay_.resultKnown = true;
+  for (int side = 0; side < 2; ++side)
+    replay_.roundWins[side] = static_cast<uint8_t>(std::clamp<int32_t>(state.board(side).roundWins, 0, kReplayMaxWins));
+  replay_.lastLevel = std::clamp<int32_t>(state.levelNumber, 1, kReplayMaxLevel);
+}
 
 const ReplayEvent* ReplayInput::eventAt(uint32_t frame, ReplayEventKind kind) {
   if (event_ >= replay_.events.size()) return nullptr;

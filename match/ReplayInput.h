@@ -27,7 +27,7 @@ class RecordingInput : public MatchInput {
   RematchAnswer rematch(MatchScreen& screen) override;
   uint32_t roundSeed(const Board& board, int32_t round) override;
 
-  // Once the match is over: the scenery it showed.
+  // Once the match is over: the scenery it showed and the result.
   void finish(const MatchState& state);
 
  private:

@@ -179,6 +179,11 @@ TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
       const std::vector<uint8_t> bytes = encodeReplay(recording);
       Replay read;
       ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), rulesVersion(), read), ReplayError::none);
+      // The result is the match's last standing.
+      EXPECT_TRUE(read.resultKnown);
+      EXPECT_EQ(read.roundWins[0], table.left().roundWins);
+      EXPECT_EQ(read.roundWins[1], table.right().roundWins);
+      EXPECT_EQ(read.lastLevel, table.state().levelNumber);
       bool offTrack = true;
       const std::vector<std::string> replayed = play(read, &offTrack);
       EXPECT_FALSE(offTrack);
@@ -263,6 +268,38 @@ TEST(ReplayFileTest, BothFormatVersionsReadBackWithTheirEndTime) {
     EXPECT_EQ(read.endTime, version == 1 ? 0u : r.endTime);
     EXPECT_EQ(read.runs[1].size(), r.runs[1].size()) << version;
     EXPECT_EQ(encodeReplay(read), bytes) << version;
+  }
+}
+
+// The result the browser lists is written from version 3 on; older
+// recordings read without one, and a result no match can have is refused.
+TEST(ReplayFileTest, TheResultReadsBackFromVersionThreeOn) {
+  struct Case {
+    uint16_t version;
+    uint8_t leftWins;
+    int32_t level;
+    ReplayError expected;
+  };
+  const Case cases[] = {{1, 2, 3, ReplayError::none},
+                        {2, 2, 3, ReplayError::none},
+                        {3, 2, 3, ReplayError::none},
+                        {3, kReplayMaxWins + 1, 3, ReplayError::badValues},
+                        {3, 2, kReplayMaxLevel + 1, ReplayError::badValues}};
+  for (const Case& c : cases) {
+    Replay r = longMatch();
+    r.version = c.version;
+    r.resultKnown = true;
+    r.roundWins[0] = c.leftWins;
+    r.roundWins[1] = 1;
+    r.lastLevel = c.level;
+    const std::vector<uint8_t> bytes = encodeReplay(r);
+    Replay read;
+    ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), c.expected) << c.version;
+    if (c.expected != ReplayError::none) continue;
+    EXPECT_EQ(read.resultKnown, c.version >= 3);
+    EXPECT_EQ(read.roundWins[0], c.version >= 3 ? 2 : 0);
+    EXPECT_EQ(read.roundWins[1], c.version >= 3 ? 1 : 0);
+    EXPECT_EQ(read.lastLevel, c.version >= 3 ? 3 : 1);
   }
 }
 
