@@ -20,6 +20,7 @@
 #include "match/MatchFlow.h"
 #include "match/Replay.h"
 #include "match/ReplayInput.h"
+#include "match/ReplaySeeker.h"
 #include "sim/SimMatch.h"
 #include "screens/LocalPlayers.h"
 #include "match/RulesVersion.h"
@@ -190,6 +191,75 @@ TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
       ASSERT_EQ(replayed.size(), trace.size());
       for (size_t f = 0; f < trace.size(); ++f) ASSERT_EQ(replayed[f], trace[f]) << "frame " << f + 1;
     }
+  }
+}
+
+// The trace lines of the frames a seeker shows, draws counted from the
+// program's generator as the seeker takes it over.
+class SeekTraceScreen : public MatchScreen {
+ public:
+  const ReplaySeeker* seeker = nullptr;
+  std::vector<std::string> lines;
+  void frameSettled(bool) override {
+    std::string line = traceLine(seeker->frame() + 1, seeker->state().left, seeker->state().right);
+    const size_t a = line.find(' ') + 1, b = line.find(' ', a);
+    line.replace(a, b - a, std::to_string(KRandom::DrawCount() - draws_));
+    lines.push_back(line);
+  }
+
+ private:
+  uint64_t draws_ = KRandom::DrawCount();
+};
+
+// Seeking forward, backward, to keyframes and between them, to either side
+// of a round's end and to both ends, then playing on, shows the frames of
+// playing the recording from its start.
+TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
+  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
+    SCOPED_TRACE("rule set " + std::to_string(ruleSet));
+    MatchConfig config;
+    config.rules = matchRules(ruleSet);
+    std::vector<std::string> recordedTrace;
+    const Replay recording = record(config, 0, recordedTrace, nullptr);
+    prefs = Prefs();
+
+    KRandom::Seed(5);
+    ReplayInput straightInput(recording);
+    SeekTraceScreen straightScreen;
+    std::vector<std::string> straight;
+    std::vector<uint32_t> roundEnds;
+    {
+      ReplaySeeker seeker(recording, straightInput, straightScreen);
+      straightScreen.seeker = &seeker;
+      while (seeker.step()) {
+      }
+      EXPECT_FALSE(seeker.offTrack());
+      straight = straightScreen.lines;
+      roundEnds = seeker.roundEnds();
+    }
+    const uint32_t n = recording.frames;
+    ASSERT_EQ(straight.size(), n);
+    ASSERT_GE(roundEnds.size(), 3u);
+
+    KRandom::Seed(5);
+    ReplayInput input(recording);
+    SeekTraceScreen screen;
+    ReplaySeeker seeker(recording, input, screen);
+    screen.seeker = &seeker;
+    const uint32_t k = ReplaySeeker::kKeyframeInterval;
+    const uint32_t targets[] = {n / 2, 10, roundEnds[1] - 1, roundEnds[0], roundEnds[0] + 1, 3 * k, 3 * k - 1,
+                                0, n - 5, 700, n / 3, n, roundEnds[1] + 7};
+    for (const uint32_t target : targets) {
+      SCOPED_TRACE("seek to " + std::to_string(target));
+      seeker.seek(target);
+      ASSERT_EQ(seeker.frame(), target);
+      screen.lines.clear();
+      for (int i = 0; i < 200 && seeker.step(); ++i) {
+      }
+      ASSERT_EQ(screen.lines.size(), std::min<uint32_t>(200, n - target));
+      for (size_t i = 0; i < screen.lines.size(); ++i) ASSERT_EQ(screen.lines[i], straight[target + i]);
+    }
+    EXPECT_EQ(seeker.roundEnds(), roundEnds);
   }
 }
 
