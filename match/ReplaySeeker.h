@@ -15,8 +15,9 @@
 
 class ReplaySeeker {
  public:
-  // Frames between keyframes: a seek plays at most this many frames.
-  static constexpr uint32_t kKeyframeInterval = 72;
+  // Frames between keyframes (about ten seconds): a seek plays at most
+  // this many frames.
+  static constexpr uint32_t kKeyframeInterval = 720;
 
   // Sets the match up on `screen` (it shows the set-up and the first
   // countdown). `input` answers from `replay`; the flow hands it the screen

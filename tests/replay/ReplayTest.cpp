@@ -247,9 +247,10 @@ TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
     ReplaySeeker seeker(recording, input, screen);
     screen.seeker = &seeker;
     const uint32_t k = ReplaySeeker::kKeyframeInterval;
-    const uint32_t targets[] = {n / 2, 10, roundEnds[1] - 1, roundEnds[0], roundEnds[0] + 1, 3 * k, 3 * k - 1,
+    const uint32_t targets[] = {n / 2, 10, roundEnds[1] - 1, roundEnds[0], roundEnds[0] + 1, k, k - 1, 2 * k + 1,
                                 0, n - 5, 700, n / 3, n, roundEnds[1] + 7};
-    for (const uint32_t target : targets) {
+    for (uint32_t target : targets) {
+      target = std::min(target, n);
       SCOPED_TRACE("seek to " + std::to_string(target));
       seeker.seek(target);
       ASSERT_EQ(seeker.frame(), target);
