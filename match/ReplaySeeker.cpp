@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-ReplaySeeker::ReplaySeeker(const Replay& replay, ReplayInput& input, MatchScreen& screen)
+ReplaySeeker::ReplaySeeker(const Replay& replay, MatchState& state, ReplayInput& input, MatchScreen& screen)
     : replay_(replay),
       input_(input),
       screen_(screen),
+      state_(state),
       shown_(state_, screen, input),
       quiet_(state_, silent_, input) {
   shown_.setUpMatch(replayConfig(replay));

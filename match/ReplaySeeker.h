@@ -19,10 +19,10 @@ class ReplaySeeker {
   // this many frames.
   static constexpr uint32_t kKeyframeInterval = 720;
 
-  // Sets the match up on `screen` (it shows the set-up and the first
-  // countdown). `input` answers from `replay`; the flow hands it the screen
-  // it runs on, `screen` or, while seeking, one that shows nothing.
-  ReplaySeeker(const Replay& replay, ReplayInput& input, MatchScreen& screen);
+  // Sets the match up in `state` on `screen` (it shows the set-up and the
+  // first countdown). `input` answers from `replay`; the flow hands it the
+  // screen it runs on, `screen` or, while seeking, one that shows nothing.
+  ReplaySeeker(const Replay& replay, MatchState& state, ReplayInput& input, MatchScreen& screen);
 
   // Match frames played, 0 after the set-up.
   uint32_t frame() const { return input_.framesPlayed(); }
@@ -63,7 +63,7 @@ class ReplaySeeker {
   ReplayInput& input_;
   MatchScreen& screen_;
   MatchScreen silent_;
-  MatchState state_;
+  MatchState& state_;
   MatchFlow shown_;
   MatchFlow quiet_;
   std::vector<Keyframe> keyframes_;  // by frame, one for each interval reached

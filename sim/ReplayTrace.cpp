@@ -34,7 +34,8 @@ class TraceScreen : public MatchScreen {
 MatchResult traceReplayFrom(const Replay& replay, uint32_t from, FILE* trace, bool& offTrack) {
   ReplayInput input(replay);
   TraceScreen screen(trace);
-  ReplaySeeker seeker(replay, input, screen);
+  SimTable table;
+  ReplaySeeker seeker(replay, table.state(), input, screen);
   screen.seeker = &seeker;
   seeker.seek(from > 0 ? from - 1 : 0);
   while (seeker.step()) {

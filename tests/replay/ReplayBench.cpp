@@ -142,7 +142,8 @@ void seekToEndFirst(benchmark::State& state) {
   MatchScreen screen;
   for (auto _ : state) {
     ReplayInput input(replay);
-    ReplaySeeker seeker(replay, input, screen);
+    SimTable table;
+    ReplaySeeker seeker(replay, table.state(), input, screen);
     seeker.seek(replay.frames);
     state.counters["keyframe KiB/min"] =
         static_cast<double>(seeker.keyframeBytes()) / 1024.0 / (replay.frames / kFramesPerMinute);
@@ -157,7 +158,8 @@ void seekToEndAgain(benchmark::State& state) {
   const Replay& replay = tenMinuteMatch();
   MatchScreen screen;
   ReplayInput input(replay);
-  ReplaySeeker seeker(replay, input, screen);
+  SimTable table;
+  ReplaySeeker seeker(replay, table.state(), input, screen);
   seeker.seek(replay.frames);
   for (auto _ : state) {
     seeker.seek(0);

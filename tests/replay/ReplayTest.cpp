@@ -229,7 +229,8 @@ TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
     std::vector<std::string> straight;
     std::vector<uint32_t> roundEnds;
     {
-      ReplaySeeker seeker(recording, straightInput, straightScreen);
+      SimTable straightTable;
+      ReplaySeeker seeker(recording, straightTable.state(), straightInput, straightScreen);
       straightScreen.seeker = &seeker;
       while (seeker.step()) {
       }
@@ -244,7 +245,8 @@ TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
     KRandom::Seed(5);
     ReplayInput input(recording);
     SeekTraceScreen screen;
-    ReplaySeeker seeker(recording, input, screen);
+    SimTable seekTable;
+    ReplaySeeker seeker(recording, seekTable.state(), input, screen);
     screen.seeker = &seeker;
     const uint32_t k = ReplaySeeker::kKeyframeInterval;
     const uint32_t targets[] = {n / 2, 10, roundEnds[1] - 1, roundEnds[0], roundEnds[0] + 1, k, k - 1, 2 * k + 1,
