@@ -39,6 +39,23 @@ TextStyle buttonLettering(double size) {
   return style;
 }
 
+// The white lettering of the screens' key lines.
+TextStyle tipLettering(double size) {
+  TextStyle style = whiteButton();
+  style.outlineWidth = 2.2;
+  style.shadow = 0.5;
+  style.maxSize = size;
+  return style;
+}
+
+// Fills the current path with the source set and outlines it.
+void fillOutlined(cairo_t* cr, Rgb outline, double width) {
+  cairo_fill_preserve(cr);
+  setColour(cr, outline);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+}
+
 // A plate with a caption, as the menu buttons have.
 void plate(cairo_t* cr, const Rect& r, const std::string& caption, Rgb base, Rgb rim) {
   cairo_save(cr);
@@ -81,20 +98,14 @@ void drawReplayControls(cairo_t* cr) {
     const Rect& r = controls::kRecordingRow;
     roundedRect(cr, r.x1 + 1.5, r.y1 + 1.5, r.width() - 3, r.height() - 3, 10);
     setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0x14406a), 0.88}, {1, hex(0x08203c), 0.88}});
-    cairo_fill_preserve(cr);
-    setColour(cr, hex(0x8fd8ff), 0.7);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    fillOutlined(cr, hex(0x6aa8cc), 1.5);
   }
   {
     const Rect& r = controls::kKeptMark;
     const double cx = r.x1 + r.width() / 2.0, cy = r.y1 + r.height() / 2.0;
     starPath(cr, cx, cy, 15, 6.5, 5, 0);
     setVerticalGradient(cr, r.y1 + 3, r.y2 - 3, {{0, hex(0xfff4d0)}, {1, hex(0xffa020)}});
-    cairo_fill_preserve(cr);
-    setColour(cr, hex(0x3a1a04));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    fillOutlined(cr, hex(0x3a1a04), 1.5);
   }
   const Rgb rim = hex(0xffe08a);
   plate(cr, controls::kWatch, "Watch", hex(0x1cb04a), rim);
@@ -116,20 +127,12 @@ void drawReplayControls(cairo_t* cr) {
     const Rect& r = controls::kTimelineKnob;
     roundedRect(cr, r.x1 + 3, r.y1 + 2, r.width() - 6, r.height() - 4, 5);
     setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0xfff4d0)}, {1, hex(0xffb030)}});
-    cairo_fill_preserve(cr);
-    setColour(cr, hex(0x3a1a04));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    fillOutlined(cr, hex(0x3a1a04), 1.5);
   }
-  TextStyle tip = whiteButton();
-  tip.outlineWidth = 2.2;
-  tip.shadow = 0.5;
-  tip.maxSize = 18;
-  text(cr, controls::kReplaysHint, "Enter: choose   K: keep   Backspace: delete   Escape: back", tip);
-  text(cr, controls::kNoRecordings, "No match recorded yet", tip);
-  tip.maxSize = 16;
+  text(cr, controls::kReplaysHint, "Enter: choose   K: keep   Backspace: delete   Escape: back", tipLettering(18));
+  text(cr, controls::kNoRecordings, "No match recorded yet", tipLettering(18));
   text(cr, controls::kViewerHint, "Space: pause   Left/Right: 5 s   , .: a frame   Up/Down: speed   0-9, E: jump",
-       tip);
+       tipLettering(16));
 }
 
 }  // namespace
@@ -172,10 +175,7 @@ Image makeControlsSheet(std::string& fontMetrics) {
   plate(cr, controls::kDialogShown, "Start-up dialog: shown", teal, rim);
   plate(cr, controls::kDialogSkipped, "Start-up dialog: skipped", hex(0x5a6a78), rim);
 
-  TextStyle tip = whiteButton();
-  tip.outlineWidth = 2.2;
-  tip.shadow = 0.5;
-  tip.maxSize = 20;
+  const TextStyle tip = tipLettering(20);
   text(cr, controls::kPressPrompt, "Press a key or a pad button", tip);
   text(cr, controls::kHint, "Enter: change   Backspace: clear   Escape: back", tip);
   TextStyle warn = goldLabel();
