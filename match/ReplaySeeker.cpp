@@ -10,50 +10,59 @@ ReplaySeeker::ReplaySeeker(const Replay& replay, MatchState& state, ReplayInput&
       shown_(state_, screen, input),
       quiet_(state_, silent_, input) {
   shown_.setUpMatch(replayConfig(replay));
-  keyframes_.push_back({0, state_, input_.cursor(), false});
+  keyframes_.push_back({0, 0, state_, input_.cursor()});
 }
 
-bool ReplaySeeker::play(MatchFlow& flow, MatchScreen& screen, bool* recordedPause) {
-  if (ended_ || input_.escape(screen)) {
-    ended_ = true;
-    return false;
-  }
-  const int32_t round = state_.roundIndex;
-  flow.matchFrame();
-  const bool paused = input_.pause(screen);
-  if (recordedPause) *recordedPause = paused;
-  ended_ = state_.matchOver != 0;
-  const uint32_t at = frame();
-  if ((state_.roundIndex != round || ended_) && (roundEnds_.empty() || roundEnds_.back() < at))
-    roundEnds_.push_back(at);
-  if (at % kKeyframeInterval == 0 && keyframes_.back().frame < at)
-    keyframes_.push_back({at, state_, input_.cursor(), ended_});
+bool ReplaySeeker::play(MatchFlow& flow) {
+  if (ended()) return false;
+  const bool running = state_.phase == MatchPhase::play;
+  flow.step();
+  ++steps_;
+  length_ = std::max(length_, steps_);
+  // A running frame leaves the match running or closing the round; Escape
+  // ends it before the frame.
+  if (running && !ended()) ++played_;
+  if (running && state_.phase == MatchPhase::closing && (roundEnds_.empty() || roundEnds_.back() < steps_))
+    roundEnds_.push_back(steps_);
+  if (steps_ % kKeyframeInterval == 0 && keyframes_.back().steps < steps_)
+    keyframes_.push_back({steps_, played_, state_, input_.cursor()});
   return true;
 }
 
-bool ReplaySeeker::step(bool* recordedPause) {
-  if (recordedPause) *recordedPause = false;
-  return play(shown_, screen_, recordedPause);
-}
+bool ReplaySeeker::step() { return play(shown_); }
 
 void ReplaySeeker::restore(const Keyframe& keyframe) {
   state_ = keyframe.state;
   input_.setCursor(keyframe.cursor);
-  ended_ = keyframe.ended;
+  steps_ = keyframe.steps;
+  played_ = keyframe.played;
 }
 
-void ReplaySeeker::seek(uint32_t target) {
-  target = std::min(target, length());
+template <typename Key>
+void ReplaySeeker::seekBy(uint32_t target, Key key) {
   const int32_t level = state_.levelNumber;
-  // The last keyframe at or before the target; from where the match stands
-  // when that is nearer.
   const auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), target,
-                                      [](uint32_t f, const Keyframe& k) { return f < k.frame; });
+                                      [&](uint32_t t, const Keyframe& k) { return t < key(k.steps, k.played); });
   const Keyframe& nearest = *(after - 1);
-  if (frame() > target || frame() < nearest.frame) restore(nearest);
-  while (frame() < target && play(quiet_, silent_, nullptr)) {
+  const uint32_t here = key(steps_, played_);
+  if (here > target || here < key(nearest.steps, nearest.played)) restore(nearest);
+  while (key(steps_, played_) < target && play(quiet_)) {
   }
   if (state_.levelNumber != level) screen_.loadFaces(state_.matchMode);
+}
+
+void ReplaySeeker::seek(uint32_t step) {
+  seekBy(step, [](uint32_t steps, uint32_t) { return steps; });
+}
+
+void ReplaySeeker::seekPlayed(uint32_t frames) {
+  seekBy(frames, [](uint32_t, uint32_t played) { return played; });
+}
+
+void ReplaySeeker::scan() {
+  while (play(quiet_)) {
+  }
+  seek(0);
 }
 
 size_t ReplaySeeker::keyframeBytes() const {

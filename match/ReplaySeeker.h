@@ -1,7 +1,8 @@
-// Watching a recording from any of its frames: the match as it stood after
-// that many frames, reached from the nearest snapshot of the match state
-// taken on the way (a keyframe) and played on quietly from there, so the
-// frames after a seek are those of playing the recording from its start.
+// Watching a recording from any moment: the match as it stood after that
+// many steps of its flow (countdowns, running frames, closings, questions),
+// reached from the nearest snapshot of the match state taken on the way (a
+// keyframe) and played on quietly from there, so the frames after a seek
+// are those of playing the recording from its start.
 #pragma once
 
 #include <cstddef>
@@ -15,33 +16,41 @@
 
 class ReplaySeeker {
  public:
-  // Frames between keyframes (about ten seconds): a seek plays at most
-  // this many frames.
+  // Steps between keyframes (about ten seconds): a seek plays at most this
+  // many steps.
   static constexpr uint32_t kKeyframeInterval = 720;
 
-  // Sets the match up in `state` on `screen` (it shows the set-up and the
-  // first countdown). `input` answers from `replay`; the flow hands it the
+  // Sets the match up in `state` on `screen`; the first round's countdown
+  // is the first step. `input` answers from `replay`; the flow hands it the
   // screen it runs on, `screen` or, while seeking, one that shows nothing.
   ReplaySeeker(const Replay& replay, MatchState& state, ReplayInput& input, MatchScreen& screen);
 
-  // Match frames played, 0 after the set-up.
-  uint32_t frame() const { return input_.framesPlayed(); }
-  uint32_t length() const { return replay_.frames; }
-  // No frame left: the recording ended, or left its track (offTrack()).
-  bool ended() const { return ended_; }
+  // Steps taken since the set-up.
+  uint32_t frame() const { return steps_; }
+  // Running frames played (the recording's own count of frames).
+  uint32_t playedFrames() const { return played_; }
+  // Steps of the whole recording once it was played or sought to its end
+  // (scan() does), else the most steps reached so far.
+  uint32_t length() const { return length_; }
+  bool ended() const { return state_.phase == MatchPhase::over; }
+  // True when the match did not follow the recording to its end.
   bool offTrack() const { return input_.offTrack(); }
 
-  // Plays the next frame on the screen; false when there is none. The
-  // recording paused after it when `recordedPause` comes back true.
-  bool step(bool* recordedPause = nullptr);
-  // The match after `frame` frames (at most length()); nothing is shown on
+  // Plays the recording quietly to its end and goes back to the start:
+  // length(), every round's end and a keyframe every interval known.
+  void scan();
+  // Plays the next step on the screen; false when the match is over.
+  bool step();
+  // The match after `step` steps (at most the end); nothing is shown on
   // the way. The screen's faces follow the ladder level reached.
-  void seek(uint32_t frame);
+  void seek(uint32_t step);
+  // The match just after its running frame `frames` (0: after the set-up).
+  void seekPlayed(uint32_t frames);
 
   const MatchState& state() const { return state_; }
 
-  // Frames after which a round ended, in order, as far as the match was
-  // played or sought.
+  // Steps after which a round's last running frame was played, in order,
+  // as far as the match was played or sought.
   const std::vector<uint32_t>& roundEnds() const { return roundEnds_; }
 
   size_t keyframeCount() const { return keyframes_.size(); }
@@ -50,14 +59,17 @@ class ReplaySeeker {
 
  private:
   struct Keyframe {
-    uint32_t frame;
+    uint32_t steps;
+    uint32_t played;
     MatchState state;
     ReplayCursor cursor;
-    bool ended;
   };
 
-  bool play(MatchFlow& flow, MatchScreen& screen, bool* recordedPause);
+  bool play(MatchFlow& flow);
   void restore(const Keyframe& keyframe);
+  // Quietly on from the keyframe before (key, where) when that is nearer.
+  template <typename Key>
+  void seekBy(uint32_t target, Key key);
 
   const Replay& replay_;
   ReplayInput& input_;
@@ -66,7 +78,9 @@ class ReplaySeeker {
   MatchState& state_;
   MatchFlow shown_;
   MatchFlow quiet_;
-  std::vector<Keyframe> keyframes_;  // by frame, one for each interval reached
+  std::vector<Keyframe> keyframes_;  // by step, one for each interval reached
   std::vector<uint32_t> roundEnds_;
-  bool ended_ = false;
+  uint32_t steps_ = 0;
+  uint32_t played_ = 0;
+  uint32_t length_ = 0;
 };

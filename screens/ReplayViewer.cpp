@@ -1,6 +1,7 @@
 #include "screens/ReplayViewer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -50,6 +51,11 @@ class ViewerInput : public ReplayInput {
     if (&screen == &screen_) screen_.showRematchAnswer(answer);
     return answer;
   }
+  // A recorded pause does not hold the viewer: its own pause does that.
+  bool pause(MatchScreen& screen) override {
+    ReplayInput::pause(screen);
+    return false;
+  }
 
  private:
   GameMatchScreen& screen_;
@@ -74,19 +80,35 @@ class ReplayScreen : public GameMatchScreen {
     if (leftFace) leftFace->LoadPicture(MakeFullPath(rightFaceName(vsComputer, left)), true, false, true);
     if (rightFace) rightFace->LoadPicture(MakeFullPath(rightFaceName(vsComputer, right)), true, false, true);
   }
+  // The pictures of the flow's steps, each kept to be drawn again.
+  void drawCountdownFrame(int y, int count, int tick) override {
+    last_ = Drawn::countdown;
+    countdown_ = {y, count, tick};
+    GameMatchScreen::drawCountdownFrame(y, count, tick);
+  }
   void drawMatchFrame(const MatchFrameView& view) override {
-    GameMatchScreen::drawMatchFrame(view);
+    last_ = Drawn::running;
     lastView_ = view;
     for (int& n : lastView_.repairedFrames) n = 0;
-    framed_ = true;
+    GameMatchScreen::drawMatchFrame(view);
+  }
+  void drawClosingFrame(float curtainPos) override {
+    last_ = Drawn::closing;
+    curtainPos_ = curtainPos;
+    GameMatchScreen::drawClosingFrame(curtainPos);
   }
   void flip() override {
     drawControls();
     GameMatchScreen::flip();
   }
-  // The frame the match stands at drawn again, with the controls.
+  // The step the match stands at drawn again, with the controls.
   void redraw() {
-    if (framed_) GameMatchScreen::drawMatchFrame(lastView_);
+    switch (last_) {
+      case Drawn::countdown: GameMatchScreen::drawCountdownFrame(countdown_[0], countdown_[1], countdown_[2]); break;
+      case Drawn::running: GameMatchScreen::drawMatchFrame(lastView_); break;
+      case Drawn::closing: GameMatchScreen::drawClosingFrame(curtainPos_); break;
+      case Drawn::nothing: break;
+    }
     drawControls();
     KScreen::Flip(true);
   }
@@ -118,9 +140,12 @@ class ReplayScreen : public GameMatchScreen {
     art.drawText(line, kTimeCentreX, kTimeY);
   }
 
+  enum class Drawn { nothing, countdown, running, closing };
   const Replay& replay_;
+  Drawn last_ = Drawn::nothing;
+  std::array<int, 3> countdown_{};
   MatchFrameView lastView_;
-  bool framed_ = false;
+  float curtainPos_ = 0.0f;
 };
 
 // The viewer's keys and pad buttons, one bit each in what is held.
@@ -235,16 +260,13 @@ class Viewer {
   }
 
  private:
-  // The match at `frame`, its picture drawn as straight playback draws it.
+  // The match at step `frame`, its picture drawn as straight playback
+  // draws it.
   void showFrame(uint32_t frame) {
     frame = std::min(frame, seeker_.length());
-    if (frame == 0) {
-      seeker_.seek(0);
-      screen_.redraw();
-      return;
-    }
-    seeker_.seek(frame - 1);
-    seeker_.step();
+    seeker_.seek(frame > 0 ? frame - 1 : 0);
+    if (frame > 0) seeker_.step();
+    screen_.redraw();
   }
   void pauseAt(uint32_t frame) {
     screen_.paused = true;
@@ -270,6 +292,7 @@ class Viewer {
     if (c.frameStep > 0) {
       screen_.paused = true;
       seeker_.step();
+      screen_.redraw();
       return false;
     }
     if (c.seekStep != 0) {
@@ -320,10 +343,9 @@ void watchReplay(const Replay& replay) {
     ViewerInput input(replay, screen);
     ReplaySeeker seeker(replay, gameMatch, input, screen);
     screen.seeker = &seeker;
-    // One quiet pass finds the rounds' ends and leaves a keyframe every few
-    // seconds.
-    seeker.seek(seeker.length());
-    seeker.seek(0);
+    // One quiet pass finds the length and the rounds' ends, and leaves a
+    // keyframe every few seconds.
+    seeker.scan();
     Viewer(seeker, screen).run();
     screen.tearDown();
   }

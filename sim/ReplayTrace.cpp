@@ -18,7 +18,7 @@ class TraceScreen : public MatchScreen {
   void frameSettled(bool roundOver) override {
     if (!seeker || !trace_) return;
     const MatchState& state = seeker->state();
-    const std::string line = traceLine(seeker->frame() + 1, state.left, state.right);
+    const std::string line = traceLine(seeker->playedFrames() + 1, state.left, state.right);
     std::fputs(line.c_str(), trace_);
     std::fputc('\n', trace_);
     if (roundOver) traceRoundEnd(trace_, 0, state);
@@ -37,14 +37,14 @@ MatchResult traceReplayFrom(const Replay& replay, uint32_t from, FILE* trace, bo
   SimTable table;
   ReplaySeeker seeker(replay, table.state(), input, screen);
   screen.seeker = &seeker;
-  seeker.seek(from > 0 ? from - 1 : 0);
+  seeker.seekPlayed(from > 0 ? from - 1 : 0);
   while (seeker.step()) {
   }
   offTrack = seeker.offTrack();
   const MatchState& state = seeker.state();
   MatchResult result;
   result.rounds = state.roundIndex + 1;
-  result.frames = seeker.frame();
+  result.frames = seeker.playedFrames();
   result.scores[0] = state.left.score;
   result.scores[1] = state.right.score;
   if (state.matchOver) result.winner = state.left.roundWins >= 2 ? 0 : 1;

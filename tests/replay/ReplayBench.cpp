@@ -136,7 +136,7 @@ const Replay& tenMinuteMatch() {
   return replay;
 }
 
-// The first seek to the end plays the whole match and leaves its keyframes.
+// The first pass plays the whole match and leaves its keyframes.
 void seekToEndFirst(benchmark::State& state) {
   const Replay& replay = tenMinuteMatch();
   MatchScreen screen;
@@ -144,9 +144,9 @@ void seekToEndFirst(benchmark::State& state) {
     ReplayInput input(replay);
     SimTable table;
     ReplaySeeker seeker(replay, table.state(), input, screen);
-    seeker.seek(replay.frames);
+    seeker.scan();
     state.counters["keyframe KiB/min"] =
-        static_cast<double>(seeker.keyframeBytes()) / 1024.0 / (replay.frames / kFramesPerMinute);
+        static_cast<double>(seeker.keyframeBytes()) / 1024.0 / (seeker.length() / kFramesPerMinute);
   }
   state.counters["minutes"] = replay.frames / kFramesPerMinute;
 }
@@ -160,13 +160,13 @@ void seekToEndAgain(benchmark::State& state) {
   ReplayInput input(replay);
   SimTable table;
   ReplaySeeker seeker(replay, table.state(), input, screen);
-  seeker.seek(replay.frames);
+  seeker.scan();
   for (auto _ : state) {
     seeker.seek(0);
-    seeker.seek(replay.frames);
+    seeker.seek(seeker.length());
   }
-  if (seeker.frame() != replay.frames) state.SkipWithError("the seek fell short of the end");
-  state.counters["minutes"] = replay.frames / kFramesPerMinute;
+  if (!seeker.ended()) state.SkipWithError("the seek fell short of the end");
+  state.counters["minutes"] = seeker.length() / kFramesPerMinute;
 }
 BENCHMARK(seekToEndAgain)->Unit(benchmark::kMillisecond);
 

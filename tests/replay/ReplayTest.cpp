@@ -194,14 +194,14 @@ TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
   }
 }
 
-// The trace lines of the frames a seeker shows, draws counted from the
-// program's generator as the seeker takes it over.
+// The trace lines of the running frames a seeker shows, draws counted from
+// the program's generator as the seeker takes it over.
 class SeekTraceScreen : public MatchScreen {
  public:
   const ReplaySeeker* seeker = nullptr;
   std::vector<std::string> lines;
   void frameSettled(bool) override {
-    std::string line = traceLine(seeker->frame() + 1, seeker->state().left, seeker->state().right);
+    std::string line = traceLine(seeker->playedFrames() + 1, seeker->state().left, seeker->state().right);
     const size_t a = line.find(' ') + 1, b = line.find(' ', a);
     line.replace(a, b - a, std::to_string(KRandom::DrawCount() - draws_));
     lines.push_back(line);
@@ -211,9 +211,10 @@ class SeekTraceScreen : public MatchScreen {
   uint64_t draws_ = KRandom::DrawCount();
 };
 
-// Seeking forward, backward, to keyframes and between them, to either side
-// of a round's end and to both ends, then playing on, shows the frames of
-// playing the recording from its start.
+// Seeking forward and backward, to keyframes and between them, into a
+// countdown, a running round and a closing, to both ends, then playing on
+// gives the match state and the frames of playing the recording from its
+// start.
 TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
   for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
     SCOPED_TRACE("rule set " + std::to_string(ruleSet));
@@ -226,20 +227,23 @@ TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
     KRandom::Seed(5);
     ReplayInput straightInput(recording);
     SeekTraceScreen straightScreen;
+    std::vector<uint32_t> checksums{0}, played{0}, roundEnds;
     std::vector<std::string> straight;
-    std::vector<uint32_t> roundEnds;
     {
       SimTable straightTable;
       ReplaySeeker seeker(recording, straightTable.state(), straightInput, straightScreen);
       straightScreen.seeker = &seeker;
+      checksums[0] = matchChecksum(seeker.state());
       while (seeker.step()) {
+        checksums.push_back(matchChecksum(seeker.state()));
+        played.push_back(seeker.playedFrames());
       }
       EXPECT_FALSE(seeker.offTrack());
       straight = straightScreen.lines;
       roundEnds = seeker.roundEnds();
     }
-    const uint32_t n = recording.frames;
-    ASSERT_EQ(straight.size(), n);
+    ASSERT_EQ(straight, recordedTrace);
+    const uint32_t n = static_cast<uint32_t>(checksums.size() - 1);
     ASSERT_GE(roundEnds.size(), 3u);
 
     KRandom::Seed(5);
@@ -249,20 +253,25 @@ TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
     ReplaySeeker seeker(recording, seekTable.state(), input, screen);
     screen.seeker = &seeker;
     const uint32_t k = ReplaySeeker::kKeyframeInterval;
-    const uint32_t targets[] = {n / 2, 10, roundEnds[1] - 1, roundEnds[0], roundEnds[0] + 1, k, k - 1, 2 * k + 1,
-                                0, n - 5, 700, n / 3, n, roundEnds[1] + 7};
+    const uint32_t targets[] = {n / 2, 10, roundEnds[1] - 1, roundEnds[0], roundEnds[0] + 40, k, k - 1, 2 * k + 1,
+                                0, n - 5, n / 3, n, roundEnds[1] + 300, 250};
     for (uint32_t target : targets) {
       target = std::min(target, n);
       SCOPED_TRACE("seek to " + std::to_string(target));
       seeker.seek(target);
       ASSERT_EQ(seeker.frame(), target);
+      ASSERT_EQ(seeker.playedFrames(), played[target]);
+      ASSERT_EQ(matchChecksum(seeker.state()), checksums[target]);
       screen.lines.clear();
-      for (int i = 0; i < 200 && seeker.step(); ++i) {
-      }
-      ASSERT_EQ(screen.lines.size(), std::min<uint32_t>(200, n - target));
-      for (size_t i = 0; i < screen.lines.size(); ++i) ASSERT_EQ(screen.lines[i], straight[target + i]);
+      uint32_t steps = 0;
+      while (steps < 400 && seeker.step()) ++steps;
+      ASSERT_EQ(matchChecksum(seeker.state()), checksums[target + steps]);
+      const std::vector<std::string> expected(straight.begin() + played[target],
+                                              straight.begin() + played[target + steps]);
+      ASSERT_EQ(screen.lines, expected);
     }
     EXPECT_EQ(seeker.roundEnds(), roundEnds);
+    EXPECT_EQ(seeker.length(), n);
   }
 }
 
