@@ -147,8 +147,8 @@ void seekToEndFirst(benchmark::State& state) {
     seeker.scan();
     state.counters["keyframe KiB/min"] =
         static_cast<double>(seeker.keyframeBytes()) / 1024.0 / (seeker.length() / kFramesPerMinute);
+    state.counters["minutes"] = seeker.length() / kFramesPerMinute;
   }
-  state.counters["minutes"] = replay.frames / kFramesPerMinute;
 }
 BENCHMARK(seekToEndFirst)->Unit(benchmark::kMillisecond);
 

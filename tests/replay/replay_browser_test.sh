@@ -60,5 +60,9 @@ frames 2
 tap Escape
 wait_for menu_shown
 shot 5-menu
-kill "$pid" 2>/dev/null || true
+# Quit ends the menu on the press.
+point 302 290
+xdotool mousedown 1
+expect_clean_exit
+xdotool mouseup 1
 echo "replay browser: ok (screenshots in $shots)"
