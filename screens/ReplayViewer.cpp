@@ -46,9 +46,12 @@ class ViewerInput : public ReplayInput {
  public:
   ViewerInput(const Replay& replay, GameMatchScreen& screen) : ReplayInput(replay), screen_(screen) {}
 
+  // Off while a jump draws the step it lands on.
+  bool showAnswers = true;
+
   RematchAnswer rematch(MatchScreen& screen) override {
     const RematchAnswer answer = ReplayInput::rematch(screen);
-    if (&screen == &screen_) screen_.showRematchAnswer(answer);
+    if (showAnswers && &screen == &screen_) screen_.showRematchAnswer(answer);
     return answer;
   }
   // A recorded pause does not hold the viewer: its own pause does that.
@@ -244,7 +247,8 @@ class ViewerControls {
 
 class Viewer {
  public:
-  Viewer(ReplaySeeker& seeker, ReplayScreen& screen) : seeker_(seeker), screen_(screen), controls_(screen) {}
+  Viewer(ReplaySeeker& seeker, ReplayScreen& screen, ViewerInput& input)
+      : seeker_(seeker), screen_(screen), input_(input), controls_(screen) {}
 
   void run() {
     while (!KScreen::IsQuitRequested()) {
@@ -265,7 +269,9 @@ class Viewer {
   void showFrame(uint32_t frame) {
     frame = std::min(frame, seeker_.length());
     seeker_.seek(frame > 0 ? frame - 1 : 0);
+    input_.showAnswers = false;
     if (frame > 0) seeker_.step();
+    input_.showAnswers = true;
     screen_.redraw();
   }
   void pauseAt(uint32_t frame) {
@@ -330,6 +336,7 @@ class Viewer {
 
   ReplaySeeker& seeker_;
   ReplayScreen& screen_;
+  ViewerInput& input_;
   ViewerControls controls_;
   int slowPictures_ = 0;
 };
@@ -346,7 +353,7 @@ void watchReplay(const Replay& replay) {
     // One quiet pass finds the length and the rounds' ends, and leaves a
     // keyframe every few seconds.
     seeker.scan();
-    Viewer(seeker, screen).run();
+    Viewer(seeker, screen, input).run();
     screen.tearDown();
   }
   controlsSheet().free();
