@@ -80,7 +80,8 @@ void replayMatch(benchmark::State& state) {
 BENCHMARK(replayMatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A full folder of recordings of ten-minute two-player matches (runs of a
-// few frames each side), listed and ordered as pruning and the menu's R do.
+// few frames each side), listed and ordered as pruning, the menu's R and the
+// replays screen as it opens do.
 void listRecordings(benchmark::State& state) {
   const TempFolder folder;
   Replay replay;
