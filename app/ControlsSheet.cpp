@@ -57,6 +57,17 @@ const ControlsSheet::Glyph* ControlsSheet::glyph(unsigned code) const {
   return g.x1 < g.x2 ? &g : nullptr;
 }
 
+void ControlsSheet::fill(int x, int y, int w, int h, float r, float g, float b, float a) {
+  if (!picture_) return;
+  const gfx::Rect& white = gfx::controls::kWhite;
+  KGraphic::SetColor(r, g, b, a);
+  // The middle of the white patch, away from its filtered edges.
+  picture_->StretchAlpha(static_cast<float>(white.x1 + 4), static_cast<float>(white.y1 + 4),
+                         static_cast<float>(white.x2 - 4), static_cast<float>(white.y2 - 4), static_cast<float>(x),
+                         static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h));
+  KGraphic::SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 void ControlsSheet::blit(const gfx::Rect& r, int x, int y, float alpha) {
   if (!picture_) return;
   if (alpha >= 1.0f)

@@ -19,6 +19,8 @@ class ControlsSheet {
   bool loaded() const { return picture_ != nullptr; }
 
   void blit(const gfx::Rect& r, int x, int y, float alpha = 1.0f);
+  // The rectangle (x, y, w, h) of the screen in one colour.
+  void fill(int x, int y, int w, int h, float r, float g, float b, float a);
   // The gold frame around the rectangle (x, y, w, h) of the screen.
   void drawFocusFrame(int x, int y, int w, int h);
   // UTF-8 text centred on centreX, its cells' top at y; false (nothing

@@ -39,7 +39,7 @@ constexpr int32_t kReplayHintX = 12, kReplayHintY = 463, kReplayHintW = 240, kRe
 // The keys and pads over the main menu's buttons, down the screen and then
 // the replay hint: a choice, or kChoiceNone.
 int keyedMainChoice(MenuMove move) {
-  constexpr int kOrder[] = {kChoiceOnePlayer, kChoiceTwoPlayers, kChoiceOptions, kChoiceQuit, kChoiceLastReplay};
+  constexpr int kOrder[] = {kChoiceOnePlayer, kChoiceTwoPlayers, kChoiceOptions, kChoiceQuit, kChoiceReplays};
   const int count = replayHint ? 5 : 4;
   int place = 0;
   while (place < count && kOrder[place] != mainMenuFocus) ++place;
@@ -60,7 +60,7 @@ int keyedMainChoice(MenuMove move) {
 }
 
 void drawMainFocus() {
-  if (mainMenuFocus == kChoiceLastReplay) {
+  if (mainMenuFocus == kChoiceReplays) {
     controlsSheet().drawFocusFrame(kReplayHintX, kReplayHintY - 4, kReplayHintW, kReplayHintH + 4);
     return;
   }
@@ -158,6 +158,10 @@ int mainButtons() {
     pulse(item, hovered || row == mainMenuFocus);
     if (hovered && down) result = row;
   }
+  // The replay hint opens the replays screen.
+  if (slideX == 0 && replayHint && down && mouseX >= kReplayHintX && mouseX <= kReplayHintX + kReplayHintW &&
+      mouseY >= kReplayHintY - 4 && mouseY <= kReplayHintY + kReplayHintH)
+    result = kChoiceReplays;
   if (menuSprites)
     for (int row = kRowOnePlayer; row <= kRowQuit; ++row)
       drawPulsing(*menuSprites, menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
@@ -249,8 +253,9 @@ void openMainChoice(int choice) {
       dispatchMenuChoice(kDispatchOptions);
       resetPulses();
       break;
-    case kChoiceLastReplay:
-      dispatchMenuChoice(kDispatchLastReplay);
+    case kChoiceReplays:
+      dispatchMenuChoice(kDispatchReplays);
+      replayHint = !newestReplay().empty();
       resetPulses();
       break;
     default:

@@ -23,10 +23,11 @@ extern int32_t menuYear;
 
 // The choice codes of mainButtons.
 enum MainChoice { kChoiceOnePlayer = 0, kChoiceTwoPlayers = 1, kChoiceOptions = 2, kChoiceQuit = 3,
-                  kChoiceNone = 4, kChoiceLastReplay = 5 };
+                  kChoiceNone = 4, kChoiceReplays = 5 };
 
-// What the keys and pads point at in the main menu: a MainChoice, the last
-// replay included when there is one.
+// What the keys and pads point at in the main menu: a MainChoice, the replay
+// hint (kChoiceReplays, which opens the replays screen) included when
+// there is a recording.
 extern int mainMenuFocus;
 
 void runMainMenu();

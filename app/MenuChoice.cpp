@@ -3,6 +3,7 @@
 #include "app/MainMenu.h"
 #include "app/MenuSounds.h"
 #include "app/OptionsScreen.h"
+#include "app/ReplayBrowser.h"
 #include "app/ReplayFolder.h"
 #include "app/SettingsFiles.h"
 #include "settings/Prefs.h"
@@ -39,6 +40,10 @@ void dispatchMenuChoice(int code) {
       loadMenuPictures();
       break;
     }
+    case kDispatchReplays:
+      playRolloverSound();
+      runReplayBrowser();
+      break;
     default:
       break;
   }

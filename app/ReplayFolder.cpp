@@ -14,10 +14,10 @@
 #include <memory>
 #include <tuple>
 
-#include "engine/BuildId.h"
 #include "engine/KSystem.h"
 #include "engine/UserFolders.h"
 #include "match/ReplayFile.h"
+#include "match/RulesVersion.h"
 #include "screens/ReplayViewer.h"
 
 namespace {
@@ -96,17 +96,24 @@ std::string freshName(const std::string& folder) {
   return std::string(stamp) + counter + kSuffix;
 }
 
-// A recording's own end time, whichever build made it; 0 when it holds none
-// or cannot be read. False when the file is no recording at all.
-bool recordedEndTime(const std::string& path, uint64_t& endTime) {
-  endTime = 0;
+// A recording's header and its own end time, whichever build made it (the
+// end time 0 when it holds none or cannot be read). False when the file is
+// no recording at all.
+bool readHeader(const std::string& path, RecordingEntry& entry) {
+  entry.endTime = 0;
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!readReplayBytes(path, bytes, error)) return true;
-  Replay replay;
-  const ReplayError result = decodeReplay(bytes.data(), bytes.size(), BuildId(), replay);
-  if (result == ReplayError::notReplay) return false;
-  if (result == ReplayError::none || result == ReplayError::otherBuild) endTime = replay.endTime;
+  if (!readReplayBytes(path, bytes, error)) {
+    entry.error = ReplayError::truncated;
+    return true;
+  }
+  Replay& replay = entry.header;
+  entry.error = decodeReplay(bytes.data(), bytes.size(), rulesVersion(), replay);
+  if (entry.error == ReplayError::notReplay) return false;
+  if (entry.error == ReplayError::none || entry.error == ReplayError::otherBuild) entry.endTime = replay.endTime;
+  for (std::vector<ReplayRun>& runs : replay.runs) std::vector<ReplayRun>().swap(runs);
+  std::vector<uint32_t>().swap(replay.seeds);
+  std::vector<ReplayEvent>().swap(replay.events);
   return true;
 }
 
@@ -138,7 +145,7 @@ std::vector<RecordingEntry> recordingsIn(const std::string& folder) {
     struct stat info;
     // Not through a symbolic link: the game never makes one.
     if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (!recordedEndTime(path, f.entry.endTime)) continue;
+    if (!readHeader(path, f.entry)) continue;
     if (f.entry.endTime == 0) f.entry.endTime = static_cast<uint64_t>(std::max<time_t>(info.st_mtime, 0));
     f.entry.name = name;
     f.entry.kept = f.name.kept;
@@ -168,6 +175,22 @@ std::string newestReplay() {
   const std::string folder = replayFolder();
   const std::vector<RecordingEntry> recordings = recordingsIn(folder);
   return recordings.empty() ? "" : folder + "/" + recordings.back().name;
+}
+
+bool deleteRecording(const std::string& folder, const std::string& name) {
+  RecordingName parsed;
+  if (!parseRecordingName(name, parsed)) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string path = folder + "/" + name;
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) {
+    errno = EPERM;
+    return false;
+  }
+  return unlink(path.c_str()) == 0;
 }
 
 bool setRecordingKept(const std::string& folder, const std::string& name, bool kept) {

@@ -26,10 +26,17 @@ struct RecordingEntry {
   std::string name;
   uint64_t endTime = 0;  // the recording's own, else the file's modification time
   bool kept = false;
+  // What the recording's header tells (the browser lists it); the runs,
+  // seeds and events are left out.
+  Replay header;
+  ReplayError error = ReplayError::none;  // otherBuild: recorded under other rules
 };
 // The game's own recordings in `folder`: regular files named as it names
 // them that hold a recording, oldest first.
 std::vector<RecordingEntry> recordingsIn(const std::string& folder);
+// Removes one of the game's own recordings (a regular file of its names).
+// False, with errno telling why, otherwise.
+bool deleteRecording(const std::string& folder, const std::string& name);
 // Marks a recording kept (never pruned) or not by renaming it. False, with
 // errno telling why, when the file cannot be renamed or its new name is
 // taken.

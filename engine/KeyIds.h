@@ -10,7 +10,8 @@ enum KKey : uint8_t {
   kKeyLeftShift = 5, kKeyRightShift = 6, kKeyReturn = 7,
   kKeyRightControl = 8, kKeyLeftControl = 9,
   kKeyBackspace = 22, kKeyTab = 23, kKeyEscape = 24,
-  kKeyA = 25, kKeyC = 27, kKeyF = 30, kKeyN = 38, kKeyO = 39, kKeyP = 40, kKeyQ = 41, kKeyR = 42, kKeyX = 48, kKeyY = 49, kKeyZ = 50,
-  kKeyAlt = 77,
+  kKeyA = 25, kKeyC = 27, kKeyE = 29, kKeyF = 30, kKeyK = 35, kKeyN = 38, kKeyO = 39, kKeyP = 40, kKeyQ = 41, kKeyR = 42,
+  kKeyX = 48, kKeyY = 49, kKeyZ = 50,
+  kKey0 = 51, kKeyAlt = 77, kKeyComma = 84, kKeyPeriod = 86,
 };
 constexpr int kKeyCount = 93;

@@ -11,6 +11,7 @@ constexpr uint8_t kMagic[4] = {'V', 'S', 'R', 'P'};
 constexpr size_t kMaxBuildId = 64;
 constexpr int kInputBits = 10;
 
+
 class Writer {
  public:
   std::vector<uint8_t> bytes;
@@ -110,6 +111,7 @@ bool validValues(const Replay& r) {
   for (float w : r.water)
     if (!(w >= 0.0f && w <= 100.0f)) return false;
   if (r.frames > kReplayMaxFrames) return false;
+  if (r.roundWins[0] > kReplayMaxWins || r.roundWins[1] > kReplayMaxWins) return false;
   uint32_t last = 0;
   for (const ReplayEvent& e : r.events) {
     if (e.frame < last || e.frame == 0 || e.frame > r.frames + 1) return false;
@@ -152,7 +154,7 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
   Writer w;
   for (uint8_t m : kMagic) w.u8(m);
   // A replay read from an older file writes back as it was read.
-  const uint16_t version = r.version == 1 ? 1 : kReplayVersion;
+  const uint16_t version = r.version >= 1 && r.version < kReplayVersion ? r.version : kReplayVersion;
   w.u16(version);
   const size_t idLength = std::min(r.buildId.size(), kMaxBuildId);
   w.u8(static_cast<uint8_t>(idLength));
@@ -181,6 +183,11 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
     for (const ReplayRun& run : runs) w.varint(static_cast<uint64_t>(run.frames) << kInputBits | run.input.bits);
   }
   if (version >= 2) w.varint(r.endTime);
+  if (version >= 3) {
+    w.u8(r.roundWins[0]);
+    w.u8(r.roundWins[1]);
+    w.varint(static_cast<uint64_t>(r.lastLevel));
+  }
   w.u32(crc32Of(w.bytes.data(), w.bytes.size()));
   return w.bytes;
 }
@@ -237,12 +244,21 @@ ReplayError decodeReplay(const uint8_t* data, size_t size, const std::string& bu
     }
   }
   if (r.version >= 2) r.endTime = in.varint();
+  bool wideLevel = false;
+  if (r.version >= 3) {
+    r.resultKnown = true;
+    r.roundWins[0] = in.u8();
+    r.roundWins[1] = in.u8();
+    const uint64_t level = in.varint();
+    wideLevel = level == 0 || level > static_cast<uint64_t>(kReplayMaxLevel);
+    r.lastLevel = static_cast<int32_t>(wideLevel ? 1 : level);
+  }
   const size_t body = size - in.left();
   const uint32_t stored = in.u32();
   if (in.truncated) return ReplayError::truncated;
   if (in.left() != 0 || stored != crc32Of(data, body)) return ReplayError::checksum;
   if (r.buildId != buildId) return ReplayError::otherBuild;
-  if (wideRun || in.overlong || !validValues(r)) return ReplayError::badValues;
+  if (wideRun || wideLevel || in.overlong || !validValues(r)) return ReplayError::badValues;
   return ReplayError::none;
 }
 

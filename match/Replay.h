@@ -24,8 +24,9 @@ struct ReplayRun {
   BoardInput input;
 };
 
-// Version 2 adds the end time; version 1 files still read, with none.
-constexpr uint16_t kReplayVersion = 2;
+// Version 2 adds the end time, version 3 the result; older files still
+// read, without them.
+constexpr uint16_t kReplayVersion = 3;
 
 struct Replay {
   uint16_t version = kReplayVersion;
@@ -49,7 +50,16 @@ struct Replay {
   // When the match ended, in seconds since 1970 (UTC); 0 when not known.
   // The player's clock may be wrong, so it orders recordings, nothing more.
   uint64_t endTime = 0;
+  // How the match stood when it ended: each side's won rounds against the
+  // last opponent and the ladder level reached. Known from version 3 on.
+  bool resultKnown = false;
+  uint8_t roundWins[2] = {0, 0};
+  int32_t lastLevel = 1;
 };
+
+// Bounds of a result, well past the ladder's end.
+constexpr uint8_t kReplayMaxWins = 9;
+constexpr int32_t kReplayMaxLevel = 99;
 
 // Far beyond any match (a day of play); a file claiming more is refused.
 constexpr uint32_t kReplayMaxFrames = 24u * 3600u * 72u;

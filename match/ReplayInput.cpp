@@ -1,5 +1,7 @@
 #include "match/ReplayInput.h"
 
+#include <algorithm>
+
 #include "board/Board.h"
 #include "match/RulesVersion.h"
 #include "match/MatchValues.h"
@@ -86,58 +88,64 @@ uint32_t RecordingInput::roundSeed(const Board& board, int32_t round) {
   return seed;
 }
 
-void RecordingInput::finish(const MatchState& state) { replay_.scenery = static_cast<uint8_t>(state.sceneIndex); }
+void RecordingInput::finish(const MatchState& state) {
+  replay_.scenery = static_cast<uint8_t>(state.sceneIndex);
+  replay_.resultKnown = true;
+  for (int side = 0; side < 2; ++side)
+    replay_.roundWins[side] = static_cast<uint8_t>(std::clamp<int32_t>(state.board(side).roundWins, 0, kReplayMaxWins));
+  replay_.lastLevel = std::clamp<int32_t>(state.levelNumber, 1, kReplayMaxLevel);
+}
 
 const ReplayEvent* ReplayInput::eventAt(uint32_t frame, ReplayEventKind kind) {
-  if (event_ >= replay_.events.size()) return nullptr;
-  const ReplayEvent& e = replay_.events[event_];
+  if (at_.event >= replay_.events.size()) return nullptr;
+  const ReplayEvent& e = replay_.events[at_.event];
   if (e.frame != frame || e.kind != kind) return nullptr;
-  ++event_;
+  ++at_.event;
   return &e;
 }
 
 bool ReplayInput::escape(MatchScreen&) {
-  if (off_) return true;
-  if (eventAt(played_ + 1, ReplayEventKind::escape)) return true;
-  return played_ >= replay_.frames;
+  if (at_.off) return true;
+  if (eventAt(at_.played + 1, ReplayEventKind::escape)) return true;
+  return at_.played >= replay_.frames;
 }
 
 BoardInput ReplayInput::boardInput(const Board& board) {
   const int side = board.side() == 0 ? 0 : 1;
   const std::vector<ReplayRun>& runs = replay_.runs[side];
-  if (run_[side] >= runs.size()) {
-    off_ = true;
+  if (at_.run[side] >= runs.size()) {
+    at_.off = true;
     return BoardInput();
   }
-  return runs[run_[side]].input;
+  return runs[at_.run[side]].input;
 }
 
 bool ReplayInput::pause(MatchScreen&) {
-  ++played_;
+  ++at_.played;
   for (int side = 0; side < 2; ++side) {
     const std::vector<ReplayRun>& runs = replay_.runs[side];
-    if (run_[side] < runs.size() && ++runLeft_[side] >= runs[run_[side]].frames) {
-      ++run_[side];
-      runLeft_[side] = 0;
+    if (at_.run[side] < runs.size() && ++at_.runLeft[side] >= runs[at_.run[side]].frames) {
+      ++at_.run[side];
+      at_.runLeft[side] = 0;
     }
   }
-  return eventAt(played_, ReplayEventKind::pause) != nullptr;
+  return eventAt(at_.played, ReplayEventKind::pause) != nullptr;
 }
 
 RematchAnswer ReplayInput::rematch(MatchScreen&) {
-  const ReplayEvent* e = eventAt(played_ + 1, ReplayEventKind::rematch);
-  if (!e) off_ = true;
+  const ReplayEvent* e = eventAt(at_.played + 1, ReplayEventKind::rematch);
+  if (!e) at_.off = true;
   return e && e->value == 0 ? RematchAnswer::rematch : RematchAnswer::end;
 }
 
 uint32_t ReplayInput::roundSeed(const Board&, int32_t) {
-  if (seed_ >= replay_.seeds.size()) {
-    off_ = true;
+  if (at_.seed >= replay_.seeds.size()) {
+    at_.off = true;
     return 0;
   }
-  return replay_.seeds[seed_++];
+  return replay_.seeds[at_.seed++];
 }
 
 bool ReplayInput::offTrack() const {
-  return off_ || played_ != replay_.frames || seed_ != replay_.seeds.size() || event_ != replay_.events.size();
+  return at_.off || at_.played != replay_.frames || at_.seed != replay_.seeds.size() || at_.event != replay_.events.size();
 }

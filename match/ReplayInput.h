@@ -27,13 +27,24 @@ class RecordingInput : public MatchInput {
   RematchAnswer rematch(MatchScreen& screen) override;
   uint32_t roundSeed(const Board& board, int32_t round) override;
 
-  // Once the match is over: the scenery it showed.
+  // Once the match is over: the scenery it showed and the result.
   void finish(const MatchState& state);
 
  private:
   MatchInput& players_;
   Replay& replay_;
   BoardInput frame_[2];
+};
+
+// Where a recording's answers stand: a plain value, so a snapshot of a
+// match being watched takes it along.
+struct ReplayCursor {
+  uint32_t played = 0;
+  size_t seed = 0;
+  size_t event = 0;
+  size_t run[2] = {0, 0};
+  uint32_t runLeft[2] = {0, 0};
+  bool off = false;
 };
 
 // Answers the flow from a recording. The match ends where the recording
@@ -49,9 +60,12 @@ class ReplayInput : public MatchInput {
   RematchAnswer rematch(MatchScreen& screen) override;
   uint32_t roundSeed(const Board& board, int32_t round) override;
 
-  uint32_t framesPlayed() const { return played_; }
+  uint32_t framesPlayed() const { return at_.played; }
   // True when the match did not follow the recording to its end.
   bool offTrack() const;
+
+  const ReplayCursor& cursor() const { return at_; }
+  void setCursor(const ReplayCursor& at) { at_ = at; }
 
  protected:
   // The next event of `kind` at `frame`, or null (events are in order).
@@ -59,10 +73,5 @@ class ReplayInput : public MatchInput {
 
  private:
   const Replay& replay_;
-  uint32_t played_ = 0;
-  size_t seed_ = 0;
-  size_t event_ = 0;
-  size_t run_[2] = {0, 0};
-  uint32_t runLeft_[2] = {0, 0};
-  bool off_ = false;
+  ReplayCursor at_;
 };

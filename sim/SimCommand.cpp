@@ -51,6 +51,7 @@ const IntOption kIntOptions[] = {
     {"--matches", 1, 1000000, "1 to 1000000"},
     {"--max-frames", 1, 1000000000, "1 to 1000000000"},
     {"--frames", 0, 100000000, "0 to 100000000"},
+    {"--from", 0, 100000000, "0 to 100000000"},
     {"--host", 1, 65535, "a port, 1 to 65535"},
     {"--input-seed", 0, 4294967295LL, "0 to 4294967295"},
     {"--input-delay", 0, 8, "0 to 8"},
@@ -73,7 +74,8 @@ bool allowed(SimMode mode, const std::string& name) {
       name == "--start-delay")
     return false;
   if (mode == SimMode::scenario) return name == "--frames";
-  if (mode == SimMode::replay) return name == "--trace";
+  if (mode == SimMode::replay) return name == "--trace" || name == "--from";
+  if (name == "--from") return false;
   if (name == "--record") return mode == SimMode::match;
   if (name == "--frames" || (name == "--opponents" && mode != SimMode::ladder)) return false;
   if ((name == "--left" || name == "--right" || name == "--trace") && mode != SimMode::match) return false;
@@ -90,6 +92,7 @@ void store(SimCommand& c, const std::string& name, int64_t v) {
   else if (name == "--matches") c.matches = static_cast<int32_t>(v);
   else if (name == "--max-frames") c.maxFrames = v;
   else if (name == "--frames") c.frames = static_cast<int32_t>(v);
+  else if (name == "--from") c.from = static_cast<int32_t>(v);
   else if (name == "--host") c.hostPort = static_cast<int32_t>(v);
   else if (name == "--input-seed") c.inputSeed = static_cast<uint32_t>(v);
   else if (name == "--input-delay") c.inputDelay = static_cast<int32_t>(v);
@@ -107,7 +110,7 @@ const char* simSynopsis() {
          "       vessa-sim ladder [--rule-set R] [--difficulty D] [--group-size G] [--opponents A,B,...]\n"
          "                        [--seed S] [--matches M] [--max-frames F]\n"
          "       vessa-sim scenario FILE [--frames N]\n"
-         "       vessa-sim replay FILE [--trace FILE]\n"
+         "       vessa-sim replay FILE [--from FRAME] [--trace FILE]\n"
          "       vessa-sim online (--host PORT | --join HOST:PORT) [--input-seed N] [--input-delay D] [--paced]\n"
          "                        [--start-delay MS]\n"
          "                        [--rule-set R] [--difficulty D] [--group-size G] [--seed S]\n"
@@ -132,7 +135,9 @@ const char* simUsage() {
          "  --seed S              seeds the generator at start and every round (default 1)\n"
          "  --matches M           how many matches to play (default 1)\n"
          "  --max-frames F        ends a match that has gone on F frames (default 2000000)\n"
-         "  --trace FILE          writes one line per match frame to FILE\n"
+         "  --trace FILE          writes one line per match frame to FILE; replay: - for standard output,\n"
+         "                        in place of the report\n"
+         "  --from FRAME          replay: the trace from match frame FRAME on (the first is 1)\n"
          "  --record FILE         writes the match's recording to FILE (one match)\n"
          "  --frames N            a scenario's frame count, in place of the file's; synctest: frames to play\n"
          "  --rollback K          synctest: frames rolled back after every frame, 0 to 60 (default 8)\n"
@@ -234,6 +239,10 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
   }
   if (c.mode == SimMode::online && (c.hostPort == 0) == c.join.empty()) {
     error = "online needs one of --host PORT or --join HOST:PORT";
+    return false;
+  }
+  if (c.trace == "-" && c.mode != SimMode::replay) {
+    error = "--trace - (standard output) is for replay only";
     return false;
   }
   if (!c.record.empty() && c.matches != 1) {

@@ -23,6 +23,7 @@ struct SimCommand {
   std::vector<int32_t> opponents{1, 4, 7, 10};
   std::string inputFile;  // scenario or replay file
   std::string record;        // match: the replay file to write
+  int32_t from = 0;  // replay: the first frame traced; 0 and 1 trace them all
   int32_t frames = -1;  // scenario: overrides the file's frame count; synctest: frames to play
   int32_t rollback = 8;  // synctest: frames rolled back after every frame
   // online: host on a port, or join "HOST:PORT"; the seed of this side's

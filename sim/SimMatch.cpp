@@ -51,9 +51,7 @@ class SimScreen : public MatchScreen {
       const std::string line = traceLine(frame_, left_, right_);
       std::fputs(line.c_str(), trace_);
       std::fputc('\n', trace_);
-      if (roundOver)
-        std::fprintf(trace_, "# match %d round %d: %s wins\n", match_ + 1, state_.roundIndex + 1,
-                     left_.hasLost() ? "right" : "left");
+      if (roundOver) traceRoundEnd(trace_, match_, state_);
     }
   }
 
@@ -201,13 +199,19 @@ MatchResult playSimMatch(SimTable& table, const MatchConfig& config, int32_t ind
   result.scores[0] = table.left().score;
   result.scores[1] = table.right().score;
   if (table.state().matchOver) result.winner = table.left().roundWins >= 2 ? 0 : 1;
-  if (trace) {
-    if (result.winner < 0)
-      std::fprintf(trace, "# match %d stopped after %lld frames\n", index + 1,
-                   static_cast<long long>(result.frames));
-    else
-      std::fprintf(trace, "# match %d over: %s wins %d:%d\n", index + 1, result.winner == 0 ? "left" : "right",
-                   table.left().roundWins, table.right().roundWins);
-  }
+  if (trace) traceMatchEnd(trace, index, result, table.state());
   return result;
+}
+
+void traceRoundEnd(FILE* trace, int32_t match, const MatchState& state) {
+  std::fprintf(trace, "# match %d round %d: %s wins\n", match + 1, state.roundIndex + 1,
+               state.left.hasLost() ? "right" : "left");
+}
+
+void traceMatchEnd(FILE* trace, int32_t match, const MatchResult& result, const MatchState& state) {
+  if (result.winner < 0)
+    std::fprintf(trace, "# match %d stopped after %lld frames\n", match + 1, static_cast<long long>(result.frames));
+  else
+    std::fprintf(trace, "# match %d over: %s wins %d:%d\n", match + 1, result.winner == 0 ? "left" : "right",
+                 state.left.roundWins, state.right.roundWins);
 }

@@ -57,6 +57,10 @@ Replay simReplayHeader(const SimCommand& command, int32_t leftOpponent, int32_t 
 MatchResult playSimMatch(SimTable& table, const MatchConfig& config, int32_t index, int64_t maxFrames, FILE* trace,
                          MatchInput& input);
 
+// The trace's comment lines after a round's last frame and after the match.
+void traceRoundEnd(FILE* trace, int32_t match, const MatchState& state);
+void traceMatchEnd(FILE* trace, int32_t match, const MatchResult& result, const MatchState& state);
+
 // One trace line of the frame, without its newline.
 std::string traceLine(int64_t frame, const Board& left, const Board& right);
 // A float as the trace and the scenario print it (%.9g).

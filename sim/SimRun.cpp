@@ -12,6 +12,7 @@
 #include "sim/SyncTest.h"
 #include "match/ReplayInput.h"
 #include "sim/SimMatch.h"
+#include "sim/ReplayTrace.h"
 
 namespace {
 
@@ -69,6 +70,14 @@ int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
   return 0;
 }
 
+namespace {
+int leftRecording(const SimCommand& command, FILE* err, uint32_t played, const Replay& replay) {
+  std::fprintf(err, "vessa-sim: %s: the match left its recording after %u of %u frames\n",
+               command.inputFile.c_str(), played, replay.frames);
+  return kSimBadInput;
+}
+}  // namespace
+
 int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
   Replay replay;
   std::string error;
@@ -77,10 +86,17 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
     return kSimBadInput;
   }
   TraceFile trace;
-  if (!openTrace(command, err, trace)) return kSimBadInput;
+  if (command.trace == "-" ? !openStandardTrace(out, err, trace) : !openTrace(command, err, trace)) return kSimBadInput;
   SimCommand settings;
   settings.difficulty = replay.difficulty;
   applySimSettings(settings);
+  if (command.from > 1 || command.trace == "-") {
+    bool offTrack = false;
+    const MatchResult r = traceReplayFrom(replay, static_cast<uint32_t>(command.from),
+                                          trace ? trace.get() : nullptr, offTrack);
+    if (command.trace != "-") printMatchLine(out, 0, r);
+    return offTrack ? leftRecording(command, err, static_cast<uint32_t>(r.frames), replay) : 0;
+  }
   SimTable table;
   ReplayInput input(replay);
   const Clock::time_point start = Clock::now();
@@ -88,11 +104,7 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
   const double seconds = secondsSince(start);
   printMatchLine(out, 0, r);
   printThroughput(out, r.frames, seconds);
-  if (input.offTrack()) {
-    std::fprintf(err, "vessa-sim: %s: the match left its recording after %u of %u frames\n",
-                 command.inputFile.c_str(), input.framesPlayed(), replay.frames);
-    return kSimBadInput;
-  }
+  if (input.offTrack()) return leftRecording(command, err, input.framesPlayed(), replay);
   return 0;
 }
 

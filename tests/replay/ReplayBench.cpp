@@ -1,6 +1,7 @@
 // What recording costs a frame (the recorder over the players' answers),
-// how fast a recording replays headless, the size of a long recording, and
-// what ordering a full replays folder by end time costs after each match.
+// how fast a recording replays headless, the size of a long recording, what
+// ordering a full replays folder by end time costs after each match, and
+// what a seek to the end of a ten-minute match costs in time and keyframes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "match/MatchInput.h"
 #include "match/ReplayFile.h"
 #include "match/ReplayInput.h"
+#include "match/ReplaySeeker.h"
 #include "sim/SimCommand.h"
 #include "sim/SimMatch.h"
 #include "screens/LocalPlayers.h"
@@ -78,7 +80,8 @@ void replayMatch(benchmark::State& state) {
 BENCHMARK(replayMatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A full folder of recordings of ten-minute two-player matches (runs of a
-// few frames each side), listed and ordered as pruning and the menu's R do.
+// few frames each side), listed and ordered as pruning, the menu's R and the
+// replays screen as it opens do.
 void listRecordings(benchmark::State& state) {
   const TempFolder folder;
   Replay replay;
@@ -98,6 +101,75 @@ void listRecordings(benchmark::State& state) {
   state.counters["file bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(listRecordings)->Unit(benchmark::kMillisecond);
+
+// A frame every 14 ms.
+constexpr double kFramesPerMinute = 60.0 * 1000.0 / 14.0;
+
+// Computer players on both sides who take every rematch until the match
+// has run ten minutes.
+class TenMinutes : public MatchInput {
+ public:
+  bool pause(MatchScreen&) override {
+    ++frames_;
+    return false;
+  }
+  RematchAnswer rematch(MatchScreen&) override {
+    return frames_ < 10 * kFramesPerMinute ? RematchAnswer::rematch : RematchAnswer::end;
+  }
+
+ private:
+  uint32_t frames_ = 0;
+};
+
+const Replay& tenMinuteMatch() {
+  static const Replay replay = [] {
+    SimCommand command;
+    command.ruleSet = 1;
+    command.seed = 23;
+    applySimSettings(command);
+    SimTable table;
+    Replay r = simReplayHeader(command, 4, 7);
+    TenMinutes players;
+    RecordingInput recorder(players, r);
+    runSimMatch(table, command, 0, 4, 7, nullptr, recorder);
+    return r;
+  }();
+  return replay;
+}
+
+// The first pass plays the whole match and leaves its keyframes.
+void seekToEndFirst(benchmark::State& state) {
+  const Replay& replay = tenMinuteMatch();
+  MatchScreen screen;
+  for (auto _ : state) {
+    ReplayInput input(replay);
+    SimTable table;
+    ReplaySeeker seeker(replay, table.state(), input, screen);
+    seeker.scan();
+    state.counters["keyframe KiB/min"] =
+        static_cast<double>(seeker.keyframeBytes()) / 1024.0 / (seeker.length() / kFramesPerMinute);
+    state.counters["minutes"] = seeker.length() / kFramesPerMinute;
+  }
+}
+BENCHMARK(seekToEndFirst)->Unit(benchmark::kMillisecond);
+
+// Later seeks start from the keyframe before their target: the start, then
+// the end.
+void seekToEndAgain(benchmark::State& state) {
+  const Replay& replay = tenMinuteMatch();
+  MatchScreen screen;
+  ReplayInput input(replay);
+  SimTable table;
+  ReplaySeeker seeker(replay, table.state(), input, screen);
+  seeker.scan();
+  for (auto _ : state) {
+    seeker.seek(0);
+    seeker.seek(seeker.length());
+  }
+  if (!seeker.ended()) state.SkipWithError("the seek fell short of the end");
+  state.counters["minutes"] = seeker.length() / kFramesPerMinute;
+}
+BENCHMARK(seekToEndAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -285,6 +285,46 @@ TEST_F(ReplayFolderTest, AKeptMarkIsARenameThatNeverOverwrites) {
   EXPECT_FALSE(setRecordingKept(folder, "1999-my-best.vsr", true));
 }
 
+// The replays screen lists each recording with its header, and deletes
+// only the game's own recordings: never a player's file, a folder or a
+// link that merely carry such a name.
+TEST_F(ReplayFolderTest, TheListingCarriesHeadersAndDeletingTakesOnlyTheGamesOwnFiles) {
+  Replay played = smallReplay(7);
+  played.mode = 2;
+  played.ruleSet = 1;
+  played.resultKnown = true;
+  played.roundWins[1] = 2;
+  ASSERT_TRUE(keepReplay(played));
+  const std::string folder = replayFolder();
+  const std::vector<RecordingEntry> listed = recordingsIn(folder);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].error, ReplayError::none);
+  EXPECT_EQ(listed[0].header.mode, 2);
+  EXPECT_EQ(listed[0].header.ruleSet, 1);
+  EXPECT_EQ(listed[0].header.roundWins[1], 2);
+  EXPECT_EQ(listed[0].header.frames, 7u);
+  EXPECT_TRUE(listed[0].header.runs[0].empty());
+
+  std::ofstream(folder + "/1999-my-best.vsr") << "mine";
+  std::filesystem::create_directory(folder + "/2026-01-01_00-00-00.vsr");
+  std::filesystem::copy_file(folder + "/" + listed[0].name, base + "/outside.vsr");
+  std::filesystem::create_symlink(base + "/outside.vsr", folder + "/2026-01-02_00-00-00.vsr");
+  struct Case {
+    std::string name;
+    bool deleted;
+  } cases[] = {{"1999-my-best.vsr", false},
+               {"2026-01-01_00-00-00.vsr", false},
+               {"2026-01-02_00-00-00.vsr", false},
+               {"../outside.vsr", false},
+               {listed[0].name, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(deleteRecording(folder, c.name), c.deleted) << c.name;
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(folder + "/" + c.name)), !c.deleted) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(base + "/outside.vsr"));
+  EXPECT_TRUE(recordingsIn(folder).empty());
+}
+
 TEST_F(ReplayFolderTest, ARefusedFileGetsOneErrorBoxNamingTheFault) {
   const std::string cut = base + "/cut.vsr";
   std::ofstream(cut) << "VSRP";

@@ -20,6 +20,7 @@
 #include "match/MatchFlow.h"
 #include "match/Replay.h"
 #include "match/ReplayInput.h"
+#include "match/ReplaySeeker.h"
 #include "sim/SimMatch.h"
 #include "screens/LocalPlayers.h"
 #include "match/RulesVersion.h"
@@ -179,12 +180,98 @@ TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
       const std::vector<uint8_t> bytes = encodeReplay(recording);
       Replay read;
       ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), rulesVersion(), read), ReplayError::none);
+      // The result is the match's last standing.
+      EXPECT_TRUE(read.resultKnown);
+      EXPECT_EQ(read.roundWins[0], table.left().roundWins);
+      EXPECT_EQ(read.roundWins[1], table.right().roundWins);
+      EXPECT_EQ(read.lastLevel, table.state().levelNumber);
       bool offTrack = true;
       const std::vector<std::string> replayed = play(read, &offTrack);
       EXPECT_FALSE(offTrack);
       ASSERT_EQ(replayed.size(), trace.size());
       for (size_t f = 0; f < trace.size(); ++f) ASSERT_EQ(replayed[f], trace[f]) << "frame " << f + 1;
     }
+  }
+}
+
+// The trace lines of the running frames a seeker shows, draws counted from
+// the program's generator as the seeker takes it over.
+class SeekTraceScreen : public MatchScreen {
+ public:
+  const ReplaySeeker* seeker = nullptr;
+  std::vector<std::string> lines;
+  void frameSettled(bool) override {
+    std::string line = traceLine(seeker->playedFrames() + 1, seeker->state().left, seeker->state().right);
+    const size_t a = line.find(' ') + 1, b = line.find(' ', a);
+    line.replace(a, b - a, std::to_string(KRandom::DrawCount() - draws_));
+    lines.push_back(line);
+  }
+
+ private:
+  uint64_t draws_ = KRandom::DrawCount();
+};
+
+// Seeking forward and backward, to keyframes and between them, into a
+// countdown, a running round and a closing, to both ends, then playing on
+// gives the match state and the frames of playing the recording from its
+// start.
+TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
+  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
+    SCOPED_TRACE("rule set " + std::to_string(ruleSet));
+    MatchConfig config;
+    config.rules = matchRules(ruleSet);
+    std::vector<std::string> recordedTrace;
+    const Replay recording = record(config, 0, recordedTrace, nullptr);
+    prefs = Prefs();
+
+    KRandom::Seed(5);
+    ReplayInput straightInput(recording);
+    SeekTraceScreen straightScreen;
+    std::vector<uint32_t> checksums{0}, played{0}, roundEnds;
+    std::vector<std::string> straight;
+    {
+      SimTable straightTable;
+      ReplaySeeker seeker(recording, straightTable.state(), straightInput, straightScreen);
+      straightScreen.seeker = &seeker;
+      checksums[0] = matchChecksum(seeker.state());
+      while (seeker.step()) {
+        checksums.push_back(matchChecksum(seeker.state()));
+        played.push_back(seeker.playedFrames());
+      }
+      EXPECT_FALSE(seeker.offTrack());
+      straight = straightScreen.lines;
+      roundEnds = seeker.roundEnds();
+    }
+    ASSERT_EQ(straight, recordedTrace);
+    const uint32_t n = static_cast<uint32_t>(checksums.size() - 1);
+    ASSERT_GE(roundEnds.size(), 3u);
+
+    KRandom::Seed(5);
+    ReplayInput input(recording);
+    SeekTraceScreen screen;
+    SimTable seekTable;
+    ReplaySeeker seeker(recording, seekTable.state(), input, screen);
+    screen.seeker = &seeker;
+    const uint32_t k = ReplaySeeker::kKeyframeInterval;
+    const uint32_t targets[] = {n / 2, 10, roundEnds[1] - 1, roundEnds[0], roundEnds[0] + 40, k, k - 1, 2 * k + 1,
+                                0, n - 5, n / 3, n, roundEnds[1] + 300, 250};
+    for (uint32_t target : targets) {
+      target = std::min(target, n);
+      SCOPED_TRACE("seek to " + std::to_string(target));
+      seeker.seek(target);
+      ASSERT_EQ(seeker.frame(), target);
+      ASSERT_EQ(seeker.playedFrames(), played[target]);
+      ASSERT_EQ(matchChecksum(seeker.state()), checksums[target]);
+      screen.lines.clear();
+      uint32_t steps = 0;
+      while (steps < 400 && seeker.step()) ++steps;
+      ASSERT_EQ(matchChecksum(seeker.state()), checksums[target + steps]);
+      const std::vector<std::string> expected(straight.begin() + played[target],
+                                              straight.begin() + played[target + steps]);
+      ASSERT_EQ(screen.lines, expected);
+    }
+    EXPECT_EQ(seeker.roundEnds(), roundEnds);
+    EXPECT_EQ(seeker.length(), n);
   }
 }
 
@@ -263,6 +350,38 @@ TEST(ReplayFileTest, BothFormatVersionsReadBackWithTheirEndTime) {
     EXPECT_EQ(read.endTime, version == 1 ? 0u : r.endTime);
     EXPECT_EQ(read.runs[1].size(), r.runs[1].size()) << version;
     EXPECT_EQ(encodeReplay(read), bytes) << version;
+  }
+}
+
+// The result the browser lists is written from version 3 on; older
+// recordings read without one, and a result no match can have is refused.
+TEST(ReplayFileTest, TheResultReadsBackFromVersionThreeOn) {
+  struct Case {
+    uint16_t version;
+    uint8_t leftWins;
+    int32_t level;
+    ReplayError expected;
+  };
+  const Case cases[] = {{1, 2, 3, ReplayError::none},
+                        {2, 2, 3, ReplayError::none},
+                        {3, 2, 3, ReplayError::none},
+                        {3, kReplayMaxWins + 1, 3, ReplayError::badValues},
+                        {3, 2, kReplayMaxLevel + 1, ReplayError::badValues}};
+  for (const Case& c : cases) {
+    Replay r = longMatch();
+    r.version = c.version;
+    r.resultKnown = true;
+    r.roundWins[0] = c.leftWins;
+    r.roundWins[1] = 1;
+    r.lastLevel = c.level;
+    const std::vector<uint8_t> bytes = encodeReplay(r);
+    Replay read;
+    ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), c.expected) << c.version;
+    if (c.expected != ReplayError::none) continue;
+    EXPECT_EQ(read.resultKnown, c.version >= 3);
+    EXPECT_EQ(read.roundWins[0], c.version >= 3 ? 2 : 0);
+    EXPECT_EQ(read.roundWins[1], c.version >= 3 ? 1 : 0);
+    EXPECT_EQ(read.lastLevel, c.version >= 3 ? 3 : 1);
   }
 }
 

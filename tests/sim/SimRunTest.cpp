@@ -146,6 +146,33 @@ TEST(SimRunTest, ARecordedMatchReplaysToTheSameTraceAndResult) {
   EXPECT_EQ(c.err, "vessa-sim: " + cut + ": the replay file is truncated\n");
 }
 
+// `replay FILE --from F --trace -` writes on standard output the whole
+// replay's trace from frame F on: the frame lines, the round lines and the
+// match's last line.
+TEST(SimRunTest, AReplayTracesFromAnyFrameAsItsWholeTraceDoes) {
+  const std::string file = tempPath("from.vsr");
+  const std::string whole = tempPath("whole.trace");
+  const SimResult a = runSim("match --rule-set 1 --seed 5 --record " + file + " --trace " + whole);
+  ASSERT_EQ(a.code, 0) << a.err;
+  const std::vector<std::string> all = lines(readFile(whole));
+  // The first frame of the second round.
+  size_t round = 0;
+  while (round < all.size() && all[round].rfind("# match 1 round 1", 0) != 0) ++round;
+  ASSERT_LT(round + 1, all.size());
+  const int64_t frames = std::stoll(all[round - 1]);
+  for (const int64_t from : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{1000}, frames, frames + 1, frames * 2 - 3,
+                             int64_t{50000000}}) {
+    const SimResult r = runSim("replay " + file + " --from " + std::to_string(from) + " --trace -");
+    ASSERT_EQ(r.code, 0) << from << r.err;
+    size_t first = 0;
+    while (first < all.size() && (all[first][0] == '#' || std::stoll(all[first]) < from)) ++first;
+    // Beyond the last frame only the match's last line is left.
+    if (first == all.size()) first = all.size() - 1;
+    const std::vector<std::string> expected(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+    EXPECT_EQ(lines(r.out), expected) << "from " << from;
+  }
+}
+
 TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLineOrTheUsage) {
   const std::string badGrid = tempPath("bad.txt");
   writeFile(badGrid, "rule-set 2\ngrid right\n......\n......\n...q..\n.....\n");
@@ -173,6 +200,8 @@ TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLineOrTheUsage) {
       {"replay " + binary, "not a replay file", false},
       {"replay " + binary + " --seed 4", "option '--seed' does not apply to replay", true},
       {"match --matches 2 --record x.vsr", "--record takes one match", true},
+      {"match --from 3", "option '--from' does not apply to match", true},
+      {"match --trace -", "--trace - (standard output) is for replay only", true},
   };
   for (const auto& c : cases) {
     const SimResult r = runSim(c.args);

@@ -39,6 +39,23 @@ TextStyle buttonLettering(double size) {
   return style;
 }
 
+// The white lettering of the screens' key lines.
+TextStyle tipLettering(double size) {
+  TextStyle style = whiteButton();
+  style.outlineWidth = 2.2;
+  style.shadow = 0.5;
+  style.maxSize = size;
+  return style;
+}
+
+// Fills the current path with the source set and outlines it.
+void fillOutlined(cairo_t* cr, Rgb outline, double width) {
+  cairo_fill_preserve(cr);
+  setColour(cr, outline);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+}
+
 // A plate with a caption, as the menu buttons have.
 void plate(cairo_t* cr, const Rect& r, const std::string& caption, Rgb base, Rgb rim) {
   cairo_save(cr);
@@ -71,6 +88,51 @@ void inkColumns(const Image& image, const Rect& cell, int& x1, int& x2) {
     x1 = cell.x1;
     x2 = cell.x1 + cell.width() / 3;
   }
+}
+
+// The replays screen's title, row plate, kept mark, buttons and lines, and
+// the replay viewer's timeline pieces and key line.
+void drawReplayControls(cairo_t* cr) {
+  screenTitleTab(cr, controls::kReplaysTitle, "REPLAYS");
+  {
+    const Rect& r = controls::kRecordingRow;
+    roundedRect(cr, r.x1 + 1.5, r.y1 + 1.5, r.width() - 3, r.height() - 3, 10);
+    setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0x14406a), 0.88}, {1, hex(0x08203c), 0.88}});
+    fillOutlined(cr, hex(0x6aa8cc), 1.5);
+  }
+  {
+    const Rect& r = controls::kKeptMark;
+    const double cx = r.x1 + r.width() / 2.0, cy = r.y1 + r.height() / 2.0;
+    starPath(cr, cx, cy, 15, 6.5, 5, 0);
+    setVerticalGradient(cr, r.y1 + 3, r.y2 - 3, {{0, hex(0xfff4d0)}, {1, hex(0xffa020)}});
+    fillOutlined(cr, hex(0x3a1a04), 1.5);
+  }
+  const Rgb rim = hex(0xffe08a);
+  plate(cr, controls::kWatch, "Watch", hex(0x1cb04a), rim);
+  plate(cr, controls::kKeep, "Keep", hex(0xd0801a), rim);
+  plate(cr, controls::kUnkeep, "Unkeep", hex(0x5a6a78), rim);
+  plate(cr, controls::kDelete, "Delete", hex(0xb02a2a), rim);
+  plate(cr, controls::kDeleteYes, "Yes, delete", hex(0xb02a2a), rim);
+  plate(cr, controls::kDeleteNo, "No", hex(0x1a8cb8), rim);
+  TextStyle question = goldLabel();
+  question.maxSize = 22;
+  text(cr, controls::kDeleteQuestion, "Delete this recording?", question);
+  {
+    const Rect& r = controls::kWhite;
+    cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
+    setColour(cr, {1, 1, 1});
+    cairo_fill(cr);
+  }
+  {
+    const Rect& r = controls::kTimelineKnob;
+    roundedRect(cr, r.x1 + 3, r.y1 + 2, r.width() - 6, r.height() - 4, 5);
+    setVerticalGradient(cr, r.y1, r.y2, {{0, hex(0xfff4d0)}, {1, hex(0xffb030)}});
+    fillOutlined(cr, hex(0x3a1a04), 1.5);
+  }
+  text(cr, controls::kReplaysHint, "Enter: choose   K: keep   Backspace: delete   Escape: back", tipLettering(18));
+  text(cr, controls::kNoRecordings, "No match recorded yet", tipLettering(18));
+  text(cr, controls::kViewerHint, "Space: pause   Left/Right: 5 s   , .: a frame   Up/Down: speed   0-9, E: jump",
+       tipLettering(16));
 }
 
 }  // namespace
@@ -113,10 +175,7 @@ Image makeControlsSheet(std::string& fontMetrics) {
   plate(cr, controls::kDialogShown, "Start-up dialog: shown", teal, rim);
   plate(cr, controls::kDialogSkipped, "Start-up dialog: skipped", hex(0x5a6a78), rim);
 
-  TextStyle tip = whiteButton();
-  tip.outlineWidth = 2.2;
-  tip.shadow = 0.5;
-  tip.maxSize = 20;
+  const TextStyle tip = tipLettering(20);
   text(cr, controls::kPressPrompt, "Press a key or a pad button", tip);
   text(cr, controls::kHint, "Enter: change   Backspace: clear   Escape: back", tip);
   TextStyle warn = goldLabel();
@@ -124,6 +183,8 @@ Image makeControlsSheet(std::string& fontMetrics) {
   warn.bottom = hex(0xff4030);
   warn.maxSize = 20;
   text(cr, controls::kClashWarning, "Key used twice!", warn);
+
+  drawReplayControls(cr);
 
   fontMetrics = "# code x1 x2: the columns of each glyph in controls.tga\n";
   for (int i = 0; i < controls::kGlyphsPerRow * controls::kGlyphRows; ++i) {

@@ -104,7 +104,7 @@ void drawSmallDigits(cairo_t* cr) {
   }
   TextStyle hint = s;
   hint.align = 0;
-  text(cr, crops::kReplayHint, "R: watch the last match again", hint);
+  text(cr, crops::kReplayHint, "Replays   R: the last match", hint);
   // The corner line reads "© Vessa 2026" in one size: the game sets the
   // year's digits from x 570, a space after this label's right end.
   TextStyle corner = hint;

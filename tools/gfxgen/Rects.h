@@ -144,11 +144,30 @@ constexpr Rect kDialogSkipped{266, 278, 526, 306, "dialog skipped"};
 constexpr Rect kPressPrompt{530, 278, 900, 306, "press"};
 constexpr Rect kClashWarning{2, 312, 250, 340, "clash"};
 constexpr Rect kHint{254, 312, 700, 340, "hint"};
+// The replays screen and the replay viewer's controls.
+constexpr Rect kReplaysTitle{2, 346, 226, 374, "replays title"};
+constexpr Rect kRecordingRow{2, 378, 602, 414, "recording row"};
+constexpr Rect kKeptMark{606, 378, 640, 414, "kept mark"};
+constexpr Rect kWatch{644, 378, 774, 406, "watch"};
+constexpr Rect kKeep{778, 378, 908, 406, "keep"};
+constexpr Rect kUnkeep{2, 418, 132, 446, "unkeep"};
+constexpr Rect kDelete{136, 418, 266, 446, "delete"};
+constexpr Rect kDeleteYes{270, 418, 430, 446, "delete yes"};
+constexpr Rect kDeleteNo{434, 418, 534, 446, "delete no"};
+constexpr Rect kDeleteQuestion{538, 418, 898, 446, "delete question"};
+constexpr Rect kWhite{906, 418, 922, 434, "white"};
+constexpr Rect kTimelineKnob{926, 418, 946, 446, "timeline knob"};
+constexpr Rect kReplaysHint{2, 450, 640, 478, "replays hint"};
+constexpr Rect kNoRecordings{644, 450, 1022, 478, "no recordings"};
+constexpr Rect kViewerHint{2, 482, 640, 510, "viewer hint"};
 
 inline std::vector<Rect> all() {
   std::vector<Rect> v{kTitle,        kKeysHeader,    kPadHeader,    kKeyPlate,      kClashPlate,
                       kFocusFrame,   kReset,         kControlsButton, kDialogShown, kDialogSkipped,
-                      kPressPrompt,  kClashWarning,  kHint};
+                      kPressPrompt,  kClashWarning,  kHint,
+                      kReplaysTitle, kRecordingRow,  kKeptMark,     kWatch,         kKeep,
+                      kUnkeep,       kDelete,        kDeleteYes,    kDeleteNo,      kDeleteQuestion,
+                      kWhite,        kTimelineKnob,  kReplaysHint,  kNoRecordings,  kViewerHint};
   v.insert(v.end(), kSeatTabs.begin(), kSeatTabs.end());
   v.insert(v.end(), kActions.begin(), kActions.end());
   return v;
