@@ -24,7 +24,7 @@ Board::Board(PieceQueue& queue, int side) : cpu(*this), queue_(queue), side_(sid
   markAlpha = 0.0f;
   markAlphaStep = 0.02f;
   controlMode = 1;
-  ruleSet = 0;
+  ruleSet = RuleSet::pairs;
   blacksSounded = false;
   turnHeld = false;
   soundsPlayed_.reserve(64);

@@ -46,7 +46,7 @@ struct BoardState {
   float chainFlashStep = 0.0f;
   float bigChainFlashAlpha = 0.0f;
   float bigChainFlashStep = 0.0f;
-  uint8_t ruleSet = 0;
+  RuleSet ruleSet = RuleSet::pairs;
   int32_t difficulty = 0;
   int32_t minGroupRuleSet1 = 2;
   int32_t minGroupRuleSet2 = 4;
@@ -90,7 +90,7 @@ class Board : public BoardState {
   // Seeds the generator (see setRoundSeedSource), resets, starts the CPU.
   void startRound(const LevelTable& table);
   void startRound(const LevelTable& table, uint32_t seed);
-  void setRuleSet(uint8_t r) { ruleSet = r; }
+  void setRuleSet(RuleSet r) { ruleSet = r; }
   void setRules(const MatchRules& rules);
   MatchRules rules() const { return {ruleSet, difficulty, minGroupRuleSet1, minGroupRuleSet2}; }
   void setControlMode(uint8_t mode) { controlMode = mode; }

@@ -146,12 +146,9 @@ MatchInput& computerPlayers() {
 
 MatchRules simRules(const SimCommand& command) {
   MatchRules rules;
-  rules.ruleSet = static_cast<uint8_t>(command.ruleSet);
+  rules.ruleSet = command.ruleSet;
   rules.difficulty = command.difficulty;
-  if (command.groupSize != 0) {
-    if (command.ruleSet == 1) rules.minGroupRuleSet1 = command.groupSize;
-    if (command.ruleSet == 2) rules.minGroupRuleSet2 = command.groupSize;
-  }
+  if (command.groupSize != 0) rules.setGroupSize(command.groupSize);
   return rules;
 }
 

@@ -104,7 +104,7 @@ int runLadderMode(const SimCommand& command, FILE* out, FILE*) {
   const Clock::time_point start = Clock::now();
   const int32_t groupSize = simRules(command).groupSize();
   std::fprintf(out, "ladder: rule set %d, difficulty %d, group size %d, %d matches per pairing, seed %u\n",
-               command.ruleSet, command.difficulty, command.ruleSet == 0 ? 0 : groupSize, command.matches,
+               ruleSetNumber(command.ruleSet), command.difficulty, groupSize, command.matches,
                command.seed);
   std::fprintf(out, "win rate of the left opponent (row) against the right one (column)\n");
   std::fprintf(out, "%10s", "left\\right");
@@ -145,7 +145,7 @@ int runSyncTestMode(const SimCommand& command, FILE* out, FILE* err) {
     return kSimMatchStopped;
   }
   std::fprintf(out, "synctest: rule set %d, %lld frames, each rolled back %d frames: the same every time\n",
-               command.ruleSet, static_cast<long long>(frames), settings.rollback);
+               ruleSetNumber(command.ruleSet), static_cast<long long>(frames), settings.rollback);
   return 0;
 }
 

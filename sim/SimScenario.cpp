@@ -60,7 +60,7 @@ class ScenarioScreen : public MatchScreen {
   std::string report_;
 };
 
-void placeGrid(const std::string& text, uint8_t ruleSet, Grid& grid) {
+void placeGrid(const std::string& text, RuleSet ruleSet, Grid& grid) {
   if (!text.empty()) gridFromText(text, ruleSet, grid);
 }
 
@@ -117,12 +117,9 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
   }
 
   MatchRules rules;
-  rules.ruleSet = static_cast<uint8_t>(s.ruleSet);
+  rules.ruleSet = *s.ruleSet;
   rules.difficulty = s.difficulty;
-  if (s.groupSize != 0) {
-    if (s.ruleSet == 1) rules.minGroupRuleSet1 = s.groupSize;
-    if (s.ruleSet == 2) rules.minGroupRuleSet2 = s.groupSize;
-  }
+  if (s.groupSize != 0) rules.setGroupSize(s.groupSize);
   KRandom::Seed(s.seed);
   scenarioSeed = s.seed;
   Board::setRoundSeedSource(scenarioRoundSeed);
@@ -132,7 +129,7 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
   MatchFlow flow(table.state(), screen, input);
   LevelTable levelTable;
   buildLevelTable(levelTable);
-  const uint8_t ruleSet = rules.ruleSet;
+  const RuleSet ruleSet = rules.ruleSet;
   Board* boards[2] = {&table.left(), &table.right()};
   for (int side = 0; side < 2; ++side) {
     Board& b = *boards[side];

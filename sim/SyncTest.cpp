@@ -157,8 +157,8 @@ void hashMatch(Fnv64& hash, const MatchConfig& config, uint32_t seed, MatchInput
 
 std::string computeRulesFingerprint() {
   Fnv64 hash;
-  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
-    const uint32_t seed = 500u + ruleSet;
+  for (const RuleSet ruleSet : kRuleSets) {
+    const uint32_t seed = 500u + ruleSetNumber(ruleSet);
     // The computer on both sides: two opponents of the ladder at the
     // hardest difficulty.
     MatchConfig cpus;

@@ -30,12 +30,12 @@ constexpr int kFramesPerPosition = 60;
 void setUpPosition(Board& left, Board& right, PieceQueue& queue, const LevelTable& table) {
   queue.clear();
   for (Board* b : {&left, &right}) {
-    b->setRuleSet(2);
+    b->setRuleSet(RuleSet::groups);
     b->startRound(table);
     b->setWaterSetting(0.0f);
   }
-  gridFromText(kChainingGrid, 2, left.grid);
-  gridFromText(kStackGrid, 2, right.grid);
+  gridFromText(kChainingGrid, RuleSet::groups, left.grid);
+  gridFromText(kStackGrid, RuleSet::groups, right.grid);
   right.sendAttack(6);  // already waiting when the chain starts
 }
 

@@ -57,7 +57,7 @@ class BoardTest : public ::testing::Test {
     prefs = Prefs{};
     gamepadEnabled = 0;
     Board::setRoundSeedSource(fixedSeed);
-    startMatch(0);
+    startMatch(RuleSet::pairs);
   }
   void TearDown() override {
     KControls::SetBackend(nullptr);
@@ -66,7 +66,7 @@ class BoardTest : public ::testing::Test {
 
   // The match's set-up for a one-player game: the left Board has the arrow
   // keys and space, the right one is steered by the computer.
-  void startMatch(uint8_t ruleSet) {
+  void startMatch(RuleSet ruleSet) {
     queue.clear();
     for (Board* b : {&left, &right}) {
       b->setRuleSet(ruleSet);

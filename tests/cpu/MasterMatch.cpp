@@ -83,7 +83,7 @@ TimedMatch playOnce(SimTable& table, int ruleSet, int32_t left, int32_t right, i
   MatchFlow flow(table.state(), watch, computerPlayers());
   MatchConfig config;
   config.mode = twoPlayers;
-  config.rules.ruleSet = static_cast<uint8_t>(ruleSet);
+  config.rules.ruleSet = static_cast<RuleSet>(ruleSet);
   config.rules.difficulty = runDifficulty;
   config.computerOnBothSides = true;
   config.opponents[0] = left;

@@ -46,7 +46,7 @@ void BM_MatchFrame(benchmark::State& state) {
   GameMatchScreen matchScreen(match, boardSounds);
   MatchFlow flow(match, matchScreen, localPlayers());
   MatchConfig config;
-  config.rules = matchRules(static_cast<uint8_t>(state.range(0)));
+  config.rules = matchRules(static_cast<RuleSet>(state.range(0)));
   config.computerOnBothSides = true;
   flow.setUpMatch(config);
   flow.runRoundStart();

@@ -11,7 +11,7 @@ namespace {
 struct BenchMatch {
   explicit BenchMatch(int ruleSet) : flow(table.state(), screen, computerPlayers()) {
     SimCommand command;
-    command.ruleSet = ruleSet;
+    command.ruleSet = static_cast<RuleSet>(ruleSet);
     command.seed = 7;
     applySimSettings(command);
     MatchConfig config;

@@ -59,7 +59,7 @@ BENCHMARK(recordFrame);
 // A recorded computer match of each rule set, replayed: frames per second.
 void replayMatch(benchmark::State& state) {
   SimCommand command;
-  command.ruleSet = static_cast<int32_t>(state.range(0));
+  command.ruleSet = static_cast<RuleSet>(state.range(0));
   command.difficulty = 2;
   command.seed = 11;
   applySimSettings(command);

@@ -159,9 +159,9 @@ TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
     int32_t mode;
     int escapeAfter;
   } cases[] = {{vsComputer, 0}, {twoPlayers, 400}};
-  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
+  for (const RuleSet ruleSet : kRuleSets) {
     for (const Case& c : cases) {
-      SCOPED_TRACE("rule set " + std::to_string(ruleSet) + " mode " + std::to_string(c.mode));
+      SCOPED_TRACE("rule set " + std::to_string(ruleSetNumber(ruleSet)) + " mode " + std::to_string(c.mode));
       MatchConfig config;
       config.mode = c.mode;
       config.rules = matchRules(ruleSet);
@@ -198,7 +198,7 @@ TEST_F(ReplayTest, OneChangedInputChangesTheMatchAndOtherRulesLeaveTheRecording)
   Replay changed = recording;
   for (ReplayRun& run : changed.runs[0]) run.input.bits ^= BoardInput::kLeft;
   EXPECT_NE(play(changed, &offTrack), trace);
-  recording.ruleSet = 1;  // as if the rules had changed under the file
+  recording.ruleSet = RuleSet::water;  // as if the rules had changed under the file
   play(recording, &offTrack);
   EXPECT_TRUE(offTrack);
 }

@@ -95,14 +95,14 @@ std::string playAll() {
   std::string out;
   SimTable table;
   for (int32_t mode : {vsComputer, twoPlayers}) {
-    for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
+    for (const RuleSet ruleSet : kRuleSets) {
       for (uint8_t gamepad : {0, 1}) {
         prefs = Prefs();
         prefs.difficulty = 1;
         gamepadEnabled = gamepad;
-        runSeed = 1000u * ruleSet + 100u * gamepad + static_cast<uint32_t>(mode);
+        runSeed = 1000u * ruleSetNumber(ruleSet) + 100u * gamepad + static_cast<uint32_t>(mode);
         Board::setRoundSeedSource(scriptSeed);
-        out += "# mode " + std::to_string(mode) + " rule set " + std::to_string(ruleSet) + " gamepad " +
+        out += "# mode " + std::to_string(mode) + " rule set " + std::to_string(ruleSetNumber(ruleSet)) + " gamepad " +
                std::to_string(gamepad) + "\n";
         ScriptedPlayers players(table.left(), table.right(), runSeed, out);
         players.input_.joystickPresent[0] = players.input_.joystickPresent[1] = true;
