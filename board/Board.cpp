@@ -5,8 +5,6 @@
 
 namespace {
 
-Board::RoundSeedSource roundSeedSource = nullptr;
-
 struct KeySet {
   uint8_t turn, left, right, drop, turnAlt;
 };
@@ -35,8 +33,6 @@ void Board::copyStateFrom(const Board& other) {
   static_cast<CpuState&>(cpu) = other.cpu;
   soundsPlayed_ = other.soundsPlayed_;
 }
-
-void Board::setRoundSeedSource(RoundSeedSource source) { roundSeedSource = source; }
 
 void Board::reset() {
   roundPoints = 0;
@@ -78,12 +74,6 @@ void Board::reset() {
   wavePhaseB = static_cast<float>(randomMod(628)) / 100.0f;
   waterSurface.fill(0.0f);
 }
-
-uint32_t Board::nextRoundSeed(const Board& board, int32_t round) {
-  return roundSeedSource ? roundSeedSource(board, round) : 0;
-}
-
-void Board::startRound(const LevelTable& table) { startRound(table, nextRoundSeed(*this, 0)); }
 
 void Board::startRound(const LevelTable& table, uint32_t seed) {
   KRandom::Seed(seed);

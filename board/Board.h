@@ -87,8 +87,8 @@ class Board : public BoardState {
 
   // --- Configuration, scores and rounds ---
   void reset();
-  // Seeds the generator (see setRoundSeedSource), resets, starts the CPU.
-  void startRound(const LevelTable& table);
+  // Seeds the generator with the round's seed (the match's input gives
+  // it), resets, starts the CPU.
   void startRound(const LevelTable& table, uint32_t seed);
   void setRuleSet(RuleSet r) { ruleSet = r; }
   void setRules(const MatchRules& rules);
@@ -105,15 +105,6 @@ class Board : public BoardState {
   void setLost() { lost = true; }
   int side() const { return side_; }
   PieceQueue& queue() { return queue_; }
-
-  // Where each round's seed comes from when the match's input gives none of
-  // its own: the game takes the millisecond clock, the headless simulator
-  // and the tests seed each Board round themselves.
-  using RoundSeedSource = uint32_t (*)(const Board&, int32_t round);
-  static void setRoundSeedSource(RoundSeedSource source);  // nullptr: seed 0
-  // The seed the source gives for the Board's round `round` of the match
-  // (from 0).
-  static uint32_t nextRoundSeed(const Board& board, int32_t round);
 
   // --- Falling pair ---
   // One frame of the pair: a human Board steers with `in`, the computer's

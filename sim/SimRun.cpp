@@ -52,7 +52,8 @@ int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
   const Clock::time_point start = Clock::now();
   for (int32_t m = 0; m < command.matches; ++m) {
     Replay replay = simReplayHeader(command, command.left, command.right);
-    RecordingInput recorder(computerPlayers(), replay);
+    MatchInput computer(simRoundSeeds(command.seed, m));
+    RecordingInput recorder(computer, replay);
     const MatchResult r = runSimMatch(table, command, m, command.left, command.right, trace.get(), recorder);
     recorder.finish(table.state());
     frames += r.frames;

@@ -14,9 +14,6 @@
 
 namespace {
 
-uint32_t scenarioSeed = 0;
-uint32_t scenarioRoundSeed(const Board& board, int32_t) { return scenarioSeed + static_cast<uint32_t>(board.side()); }
-
 std::string report(int32_t framesRun, bool roundOver, const Board& left, const Board& right) {
   std::string out = "frames " + std::to_string(framesRun) + "\n";
   if (roundOver) out += "# the round ended on this frame\n";
@@ -67,7 +64,10 @@ void placeGrid(const std::string& text, RuleSet ruleSet, Grid& grid) {
 // The scenario's keys held on each side in the frame being played.
 class ScenarioInput : public MatchInput {
  public:
-  explicit ScenarioInput(const Scenario& s) : scenario_(s) {}
+  // Each Board round is seeded from the scenario's seed and the side.
+  explicit ScenarioInput(const Scenario& s)
+      : MatchInput([&s](const Board& board, int32_t) { return s.seed + static_cast<uint32_t>(board.side()); }),
+        scenario_(s) {}
   int32_t frame = 0;
 
   BoardInput boardInput(const Board& board) override {
@@ -121,8 +121,6 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
   rules.difficulty = s.difficulty;
   if (s.groupSize != 0) rules.setGroupSize(s.groupSize);
   KRandom::Seed(s.seed);
-  scenarioSeed = s.seed;
-  Board::setRoundSeedSource(scenarioRoundSeed);
   SimTable table;
   ScenarioScreen screen(table.left(), table.right());
   ScenarioInput input(s);
@@ -136,7 +134,7 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
     screen.selectSide(side);
     b.setRules(rules);
     b.cpu.skill.opponent = s.sides[side].opponent;
-    b.startRound(levelTable);
+    b.startRound(levelTable, input.roundSeed(b, 0));
     b.setWaterSetting(s.sides[side].water);
     b.setKeys(side == 0 ? 2 : 1, twoPlayers);
     b.setControlMode(s.sides[side].computer ? 0 : 1);

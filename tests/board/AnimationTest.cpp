@@ -153,7 +153,7 @@ std::string randomMatch(RuleSet ruleSet, uint32_t seed, int frames) {
     queue.clear();
     for (Board* b : {&left, &right}) {
       b->setRuleSet(ruleSet);
-      b->startRound(table);
+      b->startRound(table, fixedSeed(*b, 0));
       b->setWaterSetting(0.0f);
     }
   };
@@ -205,11 +205,9 @@ std::string randomMatch(RuleSet ruleSet, uint32_t seed, int frames) {
 }  // namespace
 
 TEST(BoardRandomPlayTest, RandomKeysStayInsideTheGridAndReplayFromTheSeed) {
-  Board::setRoundSeedSource(fixedSeed);
   for (const RuleSet ruleSet : kRuleSets) {
     const std::string first = randomMatch(ruleSet, 7, 6000);
     EXPECT_EQ(first, randomMatch(ruleSet, 7, 6000)) << ruleSetNumber(ruleSet);
   }
-  Board::setRoundSeedSource(nullptr);
   prefs = Prefs{};
 }

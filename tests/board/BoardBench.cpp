@@ -31,7 +31,7 @@ void setUpPosition(Board& left, Board& right, PieceQueue& queue, const LevelTabl
   queue.clear();
   for (Board* b : {&left, &right}) {
     b->setRuleSet(RuleSet::groups);
-    b->startRound(table);
+    b->startRound(table, benchSeed(*b, 0));
     b->setWaterSetting(0.0f);
   }
   gridFromText(kChainingGrid, RuleSet::groups, left.grid);
@@ -42,7 +42,6 @@ void setUpPosition(Board& left, Board& right, PieceQueue& queue, const LevelTabl
 void BM_BothBoardsFrameMidChain(benchmark::State& state) {
   KScriptedInput input;
   KControls::SetBackend(&input);
-  Board::setRoundSeedSource(benchSeed);
   PieceQueue queue;
   Board left(queue, 0), right(queue, 1);
   left.difficulty = right.difficulty = 2;
@@ -69,7 +68,6 @@ void BM_BothBoardsFrameMidChain(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(left.score + right.score);
   KControls::SetBackend(nullptr);
-  Board::setRoundSeedSource(nullptr);
 }
 BENCHMARK(BM_BothBoardsFrameMidChain);
 

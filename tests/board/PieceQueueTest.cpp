@@ -65,7 +65,7 @@ TEST_F(BoardTest, ResetDrawsTwicePerCellThenTheWavePhases) {
 }
 
 TEST_F(BoardTest, RoundStartUsesTheRoundSeedOfEachSide) {
-  left.startRound(table);
+  left.startRound(table, fixedSeed(left, 0));
   const int colourLeft = left.grid[5].colour;
   KRandom::Seed(fixedSeed(left, 0));
   left.reset();

@@ -26,10 +26,6 @@ class CpuPlayerTest : public ::testing::Test {
   void SetUp() override {
     left.cpu.skill.opponent = right.cpu.skill.opponent = 1;
     buildLevelTable(table);
-    Board::setRoundSeedSource(fixedSeed);
-  }
-  void TearDown() override {
-    Board::setRoundSeedSource(nullptr);
   }
 
   // A match of two computer Boards in one rule set, as the match sets it up.
@@ -39,7 +35,7 @@ class CpuPlayerTest : public ::testing::Test {
       b->setRuleSet(ruleSet);
       b->difficulty = difficulty;
       b->reset();
-      b->startRound(table);
+      b->startRound(table, fixedSeed(*b, 0));
       b->setWaterSetting(0.0f);
       b->setControlMode(0);
     }

@@ -259,7 +259,6 @@ TEST(MasterMatch, TheSameMatchTwiceGivesTheSameTrace) {
     EXPECT_GT(first.size(), 1000u);
     EXPECT_EQ(traceOf(ruleSet), first) << "rule set " << ruleSetNumber(ruleSet);
   }
-  Board::setRoundSeedSource(nullptr);
 }
 
 }  // namespace

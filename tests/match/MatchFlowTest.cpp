@@ -69,11 +69,7 @@ class RecordingScreen : public MatchScreen {
 
 class MatchFlowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    prefs = Prefs();
-    Board::setRoundSeedSource(fixedSeed);
-  }
-  void TearDown() override { Board::setRoundSeedSource(nullptr); }
+  void SetUp() override { prefs = Prefs(); }
 
   // The match set up and, unless asked not to, counted down.
   void setUp(int32_t mode, RuleSet ruleSet, bool countDown = true) {
@@ -97,7 +93,7 @@ class MatchFlowTest : public ::testing::Test {
   Board& left = state.left;
   Board& right = state.right;
   RecordingScreen screen{state};
-  MatchInput players;
+  MatchInput players{fixedSeed};
   MatchFlow flow{state, screen, players};
 };
 

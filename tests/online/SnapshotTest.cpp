@@ -35,7 +35,8 @@ TEST(MatchSnapshot, RestoredMatchRunsTheSameFramesInEveryRuleSet) {
     applySimSettings(command);
     SimTable table;
     MatchScreen screen;
-    MatchFlow flow(table.state(), screen, computerPlayers());
+    MatchInput computer(simRoundSeeds(command.seed, 0));
+    MatchFlow flow(table.state(), screen, computer);
     MatchConfig config;
     config.mode = twoPlayers;
     config.rules = simRules(command);

@@ -65,7 +65,8 @@ void replayMatch(benchmark::State& state) {
   applySimSettings(command);
   SimTable table;
   Replay replay = simReplayHeader(command, 4, 7);
-  RecordingInput recorder(localPlayers(), replay);
+  LocalPlayers players(simRoundSeeds(command.seed, 0));
+  RecordingInput recorder(players, replay);
   runSimMatch(table, command, 0, 4, 7, nullptr, recorder);
   int64_t frames = 0;
   for (auto _ : state) {

@@ -103,18 +103,17 @@ class ReplayTest : public ::testing::Test {
     KControls::SetBackend(&keys);
     KControls::CaptureJoystick(0);
     KControls::CaptureJoystick(1);
-    Board::setRoundSeedSource(roundSeed);
   }
   void TearDown() override {
     KControls::SetBackend(nullptr);
-    Board::setRoundSeedSource(nullptr);
     gamepadEnabled = 0;
   }
 
   // Plays the scripted match and returns its recording.
   Replay record(const MatchConfig& config, int escapeAfter, std::vector<std::string>& trace, TraceScreen** out) {
     Replay replay = replayHeader(config);
-    RecordingInput recorder(localPlayers(), replay);
+    LocalPlayers players(roundSeed);
+    RecordingInput recorder(players, replay);
     recorded = std::make_unique<TraceScreen>(table.left(), table.right(), &keys, escapeAfter);
     MatchFlow flow(table.state(), *recorded, recorder);
     flow.setUpMatch(config);
