@@ -17,6 +17,7 @@
 #include "engine/KControls.h"
 #include "engine/KRandom.h"
 #include "engine/KScriptedInput.h"
+#include "engine/KSystem.h"
 #include "match/MatchFlow.h"
 #include "match/Replay.h"
 #include "match/ReplayInput.h"
@@ -235,6 +236,24 @@ std::vector<uint8_t> withChecksum(std::vector<uint8_t> bytes) {
   const uint32_t crc = crc32Of(bytes.data(), bytes.size() - 4);
   for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
   return bytes;
+}
+
+// No two games at the keyboard deal the same pairs: each round's seed is
+// the clock's, and the recording keeps it.
+TEST(LocalPlayersTest, EachRoundIsSeededFromTheClockAndRecorded) {
+  static uint32_t now = 0;
+  KClock::SetSource([] { return now; });
+  PieceQueue queue;
+  Board left(queue, 0), right(queue, 1);
+  LocalPlayers players;
+  Replay replay;
+  RecordingInput recorder(players, replay);
+  now = 51234;
+  EXPECT_EQ(recorder.roundSeed(left, 0), 51234u);
+  now = 98765;
+  EXPECT_EQ(recorder.roundSeed(right, 1), 98765u);
+  EXPECT_EQ(replay.seeds, (std::vector<uint32_t>{51234u, 98765u}));
+  KClock::SetSource(nullptr);
 }
 
 TEST(ReplayFileTest, TenMinutesOfTwoPlayersTakeAFewKilobytesAndReadBackWhole) {
