@@ -7,6 +7,7 @@
 #include "app/MenuSounds.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
+#include "match/MatchValues.h"
 #include "screens/ArtBlit.h"
 #include "settings/Prefs.h"
 
@@ -63,6 +64,8 @@ void drawChoice(const Button& b, bool chosen) {
 
 int32_t validGroupSize(int32_t size) { return size < 2 || size > 5 ? kMinGroupSize : size; }
 
+RuleSet chosenRules() { return ruleSetForGameType(menuGameType); }
+
 void startSlideOut() {
   backVel = -5;
   backX -= 5;
@@ -83,7 +86,7 @@ void stepSetupChoice(int step) {
   } else if (gameSetup.focus == kSetupDifficulty) {
     prefs.difficulty = (prefs.difficulty + step + 3) % 3;
   } else if (gameSetup.focus == kSetupGroupSize) {
-    int32_t& size = menuGameType == 0 ? prefs.minGroupRuleSet2 : prefs.minGroupRuleSet1;
+    int32_t& size = chosenRules() == RuleSet::groups ? prefs.minGroupRuleSet2 : prefs.minGroupRuleSet1;
     size = (validGroupSize(size) - kMinGroupSize + step + 4) % 4 + kMinGroupSize;
   } else {
     return;
@@ -94,13 +97,13 @@ void stepSetupChoice(int step) {
 // Up and down, skipping the group size where the game type has none.
 void stepSetupFocus(int step) {
   stepFocus(gameSetup.focus, 5, step);
-  if (gameSetup.focus == kSetupGroupSize && menuGameType == 1) gameSetup.focus += step;
+  if (gameSetup.focus == kSetupGroupSize && chosenRules() == RuleSet::pairs) gameSetup.focus += step;
 }
 
 // The keys and pads: 1 to play, -1 to go back, 0 otherwise.
 int setupKeys() {
   if (slideX != 0 || gameSetup.started) return 0;
-  if (gameSetup.focus == kSetupGroupSize && menuGameType == 1) gameSetup.focus = kSetupDifficulty;
+  if (gameSetup.focus == kSetupGroupSize && chosenRules() == RuleSet::pairs) gameSetup.focus = kSetupDifficulty;
   switch (menuNavigator().poll()) {
     case MenuMove::up: stepSetupFocus(-1); break;
     case MenuMove::down: stepSetupFocus(1); break;
@@ -165,12 +168,12 @@ void difficultyChooser() {
 }
 
 void groupSizeChooser() {
-  if (menuGameType == 1) return;
+  if (chosenRules() == RuleSet::pairs) return;
   Mouse mouse;
   // Game type 0 plays rule set 2 and game type 2 rule set 1.
   int32_t w0 = validGroupSize(prefs.minGroupRuleSet2);
   int32_t w2 = validGroupSize(prefs.minGroupRuleSet1);
-  int32_t& current = menuGameType == 0 ? w0 : w2;
+  int32_t& current = chosenRules() == RuleSet::groups ? w0 : w2;
   for (int k = 0; k < 4; ++k) {
     const Button& b = kGroupSizeButtons[k];
     if (!mouse.down && gameSetup.groupSizeLatch && b.isOver(mouse.x, mouse.y) && current != k + kMinGroupSize) {
@@ -212,7 +215,7 @@ bool gameSetupFrame() {
   drawTitle();
   if (menuSprites) {
     for (int row : {kRowDifficultyLabel, kRowGroupSizeLine1, kRowGroupSizeLine2}) {
-      if (menuGameType == 1 && row != kRowDifficultyLabel) continue;
+      if (chosenRules() == RuleSet::pairs && row != kRowDifficultyLabel) continue;
       blitItem(menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
     }
     blitItem(menuItems[kRowSetupTitle], slideX + 200, 126);

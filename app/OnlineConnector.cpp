@@ -18,7 +18,7 @@ std::string describeSetUp(const MatchSetUp& s) {
   static const char* const kGameTypes[3] = {"Classic", "Pairs", "Flood"};
   static const char* const kDifficulties[3] = {"Easy", "Medium", "Hard"};
   std::string text = std::string("Game type: ") + kGameTypes[s.gameType % 3];
-  if (ruleSetForGameType(s.gameType) != 0) text += ", groups of " + std::to_string(s.groupSize);
+  if (ruleSetForGameType(s.gameType) != RuleSet::pairs) text += ", groups of " + std::to_string(s.groupSize);
   text += std::string("\nDifficulty: ") + kDifficulties[s.difficulty % 3];
   text += "\nScenery: " + (s.scenery == 6 ? std::string("random") : std::to_string(s.scenery + 1));
   return text;

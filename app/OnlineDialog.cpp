@@ -133,8 +133,8 @@ gboolean onQuitSignal(gint, GIOCondition, gpointer data) {
 MatchSetUp hostSetUp(uint32_t seed) {
   MatchSetUp s;
   s.gameType = static_cast<uint8_t>(menuGameType >= 0 && menuGameType <= 2 ? menuGameType : 1);
-  const uint8_t ruleSet = ruleSetForGameType(s.gameType);
-  s.groupSize = static_cast<uint8_t>(ruleSet == 1 ? prefs.minGroupRuleSet1 : prefs.minGroupRuleSet2);
+  const RuleSet ruleSet = ruleSetForGameType(s.gameType);
+  s.groupSize = static_cast<uint8_t>(ruleSet == RuleSet::water ? prefs.minGroupRuleSet1 : prefs.minGroupRuleSet2);
   s.difficulty = static_cast<uint8_t>(prefs.difficulty);
   s.scenery = static_cast<uint8_t>(prefs.scenery);
   s.seed = seed;

@@ -328,7 +328,7 @@ RecordingLines recordingLines(const RecordingEntry& entry) {
   // The menu's names of the game types, by rule set.
   static const char* const kGameTypes[3] = {"Pairs", "Flood", "Classic"};
   const char* players = r.computerOnBothSides ? "computers" : r.mode == twoPlayers ? "2 players" : "1 player";
-  lines.kind = std::string(kGameTypes[r.ruleSet % 3]) + ", " + players;
+  lines.kind = std::string(kGameTypes[ruleSetNumber(r.ruleSet)]) + ", " + players;
   if (r.resultKnown) {
     const std::string score = std::to_string(r.roundWins[0]) + "-" + std::to_string(r.roundWins[1]);
     const bool leftWon = r.roundWins[0] >= 2, rightWon = r.roundWins[1] >= 2;

@@ -5,8 +5,6 @@
 
 namespace {
 
-Board::RoundSeedSource roundSeedSource = nullptr;
-
 struct KeySet {
   uint8_t turn, left, right, drop, turnAlt;
 };
@@ -24,7 +22,7 @@ Board::Board(PieceQueue& queue, int side) : cpu(*this), queue_(queue), side_(sid
   markAlpha = 0.0f;
   markAlphaStep = 0.02f;
   controlMode = 1;
-  ruleSet = 0;
+  ruleSet = RuleSet::pairs;
   blacksSounded = false;
   turnHeld = false;
   soundsPlayed_.reserve(64);
@@ -35,8 +33,6 @@ void Board::copyStateFrom(const Board& other) {
   static_cast<CpuState&>(cpu) = other.cpu;
   soundsPlayed_ = other.soundsPlayed_;
 }
-
-void Board::setRoundSeedSource(RoundSeedSource source) { roundSeedSource = source; }
 
 void Board::reset() {
   roundPoints = 0;
@@ -78,12 +74,6 @@ void Board::reset() {
   wavePhaseB = static_cast<float>(randomMod(628)) / 100.0f;
   waterSurface.fill(0.0f);
 }
-
-uint32_t Board::nextRoundSeed(const Board& board, int32_t round) {
-  return roundSeedSource ? roundSeedSource(board, round) : 0;
-}
-
-void Board::startRound(const LevelTable& table) { startRound(table, nextRoundSeed(*this, 0)); }
 
 void Board::startRound(const LevelTable& table, uint32_t seed) {
   KRandom::Seed(seed);

@@ -46,7 +46,7 @@ struct BoardState {
   float chainFlashStep = 0.0f;
   float bigChainFlashAlpha = 0.0f;
   float bigChainFlashStep = 0.0f;
-  uint8_t ruleSet = 0;
+  RuleSet ruleSet = RuleSet::pairs;
   int32_t difficulty = 0;
   int32_t minGroupRuleSet1 = 2;
   int32_t minGroupRuleSet2 = 4;
@@ -87,10 +87,10 @@ class Board : public BoardState {
 
   // --- Configuration, scores and rounds ---
   void reset();
-  // Seeds the generator (see setRoundSeedSource), resets, starts the CPU.
-  void startRound(const LevelTable& table);
+  // Seeds the generator with the round's seed (the match's input gives
+  // it), resets, starts the CPU.
   void startRound(const LevelTable& table, uint32_t seed);
-  void setRuleSet(uint8_t r) { ruleSet = r; }
+  void setRuleSet(RuleSet r) { ruleSet = r; }
   void setRules(const MatchRules& rules);
   MatchRules rules() const { return {ruleSet, difficulty, minGroupRuleSet1, minGroupRuleSet2}; }
   void setControlMode(uint8_t mode) { controlMode = mode; }
@@ -105,15 +105,6 @@ class Board : public BoardState {
   void setLost() { lost = true; }
   int side() const { return side_; }
   PieceQueue& queue() { return queue_; }
-
-  // Where each round's seed comes from when the match's input gives none of
-  // its own: the game takes the millisecond clock, the headless simulator
-  // and the tests seed each Board round themselves.
-  using RoundSeedSource = uint32_t (*)(const Board&, int32_t round);
-  static void setRoundSeedSource(RoundSeedSource source);  // nullptr: seed 0
-  // The seed the source gives for the Board's round `round` of the match
-  // (from 0).
-  static uint32_t nextRoundSeed(const Board& board, int32_t round);
 
   // --- Falling pair ---
   // One frame of the pair: a human Board steers with `in`, the computer's

@@ -77,7 +77,7 @@ void Board::startBurst(int32_t column, int32_t row, int32_t frame) {
     b.frame = frame;
     b.alpha = 1.0f;
     float lift = 0.0f;
-    if (ruleSet == 1) {
+    if (ruleSet == RuleSet::water) {
       const int surfaceColumn = column * kCellWidth;
       const float surface = surfaceColumn >= 0 && surfaceColumn < kWaterColumns
                                 ? waterSurface[static_cast<size_t>(surfaceColumn)]
@@ -126,7 +126,7 @@ int Board::repairCellFrames() {
 }
 
 void Board::checkWaterLoss() {
-  if (ruleSet != 1) return;
+  if (ruleSet != RuleSet::water) return;
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const Cell& cell = grid[cellIndex(column, row)];

@@ -25,13 +25,13 @@ constexpr int kHardest = 2;
 void Board::sendAttack(int32_t n) {
   if (n <= 0) return;
   // In the pair game only the hardest difficulty sends anything.
-  if (ruleSet == 0 && difficulty < kHardest) return;
+  if (ruleSet == RuleSet::pairs && difficulty < kHardest) return;
   const FrameRange black = blackFrames();
   int32_t placed = 0;
   for (int row = kRows - 1; row >= 0; --row) {
     for (int attempt = 0; attempt < kAttemptsPerRow; ++attempt) {
       int form = 2;  // 0 scissors, 1 thunder, 2 black drop
-      if (ruleSet != 0) form = randomMod(3);
+      if (ruleSet != RuleSet::pairs) form = randomMod(3);
       bool struck = false;
       if (form == 0) struck = scissorsStrike();
       if (form == 1) struck = thunderStrike();
@@ -94,7 +94,7 @@ bool Board::strike(bool thunder) {
 void Board::blacken(int32_t index) {
   if (index < 0 || index >= kCells) return;
   Cell& cell = grid[index];
-  const FrameRange black = dropFrames(2, kBlackKind, kBlackColour);
+  const FrameRange black = dropFrames(RuleSet::groups, kBlackKind, kBlackColour);
   cell.kind = kBlackKind;
   cell.colour = kBlackColour;
   cell.frame = cell.firstFrame = black.first;
@@ -169,7 +169,7 @@ void Board::raiseWaterTarget(int32_t n) {
 void Board::stirWater() { waveAmpStep = kStir; }
 
 void Board::stepWater() {
-  if (ruleSet != 1) return;
+  if (ruleSet != RuleSet::water) return;
   if (waterLevel > waterTarget)
     waterLevel -= 1.0f;
   else if (waterLevel < waterTarget)

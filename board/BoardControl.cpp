@@ -276,7 +276,7 @@ void Board::snapPair() {
 void Board::lockHalf(Cell& half, int32_t x, int32_t y) {
   const int32_t column = x / kCellWidth;
   const int32_t row = y / kCellHeight;
-  if (ruleSet == 1) {
+  if (ruleSet == RuleSet::water) {
     const float surface = waterSurface[static_cast<size_t>(std::clamp(x, 0, kWaterColumns - 1))];
     const float height = static_cast<float>(row * kCellHeight + half.fallOffset) - (300.0f - surface);
     if (trunc(height) - 114 < 0) setLost();

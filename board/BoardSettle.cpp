@@ -46,10 +46,9 @@ bool Board::update(Board& other) {
 void Board::settle(Board& other) {
   applyGravity();
   switch (ruleSet) {
-    case 0: clearPairs(other); break;
-    case 1: clearGroupsWithBothKinds(other); break;
-    case 2: clearGroups(other); break;
-    default: break;
+    case RuleSet::pairs: clearPairs(other); break;
+    case RuleSet::water: clearGroupsWithBothKinds(other); break;
+    case RuleSet::groups: clearGroups(other); break;
   }
 }
 

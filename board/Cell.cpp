@@ -16,8 +16,8 @@ constexpr FrameRange kBlackFramesPairGame{96, 96};
 
 }  // namespace
 
-FrameRange dropFrames(uint8_t ruleSet, uint8_t kind, int32_t colour) {
+FrameRange dropFrames(RuleSet ruleSet, uint8_t kind, int32_t colour) {
   if (kind < 1 || kind > 5 || colour < 0 || colour > 5) return kNoFrames;
-  if (ruleSet == 0 && kind == kBlackKind && colour == kBlackColour) return kBlackFramesPairGame;
+  if (ruleSet == RuleSet::pairs && kind == kBlackKind && colour == kBlackColour) return kBlackFramesPairGame;
   return kDropFrames[kind - 1][colour];
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/RuleSet.h"
+
 constexpr int kColumns = 6;
 constexpr int kRows = 11;
 constexpr int kCells = kColumns * kRows;
@@ -46,4 +48,4 @@ struct FrameRange {
   int32_t first;
   int32_t last;
 };
-FrameRange dropFrames(uint8_t ruleSet, uint8_t kind, int32_t colour);
+FrameRange dropFrames(RuleSet ruleSet, uint8_t kind, int32_t colour);

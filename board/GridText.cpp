@@ -17,7 +17,7 @@ char cellToChar(const Cell& cell) {
   return static_cast<char>('a' + (cell.kind - 1) * kColours + cell.colour);
 }
 
-bool cellFromChar(char c, uint8_t ruleSet, Cell& cell) {
+bool cellFromChar(char c, RuleSet ruleSet, Cell& cell) {
   Cell fresh;
   fresh.frameTicks = 8;
   if (c == '#') {
@@ -46,7 +46,7 @@ std::string gridToText(const Grid& grid) {
   return text;
 }
 
-bool gridFromText(const std::string& text, uint8_t ruleSet, Grid& grid) {
+bool gridFromText(const std::string& text, RuleSet ruleSet, Grid& grid) {
   Grid parsed;
   std::istringstream lines(text);
   std::string line;

@@ -11,11 +11,11 @@
 char cellToChar(const Cell& cell);  // '?' for a cell no game can hold
 // Sets kind, colour and the drop's frames for the rule set; false for a
 // character outside the format.
-bool cellFromChar(char c, uint8_t ruleSet, Cell& cell);
+bool cellFromChar(char c, RuleSet ruleSet, Cell& cell);
 
 // Eleven lines of six characters, each ending in '\n'.
 std::string gridToText(const Grid& grid);
 // Reads eleven rows of six characters; blanks around rows and blank lines
 // are ignored. Every cell gets the state of a freshly settled drop. On
 // failure the grid is left unchanged and false is returned.
-bool gridFromText(const std::string& text, uint8_t ruleSet, Grid& grid);
+bool gridFromText(const std::string& text, RuleSet ruleSet, Grid& grid);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/FallingPair.h"
+#include "board/RuleSet.h"
 
 class PieceQueue {
  public:
@@ -19,15 +20,15 @@ class PieceQueue {
 
   // Fields of halves[half] of entry n (1-based). Asking past the end makes
   // the missing entry with the asking Board's rule set first.
-  uint8_t kind(uint8_t ruleSet, int32_t half, uint32_t n);
-  int32_t colour(uint8_t ruleSet, int32_t half, uint32_t n);
-  int32_t frame(uint8_t ruleSet, int32_t half, uint32_t n);
-  int32_t firstFrame(uint8_t ruleSet, int32_t half, uint32_t n);
-  int32_t lastFrame(uint8_t ruleSet, int32_t half, uint32_t n);
+  uint8_t kind(RuleSet ruleSet, int32_t half, uint32_t n);
+  int32_t colour(RuleSet ruleSet, int32_t half, uint32_t n);
+  int32_t frame(RuleSet ruleSet, int32_t half, uint32_t n);
+  int32_t firstFrame(RuleSet ruleSet, int32_t half, uint32_t n);
+  int32_t lastFrame(RuleSet ruleSet, int32_t half, uint32_t n);
 
  private:
-  const Cell& half(uint8_t ruleSet, int32_t half, uint32_t n);
-  void generate(uint8_t ruleSet);
+  const Cell& half(RuleSet ruleSet, int32_t half, uint32_t n);
+  void generate(RuleSet ruleSet);
 
   std::vector<FallingPair> entries_;
 };

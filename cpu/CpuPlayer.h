@@ -58,12 +58,12 @@ class CpuPlayer : public CpuState {
   void issueCommand(bool aligned, CpuCommand& command);
 
   Board& owner;
-  const uint8_t& ruleSet;
+  const RuleSet& ruleSet;
   const Grid& grid;
   const FallingPair& pair;
   // The other Board, which Master watches; set by the Board's update.
   const Board* rival = nullptr;
 
  private:
-  SimBoard& simFor(uint8_t r) { return sims[r < 3 ? r : 2]; }
+  SimBoard& simFor(RuleSet r) { return sims[ruleSetNumber(r)]; }
 };

@@ -81,10 +81,10 @@ void buildLevelTable(LevelTable& table) {
 }
 
 
-int levelRecordIndex(int32_t ruleSet, int32_t difficulty, int32_t groupSize) {
+int levelRecordIndex(RuleSet ruleSet, int32_t difficulty, int32_t groupSize) {
   const int d = std::clamp(difficulty, 0, 2);
   const int g = std::clamp(groupSize, 2, 5) - 2;
-  if (ruleSet == 0) return kKindsFirst + d;
-  if (ruleSet == 1) return kWaterFirst + 4 * d + g;
+  if (ruleSet == RuleSet::pairs) return kKindsFirst + d;
+  if (ruleSet == RuleSet::water) return kWaterFirst + 4 * d + g;
   return 4 * d + g;
 }

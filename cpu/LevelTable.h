@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "board/RuleSet.h"
 #include "cpu/SkillProfile.h"
 
 struct SkillPhase {
@@ -35,4 +36,4 @@ void buildLevelTable(LevelTable& table);
 // Record of a rule set (the Boards' 0, 1 or 2), difficulty and that rule
 // set's group-size setting; difficulty is clamped to 0..2 and the group
 // size to 2..5.
-int levelRecordIndex(int32_t ruleSet, int32_t difficulty, int32_t groupSize);
+int levelRecordIndex(RuleSet ruleSet, int32_t difficulty, int32_t groupSize);

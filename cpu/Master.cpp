@@ -17,8 +17,8 @@ constexpr uint8_t kStyles[kSteerStyles] = {kFastMoves | kTurnFirst, kFastMoves, 
 MasterRules rulesOf(const Board& board) {
   MasterRules rules;
   rules.ruleSet = board.ruleSet;
-  rules.groupSize = board.ruleSet == 1 ? board.minGroupRuleSet1 : board.minGroupRuleSet2;
-  rules.attacks = board.ruleSet != 0 || board.difficulty >= 2;
+  rules.groupSize = board.ruleSet == RuleSet::water ? board.minGroupRuleSet1 : board.minGroupRuleSet2;
+  rules.attacks = board.ruleSet != RuleSet::pairs || board.difficulty >= 2;
   return rules;
 }
 
@@ -38,7 +38,7 @@ Occupancy occupancyOf(const Board& board) {
 // The rows a stack may fill. In the water game the water lifts the stack
 // toward the top of the screen, so fewer rows are safe.
 int usableRows(const Board& board) {
-  if (board.ruleSet != 1) return kRows - 1;
+  if (board.ruleSet != RuleSet::water) return kRows - 1;
   const float level = std::min(board.waterLevel, board.waterTarget);
   const int lethal = static_cast<int>((330.0f - 3.0f * level) / kCellHeight) + 1;
   return std::clamp(kRows - std::max(lethal, 1), 1, kRows - 1);

@@ -46,15 +46,15 @@ bool samePair(const uint8_t pair[2]) { return pair[0] == pair[1]; }
 }  // namespace
 
 int32_t chainDamage(const ChainResult& r, const MasterRules& rules) {
-  return rules.ruleSet == 1 ? r.water : r.attack;
+  return rules.ruleSet == RuleSet::water ? r.water : r.attack;
 }
 
 int32_t fireThreshold(const MasterGrid& own, const MasterWatch& w, const MasterRules& rules) {
   if (!rules.attacks) return INT32_MAX;
-  int32_t fireAt = kBigChain[std::min<int>(rules.ruleSet, 2)];
+  int32_t fireAt = kBigChain[ruleSetNumber(rules.ruleSet)];
   // A rival with little room left falls to a smaller chain.
   const int rivalTop = maxHeight(w.rival);
-  if (rules.ruleSet == 1) {
+  if (rules.ruleSet == RuleSet::water) {
     // About thirteen water units lift a stack by one row.
     fireAt = std::min(fireAt, std::max(4, (w.rivalRows - rivalTop) * 13));
   } else {
@@ -91,9 +91,9 @@ int32_t potential(const MasterGrid& g, const MasterRules& rules, int usableRows,
       uint8_t candidates[2];
       int n = 0;
       const uint8_t colour = MasterGrid::colourOf(v);
-      if (rules.ruleSet == 0) {
+      if (rules.ruleSet == RuleSet::pairs) {
         candidates[n++] = MasterGrid::code(MasterGrid::kindOf(v) == 1 ? 2 : 1, colour);
-      } else if (rules.ruleSet == 1) {
+      } else if (rules.ruleSet == RuleSet::water) {
         candidates[n++] = MasterGrid::code(4, colour);
         candidates[n++] = MasterGrid::code(5, colour);
       } else {
@@ -104,7 +104,7 @@ int32_t potential(const MasterGrid& g, const MasterRules& rules, int usableRows,
         if (std::find(tried, tried + triedCount, drop) != tried + triedCount) continue;
         tried[triedCount++] = drop;
         MasterGrid trial = g;
-        const int most = rules.ruleSet == 2 ? std::min(3, rules.groupSize - 1) : 2;
+        const int most = rules.ruleSet == RuleSet::groups ? std::min(3, rules.groupSize - 1) : 2;
         for (int added = 1; added <= most && trial.height(c) < usableRows; ++added) {
           trial.drop(c, drop);
           MasterGrid fired = trial;
@@ -133,7 +133,7 @@ int32_t evaluate(const MasterGrid& g, const MasterRules& rules, int usableRows) 
   if (g.height(kSpawnColumn) >= usableRows - 1) penalty += 20000;
   if (g.height(kSpawnColumn - 1) >= usableRows || g.height(kSpawnColumn + 1) >= usableRows) penalty += 3000;
   int32_t links = 0;
-  if (rules.ruleSet != 0) {
+  if (rules.ruleSet != RuleSet::pairs) {
     for (int i = 0; i < kCells; ++i) {
       const uint8_t v = g.cells[i];
       if (v == 0 || MasterGrid::isBlack(v)) continue;

@@ -5,13 +5,13 @@ namespace {
 constexpr int kNeighbourDx[4] = {1, -1, 0, 0};
 constexpr int kNeighbourDy[4] = {0, 0, 1, -1};
 
-bool groupKind(uint8_t ruleSet, uint8_t kind) {
-  return ruleSet == 1 ? (kind == 4 || kind == 5) : kind != 0;
+bool groupKind(RuleSet ruleSet, uint8_t kind) {
+  return ruleSet == RuleSet::water ? (kind == 4 || kind == 5) : kind != 0;
 }
 
 // The drops of one colour joined to (column, row), marked in `seen`;
 // returns how many, with the kinds met in `kinds` (bit per kind).
-int flood(const MasterGrid& g, uint8_t ruleSet, int column, int row, bool seen[kCells], int members[kCells],
+int flood(const MasterGrid& g, RuleSet ruleSet, int column, int row, bool seen[kCells], int members[kCells],
           unsigned& kinds) {
   const uint8_t start = g.at(column, row);
   const uint8_t colour = MasterGrid::colourOf(start);
@@ -93,9 +93,9 @@ int clearFirstGroup(MasterGrid& g, const MasterRules& rules) {
     unsigned kinds = 0;
     const int n = flood(g, rules.ruleSet, i % kColumns, i / kColumns, seen, members, kinds);
     const bool bothKinds = (kinds & (1u << 4)) && (kinds & (1u << 5));
-    if (n < rules.groupSize || (rules.ruleSet == 1 && !bothKinds)) continue;
+    if (n < rules.groupSize || (rules.ruleSet == RuleSet::water && !bothKinds)) continue;
     for (int k = 0; k < n; ++k) {
-      if (rules.ruleSet == 2) removeBlacksAround(g, members[k]);
+      if (rules.ruleSet == RuleSet::groups) removeBlacksAround(g, members[k]);
       g.cells[members[k]] = 0;
     }
     return n;
@@ -143,7 +143,7 @@ bool MasterGrid::collapse() {
 }
 
 int MasterGrid::clearStep(const MasterRules& rules) {
-  return rules.ruleSet == 0 ? clearPairs(*this) : clearFirstGroup(*this, rules);
+  return rules.ruleSet == RuleSet::pairs ? clearPairs(*this) : clearFirstGroup(*this, rules);
 }
 
 ChainResult MasterGrid::resolve(const MasterRules& rules) {

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "board/Cell.h"
+#include "board/RuleSet.h"
 
 // What a scratch well needs to know of the match's rules.
 struct MasterRules {
-  uint8_t ruleSet = 0;
+  RuleSet ruleSet = RuleSet::pairs;
   int32_t groupSize = 4;  // rule sets 1 and 2
   bool attacks = true;    // clears hurt the other Board (not so in the pair game below difficulty 2)
 };

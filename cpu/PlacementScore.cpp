@@ -139,12 +139,12 @@ bool betterWater(const PlacementScore& c, const PlacementScore& b, int32_t dange
 
 }  // namespace
 
-bool better(uint8_t ruleSet, const PlacementScore& candidate, const PlacementScore& best,
+bool better(RuleSet ruleSet, const PlacementScore& candidate, const PlacementScore& best,
             int32_t dangerRow) {
   if (candidate.overflow && best.overflow) return false;
   if (!candidate.overflow && best.overflow) return true;
   if (candidate.overflow && !best.overflow) return false;
-  if (ruleSet == 0) return betterKinds(candidate, best);
-  if (ruleSet == 1) return betterWater(candidate, best, dangerRow);
+  if (ruleSet == RuleSet::pairs) return betterKinds(candidate, best);
+  if (ruleSet == RuleSet::water) return betterWater(candidate, best, dangerRow);
   return betterColours(candidate, best);
 }

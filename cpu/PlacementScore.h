@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/RuleSet.h"
+
 struct PlacementScore {
   uint8_t valid = 0;
   int32_t waterRows = 0;  // rows at the top treated as closed (water game)
@@ -33,5 +35,5 @@ struct PlacementScore {
 
 // True when the candidate is to replace the best score so far. Rule set 1
 // compares heights against dangerRow, the row the water makes dangerous.
-bool better(uint8_t ruleSet, const PlacementScore& candidate, const PlacementScore& best,
+bool better(RuleSet ruleSet, const PlacementScore& candidate, const PlacementScore& best,
             int32_t dangerRow);

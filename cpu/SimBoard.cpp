@@ -17,11 +17,11 @@ constexpr int kRightLeftUpDown[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 
 }  // namespace
 
-PlacementScore SimBoard::simulate(uint8_t ruleSet, int32_t groupSize, const SimCell grid[kSimCells],
+PlacementScore SimBoard::simulate(RuleSet ruleSet, int32_t groupSize, const SimCell grid[kSimCells],
                                   const SimCell& a, const SimCell& b, int p, float waterTarget) {
   minGroup = groupSize;
   score = PlacementScore();
-  if (ruleSet == 1) {
+  if (ruleSet == RuleSet::water) {
     // The water hides the top rows: they count as closed.
     int32_t rows = static_cast<int32_t>((100.0f - waterTarget) / 100.0f * 300.0f) / kCellHeight;
     if (rows < 0) rows = 0;
@@ -51,9 +51,9 @@ PlacementScore SimBoard::simulate(uint8_t ruleSet, int32_t groupSize, const SimC
   if (!score.overflow) {
     resolveChain(ruleSet);
     if (score.chainScore == 0) {
-      if (ruleSet == 0) {
+      if (ruleSet == RuleSet::pairs) {
         kindMetrics();
-      } else if (ruleSet == 1) {
+      } else if (ruleSet == RuleSet::water) {
         waterMetrics();
       } else {
         colourMetrics();
@@ -65,9 +65,9 @@ PlacementScore SimBoard::simulate(uint8_t ruleSet, int32_t groupSize, const SimC
   return score;
 }
 
-void SimBoard::dropHalf(uint8_t ruleSet, bool pivot, int column) {
+void SimBoard::dropHalf(RuleSet ruleSet, bool pivot, int column) {
   // In the water game the rows under the water count as the top.
-  const int topAllowed = ruleSet == 1 ? score.waterRows + 1 : 0;
+  const int topAllowed = ruleSet == RuleSet::water ? score.waterRows + 1 : 0;
   int firstOccupied = 0;
   while (firstOccupied < kSimRows && !occupied(column, firstOccupied)) ++firstOccupied;
   if (firstOccupied <= topAllowed) {
@@ -97,16 +97,16 @@ void SimBoard::measureTop() {
   score.peakRow = std::min(score.peakRow, score.topRow);
 }
 
-void SimBoard::resolveChain(uint8_t ruleSet) {
-  if (ruleSet != 1) scratch = 0;
+void SimBoard::resolveChain(RuleSet ruleSet) {
+  if (ruleSet != RuleSet::water) scratch = 0;
   int32_t step = 1;
   for (;;) {
-    const int n = ruleSet == 0 ? clearStepKinds() : ruleSet == 1 ? clearStepWater() : clearStepColours();
+    const int n = ruleSet == RuleSet::pairs ? clearStepKinds() : ruleSet == RuleSet::water ? clearStepWater() : clearStepColours();
     if (n <= 0) break;
     score.chainScore += n * step;
     step += 1;
   }
-  if (ruleSet != 1) score.blacksCleared = scratch;
+  if (ruleSet != RuleSet::water) score.blacksCleared = scratch;
   measureTop();
 }
 

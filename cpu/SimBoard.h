@@ -20,7 +20,7 @@ struct SimCell {
 class SimBoard {
  public:
   // Only kind and colour of the halves matter; waterTarget only in rule set 1.
-  PlacementScore simulate(uint8_t ruleSet, int32_t minGroup, const SimCell grid[kSimCells], const SimCell& a,
+  PlacementScore simulate(RuleSet ruleSet, int32_t minGroup, const SimCell grid[kSimCells], const SimCell& a,
                           const SimCell& b, int placement, float waterTarget);
   // The rule set 1 danger row set by the last simulation.
   int32_t dangerRow() const { return scratch; }
@@ -51,9 +51,9 @@ class SimBoard {
   bool isBlack(int c, int r) { return at(c, r).kind == 3 && at(c, r).colour == 5; }
   bool isWaterKind(int c, int r) { return at(c, r).kind == 4 || at(c, r).kind == 5; }
 
-  void dropHalf(uint8_t ruleSet, bool pivot, int column);
+  void dropHalf(RuleSet ruleSet, bool pivot, int column);
   void measureTop();
-  void resolveChain(uint8_t ruleSet);
+  void resolveChain(RuleSet ruleSet);
   void collapse();
   void clearMarks();
   void setMark(int c, int r);

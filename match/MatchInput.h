@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "board/BoardInput.h"
 #include "match/MatchScreen.h"
@@ -15,6 +17,11 @@ class Board;
 
 class MatchInput {
  public:
+  // Each Board round's seed, from the Board and the match's round.
+  using RoundSeeds = std::function<uint32_t(const Board& board, int32_t round)>;
+
+  MatchInput() = default;
+  explicit MatchInput(RoundSeeds seeds) : seeds_(std::move(seeds)) {}
   virtual ~MatchInput() = default;
 
   // Before every match frame; true ends the match there.
@@ -26,5 +33,10 @@ class MatchInput {
   virtual bool pause(MatchScreen& screen) { return screen.pauseAsked(); }
   virtual RematchAnswer rematch(MatchScreen& screen) { return screen.askRematch(); }
   // As each Board round starts; `round` counts the match's rounds from 0.
-  virtual uint32_t roundSeed(const Board& board, int32_t round);
+  // By default the seed function given at construction answers, and
+  // without one every round is seeded with 0.
+  virtual uint32_t roundSeed(const Board& board, int32_t round) { return seeds_ ? seeds_(board, round) : 0; }
+
+ private:
+  RoundSeeds seeds_;
 };

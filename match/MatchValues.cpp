@@ -4,10 +4,19 @@
 
 #include "cpu/Opponents.h"
 
-uint8_t ruleSetForGameType(int32_t gameType) {
-  static const uint8_t kRuleSets[3] = {2, 0, 1};
-  if (gameType < 0 || gameType > 2) gameType = 0;
-  return kRuleSets[gameType];
+RuleSet ruleSetForGameType(int32_t gameType) {
+  // Indexed by GameType.
+  static constexpr RuleSet kPlays[3] = {RuleSet::groups, RuleSet::pairs, RuleSet::water};
+  return gameType >= 0 && gameType <= 2 ? kPlays[gameType] : RuleSet::groups;
+}
+
+GameType gameTypeFor(RuleSet ruleSet) {
+  switch (ruleSet) {
+    case RuleSet::pairs: return GameType::pairs;
+    case RuleSet::water: return GameType::water;
+    case RuleSet::groups: break;
+  }
+  return GameType::groups;
 }
 
 const char* rightFaceName(int32_t mode, int32_t level) {

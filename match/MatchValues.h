@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/RuleSet.h"
+
 enum MatchMode : int32_t {
   vsComputer = 1,
   twoPlayers = 2,
@@ -15,6 +17,15 @@ enum MatchMode : int32_t {
 const char* rightFaceName(int32_t mode, int32_t level);
 constexpr const char* kLeftFaceName = "data\\gfx\\you.tga";
 
-// The menu's game types 0, 1, 2 are the Boards' rule sets 2, 0, 1. Game
-// types outside 0..2 are treated as 0.
-uint8_t ruleSetForGameType(int32_t gameType);
+// The menu's game types, in the order of its buttons. Their numbers are
+// stored in the settings and the online set-up packet.
+enum class GameType : uint8_t {
+  groups = 0,  // plays RuleSet::groups
+  pairs = 1,   // plays RuleSet::pairs
+  water = 2,   // plays RuleSet::water
+};
+
+// The rule set a stored game type number plays; numbers outside 0..2 are
+// treated as 0.
+RuleSet ruleSetForGameType(int32_t gameType);
+GameType gameTypeFor(RuleSet ruleSet);

@@ -105,7 +105,7 @@ float bitsFloat(uint32_t v) {
 }
 
 bool validValues(const Replay& r) {
-  if (r.ruleSet > 2 || r.difficulty > 2 || r.scenery > 5 || (r.mode != 1 && r.mode != 2)) return false;
+  if (ruleSetNumber(r.ruleSet) > 2 || r.difficulty > 2 || r.scenery > 5 || (r.mode != 1 && r.mode != 2)) return false;
   for (uint8_t g : r.groupSize)
     if (g < 2 || g > 5) return false;
   for (float w : r.water)
@@ -159,7 +159,7 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
   const size_t idLength = std::min(r.buildId.size(), kMaxBuildId);
   w.u8(static_cast<uint8_t>(idLength));
   for (size_t i = 0; i < idLength; ++i) w.u8(static_cast<uint8_t>(r.buildId[i]));
-  w.u8(r.ruleSet);
+  w.u8(static_cast<uint8_t>(r.ruleSet));
   w.u8(r.groupSize[0]);
   w.u8(r.groupSize[1]);
   w.u8(r.difficulty);
@@ -204,7 +204,7 @@ ReplayError decodeReplay(const uint8_t* data, size_t size, const std::string& bu
   const uint8_t* id = in.here();
   if (idLength > kMaxBuildId || !in.take(idLength)) return ReplayError::truncated;
   r.buildId.assign(reinterpret_cast<const char*>(id), idLength);
-  r.ruleSet = in.u8();
+  r.ruleSet = static_cast<RuleSet>(in.u8());  // checked with the other values
   r.groupSize[0] = in.u8();
   r.groupSize[1] = in.u8();
   r.difficulty = in.u8();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/BoardInput.h"
+#include "board/RuleSet.h"
 
 enum class ReplayEventKind : uint8_t { escape = 1, pause = 2, rematch = 3 };
 
@@ -32,7 +33,7 @@ struct Replay {
   uint16_t version = kReplayVersion;
   // The rules version it was played under (rulesVersion()).
   std::string buildId;
-  uint8_t ruleSet = 0;
+  RuleSet ruleSet = RuleSet::pairs;
   uint8_t groupSize[2] = {2, 4};  // of rule sets 1 and 2
   uint8_t difficulty = 0;
   uint8_t scenery = 0;  // the panel and tile pictures the match showed, 0..5

@@ -34,8 +34,7 @@ void OnlineMatch::setUp() {
   config.scenery = s.scenery;
   config.rules.ruleSet = ruleSetForGameType(s.gameType);
   config.rules.difficulty = s.difficulty;
-  if (config.rules.ruleSet == 1) config.rules.minGroupRuleSet1 = s.groupSize;
-  if (config.rules.ruleSet == 2) config.rules.minGroupRuleSet2 = s.groupSize;
+  config.rules.setGroupSize(s.groupSize);
   // Both machines draw the same numbers from here on.
   KRandom::Seed(s.seed);
   replay_ = replayHeader(config);

@@ -56,7 +56,7 @@ void drawCells(const Board& board, KGraphic& atlas, int32_t boardX) {
       if (flatY < 0 || flatY > 478) continue;
       const float x = static_cast<float>(boardX + column * kCellWidth - 1);
       float y = static_cast<float>(flatY);
-      if (board.ruleSet == 1)
+      if (board.ruleSet == RuleSet::water)
         y = static_cast<float>(row * kCellHeight + cell.fallOffset) +
             board.waterSurface[static_cast<size_t>(column * kCellWidth)] - kWaterTop;
       if (!onScreen(x, y)) continue;
@@ -87,7 +87,7 @@ void drawPair(const Board& board, KGraphic& atlas, int32_t boardX) {
   const FallingPair& pair = board.pair;
   if (!pair.active()) return;
   int32_t offset = 0;
-  if (board.ruleSet == 1) offset = static_cast<int32_t>(300.0f - board.waterLevel * 300.0f / 100.0f) + 38;
+  if (board.ruleSet == RuleSet::water) offset = static_cast<int32_t>(300.0f - board.waterLevel * 300.0f / 100.0f) + 38;
   const float px = static_cast<float>(boardX) + pair.x0 - 1.0f;
   const float py = pair.y0 - static_cast<float>(offset) + static_cast<float>(kGridTop);
   const Cell& pivot = pair.halves[0];
@@ -150,7 +150,7 @@ void drawGrid(const Board& board, KGraphic& atlas, int32_t boardX, const std::ar
 }
 
 void drawWater(const Board& board, KGraphic& panel, int32_t boardX) {
-  if (board.ruleSet != 1) return;
+  if (board.ruleSet != RuleSet::water) return;
   KGraphic::SetColor(1.0f, 1.0f, 1.0f, 0.5f);
   for (int i = 2; i <= 238; i += 2) {
     const float strip = static_cast<float>(641 + i - 2);

@@ -3,7 +3,10 @@
 #include "app/SeatInput.h"
 #include "board/Board.h"
 #include "engine/KControls.h"
+#include "engine/KSystem.h"
 #include "settings/Prefs.h"
+
+LocalPlayers::LocalPlayers() : MatchInput([](const Board&, int32_t) { return KClock::GetMilliseconds(); }) {}
 
 BoardInput readKeyboardInput(const Board& board) {
   return readSeatInput(seatOfKeySet(board.keyTurn == kKeySpace, board.side()));

@@ -1,7 +1,9 @@
 // The players at this machine: each human Board's keys and gamepad, read
-// through the engine's controls once per frame, and Escape, pause and the
-// rematch answer through the match screen.
+// through the engine's controls once per frame, Escape, pause and the
+// rematch answer through the match screen, and round seeds from the clock.
 #pragma once
+
+#include <utility>
 
 #include "board/BoardInput.h"
 #include "match/MatchInput.h"
@@ -15,6 +17,12 @@ BoardInput readKeyboardInput(const Board& board);
 
 class LocalPlayers : public MatchInput {
  public:
+  // Each round seeded from the millisecond clock, so no two games deal the
+  // same pairs.
+  LocalPlayers();
+  // Rounds seeded by `seeds` instead (tests and benchmarks).
+  explicit LocalPlayers(RoundSeeds seeds) : MatchInput(std::move(seeds)) {}
+
   BoardInput boardInput(const Board& board) override { return readKeyboardInput(board); }
 };
 

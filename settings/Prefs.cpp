@@ -6,7 +6,7 @@ uint8_t windowed = 1;
 uint8_t useGamepad = 0;
 uint8_t gamepadEnabled = 0;
 
-MatchRules matchRules(uint8_t ruleSet) {
+MatchRules matchRules(RuleSet ruleSet) {
   MatchRules rules;
   rules.ruleSet = ruleSet;
   rules.difficulty = prefs.difficulty;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/MatchRules.h"
+#include "board/RuleSet.h"
 
 struct Prefs {
   int32_t sfxLevel = 7;          // 0..14; effects master volume = 7 x level
@@ -20,7 +21,7 @@ struct Prefs {
 
 extern Prefs prefs;
 // The rules of a match of the given rule set under the player's settings.
-MatchRules matchRules(uint8_t ruleSet);
+MatchRules matchRules(RuleSet ruleSet);
 // The menu's working copy of the game type, written back into prefs on save.
 extern int32_t menuGameType;
 

@@ -93,7 +93,7 @@ bool parseScenario(const std::string& text, const std::string& name, Scenario& s
       if (!readInt(w[1], low, high, v))
         return fail(i, "bad value '" + w[1] + "' for " + d + " (" + std::to_string(low) + " to " +
                            std::to_string(high) + ")");
-      if (d == "rule-set") s.ruleSet = static_cast<int32_t>(v);
+      if (d == "rule-set") s.ruleSet = static_cast<RuleSet>(v);
       else if (d == "seed") s.seed = static_cast<uint32_t>(v);
       else if (d == "frames") s.frames = static_cast<int32_t>(v);
       else if (d == "difficulty") s.difficulty = static_cast<int32_t>(v);
@@ -131,7 +131,7 @@ bool parseScenario(const std::string& text, const std::string& name, Scenario& s
           return fail(at, "grid row has " + std::to_string(r.size()) + " cells, expected 6");
         for (char letter : r) {
           Cell cell;
-          if (!cellFromChar(letter, 0, cell))
+          if (!cellFromChar(letter, RuleSet::pairs, cell))
             return fail(at, std::string("unknown letter '") + letter + "' in grid row");
         }
         grid += r + '\n';
@@ -161,7 +161,7 @@ bool parseScenario(const std::string& text, const std::string& name, Scenario& s
       return fail(i, "unknown line '" + d + "'");
     }
   }
-  if (s.ruleSet < 0) {
+  if (!s.ruleSet) {
     error = name + ":" + std::to_string(lines.size()) + ": no 'rule-set' line";
     return false;
   }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "board/RuleSet.h"
 
 enum class ScenarioKey : uint8_t { left, right, drop, turn, turnAlt };
 
@@ -28,7 +30,7 @@ struct ScenarioSide {
 };
 
 struct Scenario {
-  int32_t ruleSet = -1;
+  std::optional<RuleSet> ruleSet;
   uint32_t seed = 1;
   int32_t frames = -1;
   int32_t difficulty = 0;

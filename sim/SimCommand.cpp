@@ -83,7 +83,7 @@ bool allowed(SimMode mode, const std::string& name) {
 }
 
 void store(SimCommand& c, const std::string& name, int64_t v) {
-  if (name == "--rule-set") c.ruleSet = static_cast<int32_t>(v);
+  if (name == "--rule-set") c.ruleSet = static_cast<RuleSet>(v);
   else if (name == "--difficulty") c.difficulty = static_cast<int32_t>(v);
   else if (name == "--group-size") c.groupSize = static_cast<int32_t>(v);
   else if (name == "--left") c.left = static_cast<int32_t>(v);

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "board/RuleSet.h"
+
 enum class SimMode { match, ladder, scenario, replay, online, synctest, rulesVersion };
 
 struct SimCommand {
   SimMode mode = SimMode::match;
-  int32_t ruleSet = 0;
+  RuleSet ruleSet = RuleSet::pairs;
   int32_t difficulty = 0;
   int32_t groupSize = 0;  // 0: the rule set's default group size
   int32_t left = 1;       // opponent numbers of the two computer players

@@ -23,16 +23,6 @@ MatchState& SimTable::state() { return parts_->state; }
 
 namespace {
 
-// Each Board round is seeded from the run's seed, the match, the round and
-// the side, so any match of a run replays on its own.
-uint32_t seedBase = 0;
-int32_t seedMatch = 0;
-
-uint32_t simRoundSeed(const Board& board, int32_t round) {
-  return seedBase + 100000u * static_cast<uint32_t>(seedMatch) + 100u * static_cast<uint32_t>(round) +
-         static_cast<uint32_t>(board.side());
-}
-
 class SimScreen : public MatchScreen {
  public:
   SimScreen(const MatchState& state, FILE* trace, int32_t match, int64_t maxFrames)
@@ -137,27 +127,22 @@ std::string traceLine(int64_t frame, const Board& left, const Board& right) {
   return out;
 }
 
-MatchInput& computerPlayers() {
-  static MatchInput none;
-  return none;
+MatchInput::RoundSeeds simRoundSeeds(uint32_t runSeed, int32_t match) {
+  return [runSeed, match](const Board& board, int32_t round) {
+    return runSeed + 100000u * static_cast<uint32_t>(match) + 100u * static_cast<uint32_t>(round) +
+           static_cast<uint32_t>(board.side());
+  };
 }
 
 MatchRules simRules(const SimCommand& command) {
   MatchRules rules;
-  rules.ruleSet = static_cast<uint8_t>(command.ruleSet);
+  rules.ruleSet = command.ruleSet;
   rules.difficulty = command.difficulty;
-  if (command.groupSize != 0) {
-    if (command.ruleSet == 1) rules.minGroupRuleSet1 = command.groupSize;
-    if (command.ruleSet == 2) rules.minGroupRuleSet2 = command.groupSize;
-  }
+  if (command.groupSize != 0) rules.setGroupSize(command.groupSize);
   return rules;
 }
 
-void applySimSettings(const SimCommand& command) {
-  seedBase = command.seed;
-  KRandom::Seed(command.seed);
-  Board::setRoundSeedSource(simRoundSeed);
-}
+void applySimSettings(const SimCommand& command) { KRandom::Seed(command.seed); }
 
 namespace {
 MatchConfig simMatchConfig(const SimCommand& command) {
@@ -178,8 +163,13 @@ Replay simReplayHeader(const SimCommand& command, int32_t leftOpponent, int32_t 
 }
 
 MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
+                        int32_t rightOpponent, FILE* trace) {
+  MatchInput computer(simRoundSeeds(command.seed, index));
+  return runSimMatch(table, command, index, leftOpponent, rightOpponent, trace, computer);
+}
+
+MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
                         int32_t rightOpponent, FILE* trace, MatchInput& input) {
-  seedMatch = index;
   MatchConfig config = simMatchConfig(command);
   config.opponents[0] = leftOpponent;
   config.opponents[1] = rightOpponent;

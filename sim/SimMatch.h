@@ -35,19 +35,24 @@ class SimTable {
   Parts* parts_;
 };
 
-// The input of matches the computer plays on both sides: no keys held.
-MatchInput& computerPlayers();
+// The round seeds of match `match` (from 0) of a run: each Board round is
+// seeded from the run's seed, the match, the round and the side, so any
+// match of a run replays on its own.
+MatchInput::RoundSeeds simRoundSeeds(uint32_t runSeed, int32_t match);
 
 // The rules of the command: rule set, difficulty and group size.
 MatchRules simRules(const SimCommand& command);
-// Seeds the generator with the command's seed and takes it as the base of
-// every round's seed.
+// Seeds the generator with the command's seed.
 void applySimSettings(const SimCommand& command);
 
 // Match `index` (from 0) between opponents `leftOpponent` and `rightOpponent`.
-// `trace` may be null. `input` answers for the match (a recording wraps it).
+// `trace` may be null. `input` answers for the match (a recording wraps it);
+// without one the computer plays both sides, each round seeded with
+// simRoundSeeds(command.seed, index).
 MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
-                        int32_t rightOpponent, FILE* trace, MatchInput& input = computerPlayers());
+                        int32_t rightOpponent, FILE* trace);
+MatchResult runSimMatch(SimTable& table, const SimCommand& command, int32_t index, int32_t leftOpponent,
+                        int32_t rightOpponent, FILE* trace, MatchInput& input);
 
 // The header of a recording of such a match.
 Replay simReplayHeader(const SimCommand& command, int32_t leftOpponent, int32_t rightOpponent);

@@ -67,13 +67,11 @@ std::unique_ptr<KEnetLink> openLink(const SimCommand& command, std::string& erro
 
 MatchSetUp setUpOf(const SimCommand& command) {
   MatchSetUp s;
-  // The Boards' rule sets 0, 1, 2 are the menu's game types 1, 2, 0.
-  static const uint8_t kGameTypes[3] = {1, 2, 0};
-  s.gameType = kGameTypes[command.ruleSet];
+  s.gameType = static_cast<uint8_t>(gameTypeFor(command.ruleSet));
   const MatchRules defaults;
   s.groupSize = static_cast<uint8_t>(command.groupSize != 0 ? command.groupSize
-                                     : command.ruleSet == 1  ? defaults.minGroupRuleSet1
-                                                             : defaults.minGroupRuleSet2);
+                                     : command.ruleSet == RuleSet::water ? defaults.minGroupRuleSet1
+                                                                         : defaults.minGroupRuleSet2);
   s.difficulty = static_cast<uint8_t>(command.difficulty);
   s.seed = command.seed;
   return s;

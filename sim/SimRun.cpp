@@ -53,7 +53,8 @@ int runMatchMode(const SimCommand& command, FILE* out, FILE* err) {
   const Clock::time_point start = Clock::now();
   for (int32_t m = 0; m < command.matches; ++m) {
     Replay replay = simReplayHeader(command, command.left, command.right);
-    RecordingInput recorder(computerPlayers(), replay);
+    MatchInput computer(simRoundSeeds(command.seed, m));
+    RecordingInput recorder(computer, replay);
     const MatchResult r = runSimMatch(table, command, m, command.left, command.right, trace.get(), recorder);
     recorder.finish(table.state());
     frames += r.frames;
@@ -116,7 +117,7 @@ int runLadderMode(const SimCommand& command, FILE* out, FILE*) {
   const Clock::time_point start = Clock::now();
   const int32_t groupSize = simRules(command).groupSize();
   std::fprintf(out, "ladder: rule set %d, difficulty %d, group size %d, %d matches per pairing, seed %u\n",
-               command.ruleSet, command.difficulty, command.ruleSet == 0 ? 0 : groupSize, command.matches,
+               ruleSetNumber(command.ruleSet), command.difficulty, groupSize, command.matches,
                command.seed);
   std::fprintf(out, "win rate of the left opponent (row) against the right one (column)\n");
   std::fprintf(out, "%10s", "left\\right");
@@ -157,7 +158,7 @@ int runSyncTestMode(const SimCommand& command, FILE* out, FILE* err) {
     return kSimMatchStopped;
   }
   std::fprintf(out, "synctest: rule set %d, %lld frames, each rolled back %d frames: the same every time\n",
-               command.ruleSet, static_cast<long long>(frames), settings.rollback);
+               ruleSetNumber(command.ruleSet), static_cast<long long>(frames), settings.rollback);
   return 0;
 }
 

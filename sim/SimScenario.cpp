@@ -14,9 +14,6 @@
 
 namespace {
 
-uint32_t scenarioSeed = 0;
-uint32_t scenarioRoundSeed(const Board& board, int32_t) { return scenarioSeed + static_cast<uint32_t>(board.side()); }
-
 std::string report(int32_t framesRun, bool roundOver, const Board& left, const Board& right) {
   std::string out = "frames " + std::to_string(framesRun) + "\n";
   if (roundOver) out += "# the round ended on this frame\n";
@@ -60,14 +57,17 @@ class ScenarioScreen : public MatchScreen {
   std::string report_;
 };
 
-void placeGrid(const std::string& text, uint8_t ruleSet, Grid& grid) {
+void placeGrid(const std::string& text, RuleSet ruleSet, Grid& grid) {
   if (!text.empty()) gridFromText(text, ruleSet, grid);
 }
 
 // The scenario's keys held on each side in the frame being played.
 class ScenarioInput : public MatchInput {
  public:
-  explicit ScenarioInput(const Scenario& s) : scenario_(s) {}
+  // Each Board round is seeded from the scenario's seed and the side.
+  explicit ScenarioInput(const Scenario& s)
+      : MatchInput([&s](const Board& board, int32_t) { return s.seed + static_cast<uint32_t>(board.side()); }),
+        scenario_(s) {}
   int32_t frame = 0;
 
   BoardInput boardInput(const Board& board) override {
@@ -117,29 +117,24 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
   }
 
   MatchRules rules;
-  rules.ruleSet = static_cast<uint8_t>(s.ruleSet);
+  rules.ruleSet = *s.ruleSet;
   rules.difficulty = s.difficulty;
-  if (s.groupSize != 0) {
-    if (s.ruleSet == 1) rules.minGroupRuleSet1 = s.groupSize;
-    if (s.ruleSet == 2) rules.minGroupRuleSet2 = s.groupSize;
-  }
+  if (s.groupSize != 0) rules.setGroupSize(s.groupSize);
   KRandom::Seed(s.seed);
-  scenarioSeed = s.seed;
-  Board::setRoundSeedSource(scenarioRoundSeed);
   SimTable table;
   ScenarioScreen screen(table.left(), table.right());
   ScenarioInput input(s);
   MatchFlow flow(table.state(), screen, input);
   LevelTable levelTable;
   buildLevelTable(levelTable);
-  const uint8_t ruleSet = rules.ruleSet;
+  const RuleSet ruleSet = rules.ruleSet;
   Board* boards[2] = {&table.left(), &table.right()};
   for (int side = 0; side < 2; ++side) {
     Board& b = *boards[side];
     screen.selectSide(side);
     b.setRules(rules);
     b.cpu.skill.opponent = s.sides[side].opponent;
-    b.startRound(levelTable);
+    b.startRound(levelTable, input.roundSeed(b, 0));
     b.setWaterSetting(s.sides[side].water);
     b.setKeys(side == 0 ? 2 : 1, twoPlayers);
     b.setControlMode(s.sides[side].computer ? 0 : 1);

@@ -14,7 +14,8 @@ namespace {
 // per frame from a seeded hand, so a frame played again gets the same.
 class HeldKeys : public MatchInput {
  public:
-  explicit HeldKeys(uint32_t seed) : hands_{SeededHand(seed), SeededHand(seed + 7919)} {}
+  explicit HeldKeys(uint32_t seed)
+      : MatchInput(simRoundSeeds(seed, 0)), hands_{SeededHand(seed), SeededHand(seed + 7919)} {}
   void drawFrame() {
     for (int side = 0; side < 2; ++side) current_[side] = hands_[side].read();
   }
@@ -157,8 +158,8 @@ void hashMatch(Fnv64& hash, const MatchConfig& config, uint32_t seed, MatchInput
 
 std::string computeRulesFingerprint() {
   Fnv64 hash;
-  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
-    const uint32_t seed = 500u + ruleSet;
+  for (const RuleSet ruleSet : kRuleSets) {
+    const uint32_t seed = 500u + ruleSetNumber(ruleSet);
     // The computer on both sides: two opponents of the ladder at the
     // hardest difficulty.
     MatchConfig cpus;
@@ -168,7 +169,8 @@ std::string computeRulesFingerprint() {
     cpus.rules.difficulty = 2;
     cpus.opponents[0] = 3;
     cpus.opponents[1] = 10;
-    hashMatch(hash, cpus, seed, computerPlayers());
+    MatchInput computer(simRoundSeeds(seed, 0));
+    hashMatch(hash, cpus, seed, computer);
     // A held hand against the ladder, the easiest difficulty and small
     // groups, some water.
     MatchConfig hand = syncConfig(MatchRules{ruleSet, 0, 3, 3});

@@ -76,7 +76,6 @@ class DamageTrackingTest : public ::testing::Test {
     prefs = Prefs();
     prefs.scenery = 0;
     rematchPhase[0] = rematchPhase[1] = 0.0f;
-    Board::setRoundSeedSource(fixedSeed);
     KRandom::Seed(11);
     SetDamageTrackingForTesting(1);
     SetDamageCheckForTesting(true);
@@ -84,7 +83,6 @@ class DamageTrackingTest : public ::testing::Test {
   void TearDown() override {
     SetDamageCheckForTesting(false);
     SetDamageTrackingForTesting(-1);
-    Board::setRoundSeedSource(nullptr);
     KClock::SetSource(nullptr);
     KControls::SetBackend(nullptr);
     SetErrorSink(nullptr);
@@ -163,7 +161,8 @@ TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
   MatchState state;
   BoardSounds sounds;
   GameMatchScreen matchScreen(state, sounds);
-  MatchFlow flow(state, matchScreen, localPlayers());
+  LocalPlayers players(fixedSeed);
+  MatchFlow flow(state, matchScreen, players);
   MatchConfig config;
   config.mode = vsComputer;
   config.rules = matchRules(ruleSetForGameType(GetParam()));

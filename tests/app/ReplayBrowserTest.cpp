@@ -16,18 +16,18 @@ TEST(ReplayBrowserTest, ARowNamesWhenWhatWhoAndHowLong) {
   struct Case {
     uint8_t mode;
     bool computers;
-    uint8_t ruleSet;
+    RuleSet ruleSet;
     bool resultKnown;
     uint8_t wins[2];
     uint32_t frames;
     RecordingLines expected;
   } cases[] = {
-      {1, false, 1, true, {2, 1}, 12857, {"2026-12-14 10:31", "Flood, 1 player", "Won 2-1", "2:59"}},
-      {1, false, 0, true, {0, 2}, 4286, {"2026-12-14 10:31", "Pairs, 1 player", "Lost 0-2", "1:00"}},
-      {1, false, 2, true, {1, 0}, 0, {"2026-12-14 10:31", "Classic, 1 player", "Left 1-0", "0:00"}},
-      {2, false, 2, true, {1, 2}, 43000, {"2026-12-14 10:31", "Classic, 2 players", "Right won 1-2", "10:02"}},
-      {2, true, 1, true, {2, 0}, 100, {"2026-12-14 10:31", "Flood, computers", "Left won 2-0", "0:01"}},
-      {2, false, 0, false, {0, 0}, 100, {"2026-12-14 10:31", "Pairs, 2 players", "", "0:01"}},
+      {1, false, RuleSet::water, true, {2, 1}, 12857, {"2026-12-14 10:31", "Flood, 1 player", "Won 2-1", "2:59"}},
+      {1, false, RuleSet::pairs, true, {0, 2}, 4286, {"2026-12-14 10:31", "Pairs, 1 player", "Lost 0-2", "1:00"}},
+      {1, false, RuleSet::groups, true, {1, 0}, 0, {"2026-12-14 10:31", "Classic, 1 player", "Left 1-0", "0:00"}},
+      {2, false, RuleSet::groups, true, {1, 2}, 43000, {"2026-12-14 10:31", "Classic, 2 players", "Right won 1-2", "10:02"}},
+      {2, true, RuleSet::water, true, {2, 0}, 100, {"2026-12-14 10:31", "Flood, computers", "Left won 2-0", "0:01"}},
+      {2, false, RuleSet::pairs, false, {0, 0}, 100, {"2026-12-14 10:31", "Pairs, 2 players", "", "0:01"}},
   };
   for (const Case& c : cases) {
     RecordingEntry entry;

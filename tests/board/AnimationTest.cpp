@@ -7,7 +7,7 @@
 #include "screens/LocalPlayers.h"
 
 TEST_F(BoardTest, CellAnimationDrawsTwiceForEveryDropAndLinksKindFour) {
-  startMatch(1);
+  startMatch(RuleSet::water);
   setGrid(left, R"(
       .p....
       ppp.q.
@@ -26,7 +26,7 @@ TEST_F(BoardTest, CellAnimationDrawsTwiceForEveryDropAndLinksKindFour) {
 }
 
 TEST_F(BoardTest, AnAnimationShowsEachFrameForNineFramesAndASwayLasts63) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   setGrid(left, "k.....");
   Cell& c = left.grid[cellIndex(0, 10)];
   c.animating = true;
@@ -69,14 +69,14 @@ TEST_F(BoardTest, ThePreviewMakesTheNextEntryWhenItIsDrawn) {
   EXPECT_EQ(queue.count(), 0u);
   const auto frames = left.previewNextPair();
   EXPECT_EQ(queue.count(), 1u);
-  EXPECT_EQ(frames[0], queue.frame(0, 0, 1));
-  EXPECT_EQ(frames[1], queue.frame(0, 1, 1));
+  EXPECT_EQ(frames[0], queue.frame(RuleSet::pairs, 0, 1));
+  EXPECT_EQ(frames[1], queue.frame(RuleSet::pairs, 1, 1));
   right.previewNextPair();  // the same entry for the other Board
   EXPECT_EQ(queue.count(), 1u);
 }
 
 TEST_F(BoardTest, FramesOutsideTheAtlasAreCountedAndRepaired) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   setGrid(left, "kl....");
   left.grid[cellIndex(0, 10)].frame = 228;
   left.grid[cellIndex(1, 10)].frame = -1;
@@ -87,7 +87,7 @@ TEST_F(BoardTest, FramesOutsideTheAtlasAreCountedAndRepaired) {
 }
 
 TEST_F(BoardTest, TheWaterGameLosesWhenADropWouldBeDrawnAtTheTop) {
-  startMatch(1);
+  startMatch(RuleSet::water);
   setGrid(left, "p.....\nu.....");
   left.waterSurface.fill(414.0f - 9 * 38 + 0.5f);  // the drop in row 9 sits just below the top
   left.checkWaterLoss();
@@ -95,7 +95,7 @@ TEST_F(BoardTest, TheWaterGameLosesWhenADropWouldBeDrawnAtTheTop) {
   left.waterSurface.fill(414.0f - 9 * 38);
   left.checkWaterLoss();
   EXPECT_TRUE(left.hasLost());
-  startMatch(2);
+  startMatch(RuleSet::groups);
   left.waterSurface.fill(-1000.0f);
   setGrid(left, "k.....");
   left.checkWaterLoss();
@@ -134,7 +134,7 @@ namespace {
 
 // Two human Boards with random keys for many frames: every rule keeps its
 // indices inside the grid and the run replays exactly from its seed.
-std::string randomMatch(uint8_t ruleSet, uint32_t seed, int frames) {
+std::string randomMatch(RuleSet ruleSet, uint32_t seed, int frames) {
   PieceQueue queue;
   Board left(queue, 0), right(queue, 1);
   KScriptedInput input;
@@ -153,7 +153,7 @@ std::string randomMatch(uint8_t ruleSet, uint32_t seed, int frames) {
     queue.clear();
     for (Board* b : {&left, &right}) {
       b->setRuleSet(ruleSet);
-      b->startRound(table);
+      b->startRound(table, fixedSeed(*b, 0));
       b->setWaterSetting(0.0f);
     }
   };
@@ -205,11 +205,9 @@ std::string randomMatch(uint8_t ruleSet, uint32_t seed, int frames) {
 }  // namespace
 
 TEST(BoardRandomPlayTest, RandomKeysStayInsideTheGridAndReplayFromTheSeed) {
-  Board::setRoundSeedSource(fixedSeed);
-  for (uint8_t ruleSet : {0, 1, 2}) {
+  for (const RuleSet ruleSet : kRuleSets) {
     const std::string first = randomMatch(ruleSet, 7, 6000);
-    EXPECT_EQ(first, randomMatch(ruleSet, 7, 6000)) << int(ruleSet);
+    EXPECT_EQ(first, randomMatch(ruleSet, 7, 6000)) << ruleSetNumber(ruleSet);
   }
-  Board::setRoundSeedSource(nullptr);
   prefs = Prefs{};
 }

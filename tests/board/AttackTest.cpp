@@ -20,7 +20,7 @@ int strikesActive(const Board& b) {
 
 TEST_F(BoardTest, BlackDropsQueueFromTheBottomRowAndThePairGameNeedsTheHardestDifficulty) {
   for (int difficulty : {0, 1, 2}) {
-    startMatch(0);
+    startMatch(RuleSet::pairs);
     left.difficulty = right.difficulty = difficulty;
     left.sendAttack(7);
     if (difficulty < 2) {
@@ -31,7 +31,7 @@ TEST_F(BoardTest, BlackDropsQueueFromTheBottomRowAndThePairGameNeedsTheHardestDi
     EXPECT_EQ(waitingInRow(left, 9), 1);
     EXPECT_EQ(left.incoming[cellIndex(0, 10)].frame, 96);
   }
-  startMatch(2);
+  startMatch(RuleSet::groups);
   left.difficulty = right.difficulty = 0;
   left.sendAttack(3);  // nothing to strike: every form ends as a black drop
   EXPECT_EQ(waitingInRow(left, 10), 3);
@@ -47,7 +47,7 @@ TEST_F(BoardTest, BlackDropsQueueFromTheBottomRowAndThePairGameNeedsTheHardestDi
 }
 
 TEST_F(BoardTest, AnOversizedAttackIsCutAfterItsAttempts) {
-  startMatch(0);
+  startMatch(RuleSet::pairs);
   left.difficulty = right.difficulty = 2;
   const uint64_t before = KRandom::DrawCount();
   left.sendAttack(1000);
@@ -71,7 +71,7 @@ TEST_F(BoardTest, StrikesHideTheDropThenBlackenItWithTheirFramesAndSounds) {
       {true, 120, kSoundThunder, 1},
   };
   for (const Case& c : cases) {
-    startMatch(2);
+    startMatch(RuleSet::groups);
     setGrid(left, "#.k...\nklmn..");
     left.cpu.searchDone = 1;
     left.waterTarget = 42.0f;
@@ -102,7 +102,7 @@ TEST_F(BoardTest, StrikesHideTheDropThenBlackenItWithTheirFramesAndSounds) {
 }
 
 TEST_F(BoardTest, WaitingBlacksEnterTheirColumnOneAfterTheOther) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   left.incoming[cellIndex(2, 10)].kind = 3;
   left.incoming[cellIndex(2, 9)].kind = 3;
   left.clearSoundsPlayed();
@@ -121,7 +121,7 @@ TEST_F(BoardTest, WaitingBlacksEnterTheirColumnOneAfterTheOther) {
 }
 
 TEST_F(BoardTest, BlacksThatCanNeverEnterAreDiscarded) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   left.minGroupRuleSet2 = right.minGroupRuleSet2 = 5;
   setGrid(left, "..k...\n..l...\n..m...\n..n...\n..o...\n..k...\n..l...\n..m...\n..n...\n..o...\n..k...");
   left.incoming[cellIndex(2, 10)].kind = 3;
@@ -132,7 +132,7 @@ TEST_F(BoardTest, BlacksThatCanNeverEnterAreDiscarded) {
 }
 
 TEST_F(BoardTest, WaterTargetsStayBetween10And100AndFollowTheChain) {
-  startMatch(1);
+  startMatch(RuleSet::water);
   left.setWaterSetting(50.0f);
   right.setWaterSetting(50.0f);
   for (int chain = 1; chain <= 3; ++chain) {
@@ -151,7 +151,7 @@ TEST_F(BoardTest, WaterTargetsStayBetween10And100AndFollowTheChain) {
 }
 
 TEST_F(BoardTest, WaterLevelMovesOnePerFrameAndTheWaveSwellsAndCalms) {
-  startMatch(1);
+  startMatch(RuleSet::water);
   right.setWaterSetting(0.0f);
   right.receiveWater(6);
   right.stirWater();
@@ -172,14 +172,14 @@ TEST_F(BoardTest, WaterLevelMovesOnePerFrameAndTheWaveSwellsAndCalms) {
   const float expected = 94.0f * 300.0f / 100.0f + 100.0f + 16.0f * std::sin(a) * std::cos(right.wavePhaseB);
   EXPECT_FLOAT_EQ(right.waterSurface[0], expected);
   // Other games have no water.
-  left.setRuleSet(2);
+  left.setRuleSet(RuleSet::groups);
   const uint64_t draws = KRandom::DrawCount();
   left.stepWater();
   EXPECT_EQ(KRandom::DrawCount(), draws);
 }
 
 TEST_F(BoardTest, AfterALossBothBoardsExplodeTheirBottomRowEvery38Frames) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   setGrid(right, "#.....\nklmnok");
   left.setLost();
   right.clearSoundsPlayed();
@@ -193,7 +193,7 @@ TEST_F(BoardTest, AfterALossBothBoardsExplodeTheirBottomRowEvery38Frames) {
   for (int i = 1; i <= 38; ++i) right.endRoundClearDown(left);
   EXPECT_TRUE(right.boardEmptyAfterLoss(left));
   EXPECT_TRUE(left.boardEmptyAfterLoss(right));
-  startMatch(2);
+  startMatch(RuleSet::groups);
   EXPECT_FALSE(right.endRoundClearDown(left));  // nobody has lost
   EXPECT_EQ(right.clearDownTimer, 0);
 }

@@ -30,19 +30,18 @@ constexpr int kFramesPerPosition = 60;
 void setUpPosition(Board& left, Board& right, PieceQueue& queue, const LevelTable& table) {
   queue.clear();
   for (Board* b : {&left, &right}) {
-    b->setRuleSet(2);
-    b->startRound(table);
+    b->setRuleSet(RuleSet::groups);
+    b->startRound(table, benchSeed(*b, 0));
     b->setWaterSetting(0.0f);
   }
-  gridFromText(kChainingGrid, 2, left.grid);
-  gridFromText(kStackGrid, 2, right.grid);
+  gridFromText(kChainingGrid, RuleSet::groups, left.grid);
+  gridFromText(kStackGrid, RuleSet::groups, right.grid);
   right.sendAttack(6);  // already waiting when the chain starts
 }
 
 void BM_BothBoardsFrameMidChain(benchmark::State& state) {
   KScriptedInput input;
   KControls::SetBackend(&input);
-  Board::setRoundSeedSource(benchSeed);
   PieceQueue queue;
   Board left(queue, 0), right(queue, 1);
   left.difficulty = right.difficulty = 2;
@@ -69,7 +68,6 @@ void BM_BothBoardsFrameMidChain(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(left.score + right.score);
   KControls::SetBackend(nullptr);
-  Board::setRoundSeedSource(nullptr);
 }
 BENCHMARK(BM_BothBoardsFrameMidChain);
 

@@ -56,22 +56,18 @@ class BoardTest : public ::testing::Test {
     KControls::SetBackend(&input);
     prefs = Prefs{};
     gamepadEnabled = 0;
-    Board::setRoundSeedSource(fixedSeed);
-    startMatch(0);
+    startMatch(RuleSet::pairs);
   }
-  void TearDown() override {
-    KControls::SetBackend(nullptr);
-    Board::setRoundSeedSource(nullptr);
-  }
+  void TearDown() override { KControls::SetBackend(nullptr); }
 
   // The match's set-up for a one-player game: the left Board has the arrow
   // keys and space, the right one is steered by the computer.
-  void startMatch(uint8_t ruleSet) {
+  void startMatch(RuleSet ruleSet) {
     queue.clear();
     for (Board* b : {&left, &right}) {
       b->setRuleSet(ruleSet);
       b->reset();
-      b->startRound(table);
+      b->startRound(table, fixedSeed(*b, 0));
       b->setWaterSetting(0.0f);
     }
     left.setKeys(2, 1);

@@ -29,7 +29,7 @@ TEST_F(ControlTest, SpawnedPairSitsAtColumnThreeWithItsSecondHalfAboveTheGrid) {
   EXPECT_EQ(left.pieceIndex, 2);
   EXPECT_EQ(left.pair.turnAngle, 471);
   EXPECT_FLOAT_EQ(left.baseFallSpeed, 0.51f);
-  EXPECT_EQ(left.pair.halves[0].kind, queue.kind(0, 0, 1));
+  EXPECT_EQ(left.pair.halves[0].kind, queue.kind(RuleSet::pairs, 0, 1));
 }
 
 TEST_F(ControlTest, HeldDropLocksOnTheSixthRestingFrame) {

@@ -2,12 +2,12 @@
 
 TEST(PieceQueueTest, EntriesFollowTheGeneratorDrawByDraw) {
   // Per half: a draw for the kind (even: first kind), then one for the colour.
-  for (uint8_t ruleSet : {0, 1, 2}) {
+  for (const RuleSet ruleSet : kRuleSets) {
     const uint8_t kinds[3][2] = {{1, 2}, {4, 5}, {3, 3}};
     KRandom::Seed(77);
     int expectedKind[2], expectedColour[2];
     for (int h = 0; h < 2; ++h) {
-      expectedKind[h] = kinds[ruleSet][KRandom::Next() % 2];
+      expectedKind[h] = kinds[ruleSetNumber(ruleSet)][KRandom::Next() % 2];
       expectedColour[h] = KRandom::Next() % 5;
     }
     KRandom::Seed(77);
@@ -28,22 +28,22 @@ TEST(PieceQueueTest, TwoBoardsSeeTheSamePairsInAnyInterleaving) {
   KRandom::Seed(5);
   PieceQueue a;
   for (uint32_t n = 1; n <= 50; ++n) {  // left asks first, then right
-    a.kind(0, 0, n);
-    a.kind(0, 0, n);
+    a.kind(RuleSet::pairs, 0, n);
+    a.kind(RuleSet::pairs, 0, n);
   }
   KRandom::Seed(5);
   PieceQueue b;
-  for (uint32_t n = 1; n <= 50; ++n) b.colour(0, 1, n);  // right runs ahead
-  for (uint32_t n = 1; n <= 50; ++n) b.colour(0, 1, n);  // left follows
+  for (uint32_t n = 1; n <= 50; ++n) b.colour(RuleSet::pairs, 1, n);  // right runs ahead
+  for (uint32_t n = 1; n <= 50; ++n) b.colour(RuleSet::pairs, 1, n);  // left follows
   ASSERT_EQ(a.count(), 50u);
   ASSERT_EQ(b.count(), 50u);
   for (uint32_t n = 1; n <= 50; ++n)
     for (int h = 0; h < 2; ++h) {
-      EXPECT_EQ(a.kind(0, h, n), b.kind(0, h, n));
-      EXPECT_EQ(a.colour(0, h, n), b.colour(0, h, n));
-      EXPECT_TRUE(a.kind(0, h, n) == 1 || a.kind(0, h, n) == 2);
+      EXPECT_EQ(a.kind(RuleSet::pairs, h, n), b.kind(RuleSet::pairs, h, n));
+      EXPECT_EQ(a.colour(RuleSet::pairs, h, n), b.colour(RuleSet::pairs, h, n));
+      EXPECT_TRUE(a.kind(RuleSet::pairs, h, n) == 1 || a.kind(RuleSet::pairs, h, n) == 2);
     }
-  for (uint32_t n = 51; n <= 80; ++n) EXPECT_EQ(a.kind(2, n % 2, n), 3);
+  for (uint32_t n = 51; n <= 80; ++n) EXPECT_EQ(a.kind(RuleSet::groups, n % 2, n), 3);
   a.clear();
   EXPECT_EQ(a.count(), 0u);
 }
@@ -65,7 +65,7 @@ TEST_F(BoardTest, ResetDrawsTwicePerCellThenTheWavePhases) {
 }
 
 TEST_F(BoardTest, RoundStartUsesTheRoundSeedOfEachSide) {
-  left.startRound(table);
+  left.startRound(table, fixedSeed(left, 0));
   const int colourLeft = left.grid[5].colour;
   KRandom::Seed(fixedSeed(left, 0));
   left.reset();
@@ -108,7 +108,7 @@ TEST(GridTextTest, RoundTripAndRejects) {
       klmnop
       uvwxy.)");
   Grid g;
-  ASSERT_TRUE(gridFromText(text, 2, g));
+  ASSERT_TRUE(gridFromText(text, RuleSet::groups, g));
   EXPECT_EQ(gridToText(g), text);
   const Cell& v = g[cellIndex(1, 10)];
   EXPECT_EQ(v.kind, 5);
@@ -116,12 +116,12 @@ TEST(GridTextTest, RoundTripAndRejects) {
   EXPECT_EQ(v.frame, 4);
   EXPECT_TRUE(g[cellIndex(0, 7)].black());
   EXPECT_EQ(g[cellIndex(0, 7)].frame, 136);
-  ASSERT_TRUE(gridFromText(text, 0, g));
+  ASSERT_TRUE(gridFromText(text, RuleSet::pairs, g));
   EXPECT_EQ(g[cellIndex(0, 7)].frame, 96);  // the pair game's black drop
   Grid before = g;
-  EXPECT_FALSE(gridFromText("......\n", 0, g));                          // too few rows
-  EXPECT_FALSE(gridFromText(bottomRows("abcdez"), 0, g));                // 'z' is no drop
-  EXPECT_FALSE(gridFromText(bottomRows("abcde"), 0, g));                 // short row
-  EXPECT_FALSE(gridFromText(bottomRows("......") + "......\n", 0, g));   // twelve rows
+  EXPECT_FALSE(gridFromText("......\n", RuleSet::pairs, g));                          // too few rows
+  EXPECT_FALSE(gridFromText(bottomRows("abcdez"), RuleSet::pairs, g));                // 'z' is no drop
+  EXPECT_FALSE(gridFromText(bottomRows("abcde"), RuleSet::pairs, g));                 // short row
+  EXPECT_FALSE(gridFromText(bottomRows("......") + "......\n", RuleSet::pairs, g));  // twelve rows
   EXPECT_EQ(gridToText(g), gridToText(before));
 }

@@ -4,7 +4,7 @@ namespace {
 
 struct ClearCase {
   const char* name;
-  uint8_t ruleSet;
+  RuleSet ruleSet;
   int32_t groupSize;
   const char* before;
   const char* after;
@@ -13,21 +13,21 @@ struct ClearCase {
 
 // One settling step of each game's clearing rule, as pictures.
 const ClearCase kClearCases[] = {
-    {"pair game: equal kinds stay, different kinds clear with the blacks they touch", 0, 0,
+    {"pair game: equal kinds stay, different kinds clear with the blacks they touch", RuleSet::pairs, 0,
      "#.#...\n"
      "aaf#..",
      "#.....\n"
      "a.....",
      2},
-    {"pair game: a drop matching two neighbours counts once", 0, 0,
+    {"pair game: a drop matching two neighbours counts once", RuleSet::pairs, 0,
      ".f....\n"
      "fag...",
      "......\n"
      "..g...",
      3},
-    {"water game: one kind alone never clears", 1, 2, "uu.pu.", "uu....", 2},
-    {"water game: group size 3 leaves a pair of both kinds", 1, 3, "pu.puu", "pu....", 3},
-    {"colour groups: an L of four clears with its blacks", 2, 4,
+    {"water game: one kind alone never clears", RuleSet::water, 2, "uu.pu.", "uu....", 2},
+    {"water game: group size 3 leaves a pair of both kinds", RuleSet::water, 3, "pu.puu", "pu....", 3},
+    {"colour groups: an L of four clears with its blacks", RuleSet::groups, 4,
      "k.....\n"
      "k#....\n"
      "kk#...",
@@ -35,7 +35,7 @@ const ClearCase kClearCases[] = {
      "......\n"
      "......",
      4},
-    {"colour groups: three are not enough, blacks never group", 2, 4,
+    {"colour groups: three are not enough, blacks never group", RuleSet::groups, 4,
      "##....\n"
      "##k.k.\n"
      "kk#.k.",
@@ -43,7 +43,7 @@ const ClearCase kClearCases[] = {
      "##k.k.\n"
      "kk#.k.",
      0},
-    {"colour groups: only the first complete group clears per step", 2, 2,
+    {"colour groups: only the first complete group clears per step", RuleSet::groups, 2,
      "ll....\n"
      "kk....",
      "......\n"
@@ -57,8 +57,8 @@ TEST_F(BoardTest, EachGameClearsByItsOwnRule) {
   for (const ClearCase& c : kClearCases) {
     startMatch(c.ruleSet);
     left.clearScore();
-    if (c.ruleSet == 1) left.minGroupRuleSet1 = right.minGroupRuleSet1 = c.groupSize;
-    if (c.ruleSet == 2) left.minGroupRuleSet2 = right.minGroupRuleSet2 = c.groupSize;
+    if (c.ruleSet == RuleSet::water) left.minGroupRuleSet1 = right.minGroupRuleSet1 = c.groupSize;
+    if (c.ruleSet == RuleSet::groups) left.minGroupRuleSet2 = right.minGroupRuleSet2 = c.groupSize;
     setGrid(left, c.before);
     left.settle(right);
     EXPECT_EQ(picture(left), bottomRows(c.after)) << c.name;
@@ -68,7 +68,7 @@ TEST_F(BoardTest, EachGameClearsByItsOwnRule) {
 }
 
 TEST_F(BoardTest, ADropFallsOneRowInFiveFramesAndAColumnFallsOneAfterTheOther) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   setGrid(left, "k.....\nl.....\n......\n......");
   left.applyGravity();
   EXPECT_EQ(left.grid[cellIndex(0, 8)].fallOffset, 8);
@@ -86,7 +86,7 @@ TEST_F(BoardTest, ADropFallsOneRowInFiveFramesAndAColumnFallsOneAfterTheOther) {
 TEST_F(BoardTest, AChainScoresByItsStepAndPlaysItsSound) {
   // The k group clears as chain 1 (4 points); the l drops fall onto the
   // floor and clear as chain 2 (8 points).
-  startMatch(2);
+  startMatch(RuleSet::groups);
   setGrid(left, ".lll..\nkkkkl.");
   left.clearSoundsPlayed();
   const int frames = untilDealt();
@@ -108,7 +108,7 @@ TEST_F(BoardTest, AChainScoresByItsStepAndPlaysItsSound) {
 TEST_F(BoardTest, GroupsCompleteAtOnceClearInConsecutiveFramesAsChainOne) {
   // Nothing falls after the first group, so the pair is dealt in the same
   // frame and the second group counts as chain 1 of the new pair.
-  startMatch(2);
+  startMatch(RuleSet::groups);
   setGrid(left, "ll.kk.");
   left.minGroupRuleSet2 = right.minGroupRuleSet2 = 2;
   EXPECT_TRUE(leftFrame());
@@ -131,7 +131,7 @@ TEST_F(BoardTest, ChainSoundsStopAfterFiveButLabelsGoOn) {
 }
 
 TEST_F(BoardTest, TheTopRowLosesOnceStillUnlessABlackArrivesThatFrame) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   left.minGroupRuleSet2 = right.minGroupRuleSet2 = 5;
   const char* full =
       "..k...\n..l...\n..m...\n..n...\n..o...\n..k...\n..l...\n..m...\n..n...\n..o...\n..k...";

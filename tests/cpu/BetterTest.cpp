@@ -30,7 +30,7 @@ struct Case {
   bool expected;
 };
 
-void check(uint8_t ruleSet, const std::vector<Case>& cases, int32_t dangerRow = 5) {
+void check(RuleSet ruleSet, const std::vector<Case>& cases, int32_t dangerRow = 5) {
   for (const Case& c : cases) {
     PlacementScore candidate = quiet();
     PlacementScore best = quiet();
@@ -48,7 +48,7 @@ void overflow(PlacementScore& s) {
 }
 
 TEST(BetterTest, OverflowComesFirstInEveryRuleSet) {
-  for (uint8_t ruleSet : {0, 1, 2}) {
+  for (const RuleSet ruleSet : kRuleSets) {
     check(ruleSet, {{"both overflow", overflow, overflow, false},
                     {"only the best overflows", same, overflow, true},
                     {"only the candidate overflows", overflow, same, false},
@@ -58,7 +58,7 @@ TEST(BetterTest, OverflowComesFirstInEveryRuleSet) {
 
 TEST(BetterTest, ColourGroups) {
   auto chain = [](int n) { return [n](PlacementScore& s) { s.chainScore = n; }; };
-  check(2, {
+  check(RuleSet::groups, {
       {"larger chain", chain(5), chain(3), true},
       {"smaller chain", chain(3), chain(5), false},
       {"a chain against none", same, chain(4), false},
@@ -91,7 +91,7 @@ TEST(BetterTest, ColourGroups) {
 
 TEST(BetterTest, MatchingKinds) {
   auto top = [](int row) { return [row](PlacementScore& s) { s.topRow = row; }; };
-  check(0, {
+  check(RuleSet::pairs, {
       {"larger chain", [](auto& s) { s.chainScore = 2; s.topRow = 1; }, same, true},
       {"chain, lower stack", [](auto& s) { s.chainScore = 2; s.topRow = 9; },
        [](auto& s) { s.chainScore = 2; s.blacksCleared = 3; }, true},
@@ -122,7 +122,7 @@ TEST(BetterTest, WaterGroups) {
       s.depthB = depthB;
     };
   };
-  check(1, {
+  check(RuleSet::water, {
       {"larger chain", [](auto& s) { s.chainScore = 5; }, [](auto& s) { s.chainScore = 4; }, true},
       {"chain, higher stack", [](auto& s) { s.chainScore = 4; s.topRow = 7; },
        [](auto& s) { s.chainScore = 4; }, false},
@@ -171,12 +171,12 @@ TEST(BetterTest, WaterGroups) {
   c.topRow = 8;
   b.topRow = 7;
   b.groupHigh = 9;
-  EXPECT_TRUE(better(1, c, b, 7));
-  EXPECT_FALSE(better(1, c, b, 2));
+  EXPECT_TRUE(better(RuleSet::water, c, b, 7));
+  EXPECT_FALSE(better(RuleSet::water, c, b, 2));
 }
 
 // The score of the placement the comparison picks, without chances.
-PlacementScore bestScore(uint8_t ruleSet, const SimGrid& grid, char a, char b, int32_t groupSize) {
+PlacementScore bestScore(RuleSet ruleSet, const SimGrid& grid, char a, char b, int32_t groupSize) {
   SimBoard sim;
   PlacementScore scores[kPlacements];
   for (int p = 0; p < kPlacements; ++p)
@@ -191,11 +191,11 @@ PlacementScore bestScore(uint8_t ruleSet, const SimGrid& grid, char a, char b, i
 
 TEST(BetterTest, SearchFindsTheClearingPlacement) {
   // Three k in the corner wait for the k half.
-  EXPECT_EQ(bestScore(2, SimGrid({"l.....", "kkk..."}), 'm', 'k', 4).chainScore, 4);
+  EXPECT_EQ(bestScore(RuleSet::groups, SimGrid({"l.....", "kkk..."}), 'm', 'k', 4).chainScore, 4);
   // Kind 1 colour 0 clears with the kind 2 colour 0 half.
-  EXPECT_EQ(bestScore(0, SimGrid({"....a."}), 'b', 'f', 0).chainScore, 2);
+  EXPECT_EQ(bestScore(RuleSet::pairs, SimGrid({"....a."}), 'b', 'f', 0).chainScore, 2);
   // Two kind 4 drops wait for a kind 5 of their colour.
-  EXPECT_EQ(bestScore(1, SimGrid({"pp...."}), 'r', 'u', 3).chainScore, 3);
+  EXPECT_EQ(bestScore(RuleSet::water, SimGrid({"pp...."}), 'r', 'u', 3).chainScore, 3);
 }
 
 }  // namespace

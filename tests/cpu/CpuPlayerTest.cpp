@@ -26,20 +26,16 @@ class CpuPlayerTest : public ::testing::Test {
   void SetUp() override {
     left.cpu.skill.opponent = right.cpu.skill.opponent = 1;
     buildLevelTable(table);
-    Board::setRoundSeedSource(fixedSeed);
-  }
-  void TearDown() override {
-    Board::setRoundSeedSource(nullptr);
   }
 
   // A match of two computer Boards in one rule set, as the match sets it up.
-  void startMatch(uint8_t ruleSet, int32_t difficulty = 0) {
+  void startMatch(RuleSet ruleSet, int32_t difficulty = 0) {
     queue.clear();
     for (Board* b : {&left, &right}) {
       b->setRuleSet(ruleSet);
       b->difficulty = difficulty;
       b->reset();
-      b->startRound(table);
+      b->startRound(table, fixedSeed(*b, 0));
       b->setWaterSetting(0.0f);
       b->setControlMode(0);
     }
@@ -75,7 +71,7 @@ class CpuPlayerTest : public ::testing::Test {
 };
 
 TEST_F(CpuPlayerTest, StartRoundLoadsTheSkillAndWaits) {
-  startMatch(2, 1);
+  startMatch(RuleSet::groups, 1);
   CpuPlayer& cpu = right.cpu;
   EXPECT_EQ(cpu.skill.record.rampFrames, 14400);
   EXPECT_EQ(cpu.searchDone, 0);
@@ -86,7 +82,7 @@ TEST_F(CpuPlayerTest, StartRoundLoadsTheSkillAndWaits) {
 }
 
 TEST_F(CpuPlayerTest, PairsOfOneColourSkipTheMirroredPlacements) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     KRandom::Seed(seed);
     givePair('m', 'm', {"k.l.n.", "lknlkn"});
@@ -101,7 +97,7 @@ TEST_F(CpuPlayerTest, PairsOfOneColourSkipTheMirroredPlacements) {
 }
 
 TEST_F(CpuPlayerTest, ChoiceFollowsTheComparisonWhenNeverKeeping) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   left.cpu.skill.opponent = right.cpu.skill.opponent = 10;  // keep test: 1 in 1000
   left.minGroupRuleSet2 = right.minGroupRuleSet2 = 4;
   KRandom::Seed(3);
@@ -118,7 +114,7 @@ TEST_F(CpuPlayerTest, ChoiceFollowsTheComparisonWhenNeverKeeping) {
 }
 
 TEST_F(CpuPlayerTest, NothingFitsPicksAnyPlacement) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   std::vector<std::string> full;
   for (int r = 0; r < kRows; ++r) full.push_back(r % 2 ? "klmnok" : "lmnokl");
   givePair('k', 'l', full);
@@ -134,7 +130,7 @@ TEST_F(CpuPlayerTest, NothingFitsPicksAnyPlacement) {
 }
 
 TEST_F(CpuPlayerTest, FinishedPlanDropsOrHoldsTheDrop) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   givePair('k', 'l');
   CpuPlayer& cpu = right.cpu;
   cpu.skill.current.blunderRange = 0;
@@ -163,7 +159,7 @@ TEST_F(CpuPlayerTest, FinishedPlanDropsOrHoldsTheDrop) {
 }
 
 TEST_F(CpuPlayerTest, HeldDropIsGivenEveryFrame) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   left.cpu.skill.opponent = right.cpu.skill.opponent = 10;  // never blunders
   givePair('k', 'l');
   CpuPlayer& cpu = right.cpu;
@@ -210,7 +206,7 @@ int blundersIn(Board& board, int releases) {
 }
 
 TEST_F(CpuPlayerTest, OnlyTheFirstThreeOpponentsBlunder) {
-  startMatch(0);
+  startMatch(RuleSet::pairs);
   for (int32_t opponent : {1, 2, 3, 4, 7, 10}) {
     left.cpu.skill.opponent = right.cpu.skill.opponent = opponent;
     givePair('a', 'g');
@@ -227,7 +223,7 @@ TEST_F(CpuPlayerTest, OnlyTheFirstThreeOpponentsBlunder) {
 }
 
 TEST_F(CpuPlayerTest, RefusalsRecover) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   givePair('k', 'l');
   CpuPlayer& cpu = right.cpu;
   cpu.search();
@@ -268,7 +264,7 @@ TEST_F(CpuPlayerTest, RefusalsRecover) {
 }
 
 TEST_F(CpuPlayerTest, PhaseChangeSearchesAgainAndActsNextFrame) {
-  startMatch(2, 2);
+  startMatch(RuleSet::groups, 2);
   // Seven rows high: headroom 3 switches on phase 2 (2..5).
   std::vector<std::string> stack;
   for (int r = 0; r < 7; ++r) stack.push_back(r % 2 ? ".lmnok" : ".mnokl");
@@ -289,7 +285,7 @@ TEST_F(CpuPlayerTest, PhaseChangeSearchesAgainAndActsNextFrame) {
 // Two computer Boards play a stretch of every rule set and difficulty; the
 // same seed replays the same commands.
 TEST_F(CpuPlayerTest, MatchesReplayFromTheSeed) {
-  for (uint8_t ruleSet : {0, 1, 2}) {
+  for (const RuleSet ruleSet : kRuleSets) {
     for (int32_t difficulty : {0, 2}) {
       std::string runs[2];
       for (std::string& run : runs) {
@@ -302,9 +298,9 @@ TEST_F(CpuPlayerTest, MatchesReplayFromTheSeed) {
           run += static_cast<char>('0' + right.cpu.lastCommand);
         }
         run += gridToText(left.grid) + gridToText(right.grid);
-        EXPECT_GT(left.pieceIndex + right.pieceIndex, 40) << int(ruleSet) << difficulty;
+        EXPECT_GT(left.pieceIndex + right.pieceIndex, 40) << ruleSetNumber(ruleSet) << difficulty;
       }
-      EXPECT_EQ(runs[0], runs[1]) << int(ruleSet) << difficulty;
+      EXPECT_EQ(runs[0], runs[1]) << ruleSetNumber(ruleSet) << difficulty;
     }
   }
 }

@@ -21,15 +21,7 @@ double threadMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-uint32_t runSeed = 0;
-int32_t runMatch = 0;
-
 int32_t runDifficulty = 0;
-
-uint32_t roundSeed(const Board& board, int32_t round) {
-  return runSeed + 100000u * static_cast<uint32_t>(runMatch) + 100u * static_cast<uint32_t>(round) +
-         static_cast<uint32_t>(board.side());
-}
 
 class ChainWatch : public MatchScreen {
  public:
@@ -76,14 +68,14 @@ class ChainWatch : public MatchScreen {
 namespace {
 
 // One run of the match; `frameMs` gets each timed frame's processor time.
-TimedMatch playOnce(SimTable& table, int ruleSet, int32_t left, int32_t right, int64_t maxFrames,
-                    std::vector<double>& frameMs) {
+TimedMatch playOnce(SimTable& table, MatchInput& computer, int ruleSet, int32_t left, int32_t right,
+                    int64_t maxFrames, std::vector<double>& frameMs) {
   const Board* boards[2] = {&table.left(), &table.right()};
   ChainWatch watch(boards, maxFrames);
-  MatchFlow flow(table.state(), watch, computerPlayers());
+  MatchFlow flow(table.state(), watch, computer);
   MatchConfig config;
   config.mode = twoPlayers;
-  config.rules.ruleSet = static_cast<uint8_t>(ruleSet);
+  config.rules.ruleSet = static_cast<RuleSet>(ruleSet);
   config.rules.difficulty = runDifficulty;
   config.computerOnBothSides = true;
   config.opponents[0] = left;
@@ -114,9 +106,7 @@ TimedMatch playTimedMatch(SimTable& table, int ruleSet, int difficulty, int32_t 
                           int32_t index, int64_t maxFrames, int runs) {
   runDifficulty = difficulty;
   if (index == 0) KRandom::Seed(seed);
-  runSeed = seed;
-  runMatch = index;
-  Board::setRoundSeedSource(roundSeed);
+  MatchInput computer(simRoundSeeds(seed, index));
 
   // The match replays frame for frame from the generator's state, so a frame
   // slowed by the rest of the machine is timed again in the next run.
@@ -125,7 +115,7 @@ TimedMatch playTimedMatch(SimTable& table, int ruleSet, int difficulty, int32_t 
   TimedMatch result;
   for (int run = 0; run < runs; ++run) {
     KRandom::Active() = generator;
-    result = playOnce(table, ruleSet, left, right, maxFrames, frameMs);
+    result = playOnce(table, computer, ruleSet, left, right, maxFrames, frameMs);
     if (run == 0) fastest = frameMs;
     for (size_t i = 0; i < fastest.size() && i < frameMs.size(); ++i) fastest[i] = std::min(fastest[i], frameMs[i]);
   }

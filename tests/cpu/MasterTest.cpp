@@ -30,7 +30,7 @@ class MasterTest : public BoardTest {
     }
   }
 
-  void startMatch(uint8_t ruleSet) {
+  void startMatch(RuleSet ruleSet) {
     BoardTest::startMatch(ruleSet);
     left.setControlMode(0);
   }
@@ -83,7 +83,7 @@ const std::string kWells[] = {
 };
 
 TEST_F(MasterTest, WalksEndWhereTheyWereForeseen) {
-  startMatch(0);
+  startMatch(RuleSet::pairs);
   int foreseen = 0, refused = 0;
   for (size_t w = 0; w < std::size(kWells); ++w) {
     for (float speed : {0.5f, 4.0f}) {
@@ -161,7 +161,7 @@ TEST_F(MasterTest, WalksThatNeedATurnBeforeTheWallOrAreBlocked) {
       {kWells[3], 5, 1, kTurnFirst, true},
       {kWells[3], 5, 3, 0, false},
   };
-  startMatch(0);
+  startMatch(RuleSet::pairs);
   for (const auto& c : cases) {
     givePair(c.well, 0.5f);
     int frames = 0;
@@ -173,7 +173,7 @@ TEST_F(MasterTest, WalksThatNeedATurnBeforeTheWallOrAreBlocked) {
 }
 
 TEST_F(MasterTest, CopiedStateResumesExactly) {
-  for (uint8_t ruleSet : {0, 1, 2}) {
+  for (const RuleSet ruleSet : kRuleSets) {
     startMatch(ruleSet);
     // Play until Master is halfway through a search.
     int guard = 0;
@@ -207,12 +207,12 @@ TEST_F(MasterTest, CopiedStateResumesExactly) {
     static_cast<CpuState&>(right.cpu) = savedCpus[1];
     queue.truncate(queueCount);
     KRandom::Active() = generator;
-    EXPECT_EQ(run(), first) << "rule set " << int{ruleSet};
+    EXPECT_EQ(run(), first) << "rule set " << ruleSetNumber(ruleSet);
   }
 }
 
 TEST_F(MasterTest, NeverAsksForAPairNotYetShown) {
-  startMatch(2);
+  startMatch(RuleSet::groups);
   for (int f = 0; f < 3000; ++f) {
     left.control(BoardInput());
     right.control(BoardInput());
@@ -224,7 +224,7 @@ TEST_F(MasterTest, NeverAsksForAPairNotYetShown) {
   }
 }
 
-std::string traceOf(int ruleSet) {
+std::string traceOf(RuleSet ruleSet) {
   SimCommand command;
   command.ruleSet = ruleSet;
   command.difficulty = 2;
@@ -254,12 +254,11 @@ std::string traceOf(int ruleSet) {
 }
 
 TEST(MasterMatch, TheSameMatchTwiceGivesTheSameTrace) {
-  for (int ruleSet : {0, 1, 2}) {
+  for (const RuleSet ruleSet : kRuleSets) {
     const std::string first = traceOf(ruleSet);
     EXPECT_GT(first.size(), 1000u);
-    EXPECT_EQ(traceOf(ruleSet), first) << "rule set " << ruleSet;
+    EXPECT_EQ(traceOf(ruleSet), first) << "rule set " << ruleSetNumber(ruleSet);
   }
-  Board::setRoundSeedSource(nullptr);
 }
 
 }  // namespace

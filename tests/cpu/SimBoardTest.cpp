@@ -14,7 +14,7 @@ class SimBoardTest : public ::testing::Test {
   void SetUp() override {
   }
 
-  PlacementScore run(uint8_t ruleSet, const SimGrid& grid, char a, char b, int p,
+  PlacementScore run(RuleSet ruleSet, const SimGrid& grid, char a, char b, int p,
                      float waterTarget = 100.0f) {
     MatchRules rules = groupRules;
     rules.ruleSet = ruleSet;
@@ -22,7 +22,7 @@ class SimBoardTest : public ::testing::Test {
   }
 
   SimBoard sim;
-  MatchRules groupRules{0, 0, 2, 4};
+  MatchRules groupRules{RuleSet::pairs, 0, 2, 4};
 };
 
 TEST_F(SimBoardTest, PlacementTableAndDropOrder) {
@@ -41,7 +41,7 @@ TEST_F(SimBoardTest, PlacementTableAndDropOrder) {
   const SimGrid empty({});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.p);
-    const PlacementScore s = run(2, empty, 'k', 'l', c.p);
+    const PlacementScore s = run(RuleSet::groups, empty, 'k', 'l', c.p);
     EXPECT_EQ(s.valid, 1);
     EXPECT_EQ(sim.colA, c.colA);
     EXPECT_EQ(sim.rowA, c.rowA);
@@ -60,8 +60,8 @@ TEST_F(SimBoardTest, PlacementTableAndDropOrder) {
 }
 
 TEST_F(SimBoardTest, OverflowInColoursAndKinds) {
-  for (uint8_t ruleSet : {0, 2}) {
-    SCOPED_TRACE(static_cast<int>(ruleSet));
+  for (const RuleSet ruleSet : {RuleSet::pairs, RuleSet::groups}) {
+    SCOPED_TRACE(ruleSetNumber(ruleSet));
     // Alternating colours, so that no column ever clears.
     auto column = [](int rows) {
       std::vector<std::string> out;
@@ -101,44 +101,44 @@ TEST_F(SimBoardTest, WaterRowsAndDangerRow) {
   } cases[] = {{100.0f, 0, 2}, {50.0f, 3, 5}, {10.0f, 7, 9}, {120.0f, 0, 2}, {-40.0f, 10, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
-    const PlacementScore s = run(1, SimGrid({}), 'p', 'v', 11, c.target);
+    const PlacementScore s = run(RuleSet::water, SimGrid({}), 'p', 'v', 11, c.target);
     EXPECT_EQ(s.waterRows, c.waterRows);
     EXPECT_EQ(sim.dangerRow(), c.dangerRow);
   }
   // Under the highest water, the whole well is closed.
-  EXPECT_EQ(run(1, SimGrid({}), 'p', 'v', 11, -40.0f).valid, 0);
+  EXPECT_EQ(run(RuleSet::water, SimGrid({}), 'p', 'v', 11, -40.0f).valid, 0);
 }
 
 TEST_F(SimBoardTest, WaterOverflowCountsFromTheWaterLine) {
   // Water target 10: rows 0..7 under water, row 8 is the top row.
   const float high = 10.0f;
-  PlacementScore s = run(1, SimGrid({}), 'p', 'v', 11, high);
+  PlacementScore s = run(RuleSet::water, SimGrid({}), 'p', 'v', 11, high);
   EXPECT_EQ(s.valid, 1);  // rows 10 and 9
-  s = run(1, SimGrid({"r....."}), 'p', 'v', 11, high);
+  s = run(RuleSet::water, SimGrid({"r....."}), 'p', 'v', 11, high);
   EXPECT_EQ(s.valid, 0);  // the second half lands in row 8
   EXPECT_EQ(sim.rowB, 8);
-  s = run(1, SimGrid({"r.....", "r....."}), 'p', 'v', 11, high);
+  s = run(RuleSet::water, SimGrid({"r.....", "r....."}), 'p', 'v', 11, high);
   EXPECT_EQ(s.valid, 0);  // the pivot lands in row 8, the second half is refused
   EXPECT_EQ(simRows(sim, 4), (std::vector<std::string>{"......", "p.....", "r.....", "r....."}));
   // A drop at or above the top row refuses the half, gaps below or not.
   std::vector<std::string> rows(10, "......");
   rows[0] = "r.....";
-  s = run(1, SimGrid(rows), 'p', 'v', 16, 100.0f);
+  s = run(RuleSet::water, SimGrid(rows), 'p', 'v', 16, 100.0f);
   EXPECT_EQ(s.valid, 1);
-  s = run(1, SimGrid(rows), 'p', 'v', 11, 100.0f);
+  s = run(RuleSet::water, SimGrid(rows), 'p', 'v', 11, 100.0f);
   EXPECT_EQ(s.valid, 0);
   EXPECT_EQ(simRows(sim, 10)[9], "......");
   // Without water a half may land in row 2 but not in row 1.
-  s = run(1, SimGrid(std::vector<std::string>(8, "r.....")), 'p', 'v', 11, 100.0f);
+  s = run(RuleSet::water, SimGrid(std::vector<std::string>(8, "r.....")), 'p', 'v', 11, 100.0f);
   EXPECT_EQ(s.valid, 0);
-  s = run(1, SimGrid(std::vector<std::string>(7, "r.....")), 'p', 'v', 11, 100.0f);
+  s = run(RuleSet::water, SimGrid(std::vector<std::string>(7, "r.....")), 'p', 'v', 11, 100.0f);
   EXPECT_EQ(s.valid, 1);
 }
 
 TEST_F(SimBoardTest, TwoStepChainScoresByStep) {
   // The k group clears first; the l drops fall together and clear next.
   const SimGrid grid({".l....", ".l....", ".kl...", ".kll.."});
-  const PlacementScore s = run(2, grid, 'k', 'k', 11);
+  const PlacementScore s = run(RuleSet::groups, grid, 'k', 'k', 11);
   EXPECT_EQ(s.valid, 1);
   EXPECT_EQ(s.chainScore, 4 * 1 + 5 * 2);
   EXPECT_EQ(s.topRow, 7);  // the height before the chain stays
@@ -149,7 +149,7 @@ TEST_F(SimBoardTest, TwoStepChainScoresByStep) {
 
 TEST_F(SimBoardTest, BlacksBreakBesideAClearedGroupButNeverGroup) {
   const SimGrid grid({"....##", "kk#.##"});
-  const PlacementScore s = run(2, grid, 'k', 'k', 11);
+  const PlacementScore s = run(RuleSet::groups, grid, 'k', 'k', 11);
   EXPECT_EQ(s.chainScore, 4);
   EXPECT_EQ(s.blacksCleared, 1);
   EXPECT_EQ(simRows(sim, 3), (std::vector<std::string>{"......", "....##", "....##"}));
@@ -169,7 +169,7 @@ TEST_F(SimBoardTest, KindsClearOnlyWithADifferentKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bottom + std::string(1, c.a));
-    const PlacementScore s = run(0, SimGrid({c.bottom}), c.a, 'c', 11);
+    const PlacementScore s = run(RuleSet::pairs, SimGrid({c.bottom}), c.a, 'c', 11);
     EXPECT_EQ(s.chainScore, c.chainScore);
     EXPECT_EQ(s.blacksCleared, c.blacksCleared);
   }
@@ -177,19 +177,19 @@ TEST_F(SimBoardTest, KindsClearOnlyWithADifferentKind) {
 
 TEST_F(SimBoardTest, WaterGroupsNeedBothKinds) {
   // Seven kind-4 drops of one colour stay; one kind-5 drop clears them all.
-  EXPECT_EQ(run(1, SimGrid({"ppppp."}), 'p', 'p', 16).chainScore, 0);
-  EXPECT_EQ(run(1, SimGrid({"ppppp."}), 'u', 'p', 16).chainScore, 7);
-  EXPECT_EQ(run(1, SimGrid({"uuuuu."}), 'u', 'u', 16).chainScore, 0);
+  EXPECT_EQ(run(RuleSet::water, SimGrid({"ppppp."}), 'p', 'p', 16).chainScore, 0);
+  EXPECT_EQ(run(RuleSet::water, SimGrid({"ppppp."}), 'u', 'p', 16).chainScore, 7);
+  EXPECT_EQ(run(RuleSet::water, SimGrid({"uuuuu."}), 'u', 'u', 16).chainScore, 0);
   groupRules.minGroupRuleSet1 = 8;
-  EXPECT_EQ(run(1, SimGrid({"ppppp."}), 'u', 'p', 16).chainScore, 0);
+  EXPECT_EQ(run(RuleSet::water, SimGrid({"ppppp."}), 'u', 'p', 16).chainScore, 0);
 }
 
 TEST_F(SimBoardTest, TouchingHalvesOfOneColourFormOneGroup) {
-  PlacementScore s = run(2, SimGrid({}), 'k', 'k', 11);
+  PlacementScore s = run(RuleSet::groups, SimGrid({}), 'k', 'k', 11);
   EXPECT_EQ(s.groupHigh, 2);
   EXPECT_EQ(s.groupLow, 0);
   groupRules.minGroupRuleSet1 = 3;
-  s = run(1, SimGrid({}), 'p', 'u', 11);
+  s = run(RuleSet::water, SimGrid({}), 'p', 'u', 11);
   EXPECT_EQ(s.chainScore, 0);
   EXPECT_EQ(s.groupHigh, 2);
   EXPECT_EQ(s.groupLow, 0);
@@ -202,7 +202,7 @@ TEST_F(SimBoardTest, TouchingHalvesOfOneColourFormOneGroup) {
 TEST_F(SimBoardTest, ColourMetrics) {
   // A lands on l in column 0 beside m; B in column 1 on top of m.
   const SimGrid grid({"km....", "lm...."});
-  const PlacementScore s = run(2, grid, 'l', 'm', 6);
+  const PlacementScore s = run(RuleSet::groups, grid, 'l', 'm', 6);
   EXPECT_EQ(sim.rowA, 8);
   EXPECT_EQ(sim.rowB, 8);
   EXPECT_EQ(s.groupHigh, 3);  // m m m
@@ -218,7 +218,7 @@ TEST_F(SimBoardTest, WaterMetrics) {
   groupRules.minGroupRuleSet1 = 3;
   // The kind 5 pivot sits on a drop of another colour, one row above a
   // kind 4 drop of its own colour; the second half lands beside that one.
-  const PlacementScore s = run(1, SimGrid({"q.....", "p....."}), 'u', 'r', 6);
+  const PlacementScore s = run(RuleSet::water, SimGrid({"q.....", "p....."}), 'u', 'r', 6);
   EXPECT_EQ(sim.rowA, 8);
   EXPECT_EQ(sim.rowB, 10);
   EXPECT_EQ(s.chainScore, 0);
@@ -239,7 +239,7 @@ TEST_F(SimBoardTest, WaterMetrics) {
 
 TEST_F(SimBoardTest, KindMetrics) {
   // The pivot completes a V of kind 1, colour 0 around the empty (1, 9).
-  PlacementScore s = run(0, SimGrid({"a.....", "bad..."}), 'a', 'c', 8);
+  PlacementScore s = run(RuleSet::pairs, SimGrid({"a.....", "bad..."}), 'a', 'c', 8);
   EXPECT_EQ(sim.colA, 2);
   EXPECT_EQ(sim.rowA, 9);
   EXPECT_EQ(sim.colB, 3);
@@ -251,7 +251,7 @@ TEST_F(SimBoardTest, KindMetrics) {
   EXPECT_EQ(s.vScore, 6 + 2 + 2 + 1 + 2 + 2);
   EXPECT_EQ(s.walledCount, 0);
   // A half between two drops of one kind and colour, on one of them, is walled.
-  s = run(0, SimGrid({"d.d...", "dddd.."}), 'a', 'b', 17);
+  s = run(RuleSet::pairs, SimGrid({"d.d...", "dddd.."}), 'a', 'b', 17);
   EXPECT_EQ(sim.colB, 0);
   EXPECT_EQ(sim.colA, 1);
   EXPECT_EQ(s.walledCount, 1);

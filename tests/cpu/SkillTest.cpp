@@ -13,9 +13,9 @@ class SkillTest : public ::testing::Test {
     buildLevelTable(table);
   }
 
-  CpuSkill loaded(int32_t ruleSet, int32_t difficulty) {
+  CpuSkill loaded(RuleSet ruleSet, int32_t difficulty) {
     MatchRules rules;
-    rules.ruleSet = static_cast<uint8_t>(ruleSet);
+    rules.ruleSet = ruleSet;
     rules.difficulty = difficulty;
     CpuSkill skill;
     skill.opponent = 1;
@@ -64,16 +64,19 @@ TEST_F(SkillTest, ProfilesKeepOnlyTheirLongPauseTest) {
 
 TEST_F(SkillTest, RecordIndexClampsDifficultyAndGroupSize) {
   const struct {
-    int32_t ruleSet, difficulty, groupSize;
+    RuleSet ruleSet;
+    int32_t difficulty, groupSize;
     int index;
   } cases[] = {
-      {2, 0, 2, 0},  {2, 0, 5, 3},   {2, 2, 4, 10},  {2, 3, 9, 11},  {2, -1, 1, 0},
-      {0, 0, 4, 12}, {0, 1, 0, 13},  {0, 7, 9, 14},  {1, 0, 2, 15},  {1, 1, 3, 20},
-      {1, 2, 5, 26}, {1, -1, 9, 18}, {1, 5, -2, 23},
+      {RuleSet::groups, 0, 2, 0},  {RuleSet::groups, 0, 5, 3},   {RuleSet::groups, 2, 4, 10},
+      {RuleSet::groups, 3, 9, 11}, {RuleSet::groups, -1, 1, 0},  {RuleSet::pairs, 0, 4, 12},
+      {RuleSet::pairs, 1, 0, 13},  {RuleSet::pairs, 7, 9, 14},   {RuleSet::water, 0, 2, 15},
+      {RuleSet::water, 1, 3, 20},  {RuleSet::water, 2, 5, 26},   {RuleSet::water, -1, 9, 18},
+      {RuleSet::water, 5, -2, 23},
   };
   for (const auto& c : cases)
     EXPECT_EQ(levelRecordIndex(c.ruleSet, c.difficulty, c.groupSize), c.index)
-        << c.ruleSet << " " << c.difficulty << " " << c.groupSize;
+        << ruleSetNumber(c.ruleSet) << " " << c.difficulty << " " << c.groupSize;
 }
 
 bool sameProfile(const SkillProfile& a, const SkillProfile& b) {
@@ -184,7 +187,7 @@ TEST_F(SkillTest, ThinkDelayBounds) {
 }
 
 TEST_F(SkillTest, RampEndsOneAboveTheEndValues) {
-  CpuSkill skill = loaded(2, 2);
+  CpuSkill skill = loaded(RuleSet::groups, 2);
   EXPECT_EQ(skill.record.rampFrames, 10800);
   skill.activate(2);  // 65536/32768 -> 65536/50000
   EXPECT_EQ(skill.current.longDelayRange, 65536);
@@ -212,16 +215,16 @@ TEST_F(SkillTest, RampEndsOneAboveTheEndValues) {
 
 TEST_F(SkillTest, PhasesByHeadroom) {
   // Phase 3 exists only at difficulty 2.
-  for (int32_t ruleSet : {0, 1, 2}) {
+  for (const RuleSet ruleSet : kRuleSets) {
     for (int32_t difficulty : {0, 1}) {
       CpuSkill skill = loaded(ruleSet, difficulty);
       for (int x = 0; x <= 10; ++x) {
         skill.checkPhase(x, 0);
-        ASSERT_NE(skill.activePhase, 3) << ruleSet << difficulty << x;
+        ASSERT_NE(skill.activePhase, 3) << ruleSetNumber(ruleSet) << difficulty << x;
       }
     }
   }
-  CpuSkill skill = loaded(2, 2);  // phase 1: 6..7, 2: 2..5, 3: 0..1
+  CpuSkill skill = loaded(RuleSet::groups, 2);  // phase 1: 6..7, 2: 2..5, 3: 0..1
   EXPECT_EQ(skill.activePhase, 0);
   EXPECT_FALSE(skill.checkPhase(10, 0));
   EXPECT_TRUE(skill.checkPhase(7, 1));
@@ -235,7 +238,7 @@ TEST_F(SkillTest, PhasesByHeadroom) {
 }
 
 TEST_F(SkillTest, PhaseRunsOutAndProgressStopsAtTheRamp) {
-  CpuSkill skill = loaded(2, 0);
+  CpuSkill skill = loaded(RuleSet::groups, 0);
   skill.activate(1);  // 1200 frames
   for (int i = 0; i < 1200; ++i) skill.tick();
   EXPECT_EQ(skill.activePhase, 1);
@@ -252,7 +255,7 @@ TEST_F(SkillTest, PhaseRunsOutAndProgressStopsAtTheRamp) {
 TEST_F(SkillTest, UnbuiltTableNeverPausesLong) {
   const LevelTable initial;
   MatchRules water;
-  water.ruleSet = 1;
+  water.ruleSet = RuleSet::water;
   CpuSkill skill;
   skill.load(initial, water);
   for (int i = 0; i < 5; ++i) skill.tick();

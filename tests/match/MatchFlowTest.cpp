@@ -69,14 +69,10 @@ class RecordingScreen : public MatchScreen {
 
 class MatchFlowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    prefs = Prefs();
-    Board::setRoundSeedSource(fixedSeed);
-  }
-  void TearDown() override { Board::setRoundSeedSource(nullptr); }
+  void SetUp() override { prefs = Prefs(); }
 
   // The match set up and, unless asked not to, counted down.
-  void setUp(int32_t mode, uint8_t ruleSet, bool countDown = true) {
+  void setUp(int32_t mode, RuleSet ruleSet, bool countDown = true) {
     MatchConfig config;
     config.mode = mode;
     config.rules.ruleSet = ruleSet;
@@ -97,12 +93,12 @@ class MatchFlowTest : public ::testing::Test {
   Board& left = state.left;
   Board& right = state.right;
   RecordingScreen screen{state};
-  MatchInput players;
+  MatchInput players{fixedSeed};
   MatchFlow flow{state, screen, players};
 };
 
 TEST_F(MatchFlowTest, CountdownRunsTwoHundredTenFramesWithItsCounts) {
-  setUp(vsComputer, 0, false);
+  setUp(vsComputer, RuleSet::pairs, false);
   flow.runRoundStart();
   ASSERT_EQ(screen.countdown.size(), 210u);
   EXPECT_EQ(screen.flips, 210);
@@ -118,11 +114,11 @@ TEST_F(MatchFlowTest, CountdownRunsTwoHundredTenFramesWithItsCounts) {
 
 TEST_F(MatchFlowTest, CountdownStepsTheWaterOfBothBoardsEveryFrame) {
   // Rule set 1 draws one number per water step: right then left, 210 frames.
-  setUp(twoPlayers, 1, false);
+  setUp(twoPlayers, RuleSet::water, false);
   const uint64_t before = KRandom::DrawCount();
   flow.runRoundStart();
   EXPECT_EQ(KRandom::DrawCount() - before, 420u);
-  setUp(twoPlayers, 0, false);
+  setUp(twoPlayers, RuleSet::pairs, false);
   const uint64_t still = KRandom::DrawCount();
   flow.runRoundStart();
   EXPECT_EQ(KRandom::DrawCount() - still, 0u);
@@ -132,7 +128,7 @@ TEST_F(MatchFlowTest, SetUpDrawsTheMusicNumberAndTheFirstStepsCountDown) {
   MatchConfig config;
   config.mode = vsComputer;
   config.scenery = 6;
-  config.rules.ruleSet = 2;
+  config.rules.ruleSet = RuleSet::groups;
   flow.setUpMatch(config);
   // The countdown is the match's first steps.
   EXPECT_TRUE(screen.countdown.empty());
@@ -146,8 +142,8 @@ TEST_F(MatchFlowTest, SetUpDrawsTheMusicNumberAndTheFirstStepsCountDown) {
   EXPECT_EQ(state.levelNumber, 1);
   EXPECT_EQ(right.cpu.skill.opponent, 1);
   EXPECT_EQ(state.matchOver, 0);
-  EXPECT_EQ(left.ruleSet, 2);
-  EXPECT_EQ(right.ruleSet, 2);
+  EXPECT_EQ(left.ruleSet, RuleSet::groups);
+  EXPECT_EQ(right.ruleSet, RuleSet::groups);
   EXPECT_EQ(right.controlMode, 0);
   EXPECT_EQ(left.controlMode, 1);
   EXPECT_EQ(left.keyLeft, kKeyLeft);  // one player: the arrow keys on the left
@@ -156,7 +152,7 @@ TEST_F(MatchFlowTest, SetUpDrawsTheMusicNumberAndTheFirstStepsCountDown) {
 }
 
 TEST_F(MatchFlowTest, ClosingAnimationStopsOnFrame159WithTheCurtainDown) {
-  setUp(twoPlayers, 0);
+  setUp(twoPlayers, RuleSet::pairs);
   loseRound(right, 0);
   screen.flips = 0;
   flow.finishRound();
@@ -180,7 +176,7 @@ TEST_F(MatchFlowTest, SettlingPassesTheLosersRoundPointsToTheWinner) {
       {true, 0, 9, 0, 9},           // a loser with 0 points changes no score
   };
   for (const auto& c : cases) {
-    setUp(twoPlayers, 0);
+    setUp(twoPlayers, RuleSet::pairs);
     Board& loser = c.leftLoses ? left : right;
     Board& winner = c.leftLoses ? right : left;
     winner.addScore(c.winnerPoints);
@@ -198,7 +194,7 @@ TEST_F(MatchFlowTest, SettlingPassesTheLosersRoundPointsToTheWinner) {
 }
 
 TEST_F(MatchFlowTest, BothBoardsLostMakesTheRightBoardTheWinner) {
-  setUp(twoPlayers, 0);
+  setUp(twoPlayers, RuleSet::pairs);
   left.setLost();
   right.setLost();
   flow.finishRound();
@@ -207,7 +203,7 @@ TEST_F(MatchFlowTest, BothBoardsLostMakesTheRightBoardTheWinner) {
 }
 
 TEST_F(MatchFlowTest, TwoWonRoundsBringTheNextOpponent) {
-  setUp(vsComputer, 0);
+  setUp(vsComputer, RuleSet::pairs);
   state.levelNumber = 10;
   left.addRoundWins(1);
   right.addRoundWins(1);
@@ -232,7 +228,7 @@ TEST_F(MatchFlowTest, TwoWonRoundsBringTheNextOpponent) {
   EXPECT_EQ(state.matchOver, 0);
   EXPECT_EQ(screen.countdown.size(), 210u);
   // The next match starts again at the first opponent.
-  setUp(vsComputer, 0);
+  setUp(vsComputer, RuleSet::pairs);
   EXPECT_EQ(state.levelNumber, 1);
   EXPECT_EQ(right.cpu.skill.opponent, 1);
   EXPECT_EQ(state.stage, 0);
@@ -261,7 +257,7 @@ TEST_F(MatchFlowTest, RematchAnswers) {
                {twoPlayers, true, RematchAnswer::rematch},
                {twoPlayers, false, RematchAnswer::end}};
   for (const auto& c : cases) {
-    setUp(c.mode, 2);
+    setUp(c.mode, RuleSet::groups);
     screen.rematchQuestions = 0;
     screen.music.clear();
     screen.answer = c.answer;
@@ -298,7 +294,7 @@ TEST_F(MatchFlowTest, RematchAnswers) {
 }
 
 TEST_F(MatchFlowTest, FrameRunsControlsBeforeUpdatesLeftFirst) {
-  setUp(vsComputer, 0);
+  setUp(vsComputer, RuleSet::pairs);
   screen.sides.clear();
   flow.step();
   EXPECT_EQ(screen.sides, (std::vector<int>{0, 1, 0, 1}));
@@ -311,7 +307,7 @@ TEST_F(MatchFlowTest, FrameRunsControlsBeforeUpdatesLeftFirst) {
 }
 
 TEST_F(MatchFlowTest, EscapeHeldEndsTheMatchBeforeAnyFrame) {
-  setUp(vsComputer, 0);
+  setUp(vsComputer, RuleSet::pairs);
   screen.escape = true;
   screen.sides.clear();
   flow.playMatch();
@@ -321,7 +317,7 @@ TEST_F(MatchFlowTest, EscapeHeldEndsTheMatchBeforeAnyFrame) {
 
 TEST_F(MatchFlowTest, ANewStarFliesInOverFortyFramesWithTheSoundOnItsFirstOnly) {
   for (const int winner : {0, 1}) {
-    setUp(twoPlayers, 0);
+    setUp(twoPlayers, RuleSet::pairs);
     screen.starFades.clear();
     screen.starSoundsAt.clear();
     loseRound(winner == 0 ? right : left, 0);
@@ -348,7 +344,7 @@ TEST_F(MatchFlowTest, ACopyOfTheStateAtAnyStepPlaysOnTheSame) {
     return matchChecksum(state) ^ static_cast<uint32_t>(state.phase) << 28 ^
            static_cast<uint32_t>(state.countdownFrames + 1000 * state.closingFrames);
   };
-  for (const uint8_t ruleSet : {0, 1, 2}) {
+  for (const RuleSet ruleSet : kRuleSets) {
     MatchConfig config;
     config.mode = twoPlayers;
     config.rules.ruleSet = ruleSet;
@@ -371,13 +367,13 @@ TEST_F(MatchFlowTest, ACopyOfTheStateAtAnyStepPlaysOnTheSame) {
     }
     // The steps went through the countdown, the running frames, the closing
     // animation and the question.
-    EXPECT_EQ(seen.size(), 4u) << "rule set " << int(ruleSet);
+    EXPECT_EQ(seen.size(), 4u) << "rule set " << ruleSetNumber(ruleSet);
     for (size_t k = 1; k < keys.size(); k += 7) {
       state = keys[k];
       for (size_t step = k * kEvery; step < std::min(sums.size(), k * kEvery + kCompared); ++step) {
         flow.step();
         ASSERT_EQ(fingerprint(), sums[step])
-            << "rule set " << int(ruleSet) << ", from step " << k * kEvery << ", at step " << step;
+            << "rule set " << ruleSetNumber(ruleSet) << ", from step " << k * kEvery << ", at step " << step;
       }
     }
   }

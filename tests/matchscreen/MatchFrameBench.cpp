@@ -39,14 +39,14 @@ void BM_MatchFrame(benchmark::State& state) {
   QuietErrors errors;
   SetErrorSink(&errors);
   KClock::SetSource(fastClock);
-  Board::setRoundSeedSource(fixedSeed);
   KRandom::Seed(5);
   prefs = Prefs();
   MatchState match;
   GameMatchScreen matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen, localPlayers());
+  LocalPlayers players(fixedSeed);
+  MatchFlow flow(match, matchScreen, players);
   MatchConfig config;
-  config.rules = matchRules(static_cast<uint8_t>(state.range(0)));
+  config.rules = matchRules(static_cast<RuleSet>(state.range(0)));
   config.computerOnBothSides = true;
   flow.setUpMatch(config);
   flow.runRoundStart();
@@ -61,7 +61,6 @@ void BM_MatchFrame(benchmark::State& state) {
     flow.step();
   }
   releaseMatchPictures();
-  Board::setRoundSeedSource(nullptr);
   KClock::SetSource(nullptr);
   SetErrorSink(nullptr);
 }

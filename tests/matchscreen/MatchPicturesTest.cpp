@@ -48,7 +48,7 @@ class CountdownShots : public GameMatchScreen {
 
 TEST_F(MatchPicturesTest, CountdownShowsThreeTwoOneGoOverBothWells) {
   CountdownShots matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen, localPlayers());
+  MatchFlow flow(match, matchScreen, players);
   flow.setUpMatch(MatchConfig());
   flow.runRoundStart();
   ASSERT_EQ(matchScreen.shots.size(), 4u);
@@ -94,7 +94,7 @@ class ClosingShots : public GameMatchScreen {
 
 TEST_F(MatchPicturesTest, LastClosingFrameShowsTheWinnersStar) {
   ClosingShots matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen, localPlayers());
+  MatchFlow flow(match, matchScreen, players);
   MatchConfig config;
   config.mode = twoPlayers;
   flow.setUpMatch(config);

@@ -16,6 +16,7 @@
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
 #include "screens/GameMatchScreen.h"
+#include "screens/LocalPlayers.h"
 #include "screens/MatchPictures.h"
 #include "match/MatchValues.h"
 #include "match/WinStars.h"
@@ -64,12 +65,10 @@ class MatchScreenTest : public ::testing::Test {
     prefs = Prefs();
     prefs.scenery = 0;
     rematchPhase[0] = rematchPhase[1] = 0.0f;
-    Board::setRoundSeedSource(fixedSeed);
     KRandom::Seed(7);
   }
   void TearDown() override {
     releaseMatchPictures();
-    Board::setRoundSeedSource(nullptr);
     KClock::SetSource(nullptr);
     KControls::SetBackend(nullptr);
     SetErrorSink(nullptr);
@@ -79,4 +78,5 @@ class MatchScreenTest : public ::testing::Test {
   PauseInput input;
   // A fresh match for every test: nothing carries over from the one before.
   MatchState match;
+  LocalPlayers players{fixedSeed};
 };

@@ -158,7 +158,7 @@ TEST_F(MatchScreenTest, RematchQuestionAnswers) {
 
 TEST_F(MatchScreenTest, EscapeHeldThroughTheStartEndsBeforeTheFirstFrame) {
   WatchedScreen matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen, localPlayers());
+  MatchFlow flow(match, matchScreen, players);
   input.press(kKeyEscape);
   MatchConfig config;
   flow.setUpMatch(config);
@@ -178,7 +178,7 @@ TEST_P(MatchPictureTest, RunningMatchLooksLikeItsReference) {
   // A fresh match: the picture must not depend on the matches played before.
   WatchedScreen matchScreen(match, boardSounds);
   matchScreen.captureAt = 1500;
-  MatchFlow flow(match, matchScreen, localPlayers());
+  MatchFlow flow(match, matchScreen, players);
   MatchConfig config;
   config.mode = vsComputer;
   config.rules = matchRules(ruleSetForGameType(gameType));

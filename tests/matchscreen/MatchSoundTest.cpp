@@ -95,7 +95,7 @@ class MatchSoundTest : public MatchScreenTest {
 
 TEST_F(MatchSoundTest, SetUpFadesTheMenuTuneOutAndStartsTheMatchTuneAtFullVolume) {
   PhasedScreen matchScreen(match, boardSounds);
-  MatchFlow flow(match, matchScreen, localPlayers());
+  MatchFlow flow(match, matchScreen, players);
   input.press(kKeyEscape);  // the match ends on its first frame
   const uint64_t start = FlipsForTesting();
   flow.setUpMatch(MatchConfig());

@@ -8,11 +8,13 @@
 
 namespace {
 
+constexpr uint32_t kSeed = 7;
+
 struct BenchMatch {
-  explicit BenchMatch(int ruleSet) : flow(table.state(), screen, computerPlayers()) {
+  explicit BenchMatch(int ruleSet) : flow(table.state(), screen, computer) {
     SimCommand command;
-    command.ruleSet = ruleSet;
-    command.seed = 7;
+    command.ruleSet = static_cast<RuleSet>(ruleSet);
+    command.seed = kSeed;
     applySimSettings(command);
     MatchConfig config;
     config.mode = twoPlayers;
@@ -28,6 +30,7 @@ struct BenchMatch {
   }
   SimTable table;
   MatchScreen screen;
+  MatchInput computer{simRoundSeeds(kSeed, 0)};
   MatchFlow flow;
 };
 

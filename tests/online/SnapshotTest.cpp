@@ -27,15 +27,16 @@ std::vector<std::string> runFrames(MatchFlow& flow, SimTable& table, int frames)
 }  // namespace
 
 TEST(MatchSnapshot, RestoredMatchRunsTheSameFramesInEveryRuleSet) {
-  for (int ruleSet = 0; ruleSet < 3; ++ruleSet) {
-    SCOPED_TRACE("rule set " + std::to_string(ruleSet));
+  for (const RuleSet ruleSet : kRuleSets) {
+    SCOPED_TRACE("rule set " + std::to_string(ruleSetNumber(ruleSet)));
     SimCommand command;
     command.ruleSet = ruleSet;
-    command.seed = 40 + static_cast<uint32_t>(ruleSet);
+    command.seed = 40 + static_cast<uint32_t>(ruleSetNumber(ruleSet));
     applySimSettings(command);
     SimTable table;
     MatchScreen screen;
-    MatchFlow flow(table.state(), screen, computerPlayers());
+    MatchInput computer(simRoundSeeds(command.seed, 0));
+    MatchFlow flow(table.state(), screen, computer);
     MatchConfig config;
     config.mode = twoPlayers;
     config.rules = simRules(command);

@@ -61,13 +61,14 @@ BENCHMARK(recordFrame);
 // A recorded computer match of each rule set, replayed: frames per second.
 void replayMatch(benchmark::State& state) {
   SimCommand command;
-  command.ruleSet = static_cast<int32_t>(state.range(0));
+  command.ruleSet = static_cast<RuleSet>(state.range(0));
   command.difficulty = 2;
   command.seed = 11;
   applySimSettings(command);
   SimTable table;
   Replay replay = simReplayHeader(command, 4, 7);
-  RecordingInput recorder(localPlayers(), replay);
+  LocalPlayers players(simRoundSeeds(command.seed, 0));
+  RecordingInput recorder(players, replay);
   runSimMatch(table, command, 0, 4, 7, nullptr, recorder);
   int64_t frames = 0;
   for (auto _ : state) {
@@ -124,7 +125,7 @@ class TenMinutes : public MatchInput {
 const Replay& tenMinuteMatch() {
   static const Replay replay = [] {
     SimCommand command;
-    command.ruleSet = 1;
+    command.ruleSet = RuleSet::water;
     command.seed = 23;
     applySimSettings(command);
     SimTable table;

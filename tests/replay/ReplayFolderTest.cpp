@@ -291,7 +291,7 @@ TEST_F(ReplayFolderTest, AKeptMarkIsARenameThatNeverOverwrites) {
 TEST_F(ReplayFolderTest, TheListingCarriesHeadersAndDeletingTakesOnlyTheGamesOwnFiles) {
   Replay played = smallReplay(7);
   played.mode = 2;
-  played.ruleSet = 1;
+  played.ruleSet = RuleSet::water;
   played.resultKnown = true;
   played.roundWins[1] = 2;
   ASSERT_TRUE(keepReplay(played));
@@ -300,7 +300,7 @@ TEST_F(ReplayFolderTest, TheListingCarriesHeadersAndDeletingTakesOnlyTheGamesOwn
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].error, ReplayError::none);
   EXPECT_EQ(listed[0].header.mode, 2);
-  EXPECT_EQ(listed[0].header.ruleSet, 1);
+  EXPECT_EQ(listed[0].header.ruleSet, RuleSet::water);
   EXPECT_EQ(listed[0].header.roundWins[1], 2);
   EXPECT_EQ(listed[0].header.frames, 7u);
   EXPECT_TRUE(listed[0].header.runs[0].empty());

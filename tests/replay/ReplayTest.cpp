@@ -17,6 +17,7 @@
 #include "engine/KControls.h"
 #include "engine/KRandom.h"
 #include "engine/KScriptedInput.h"
+#include "engine/KSystem.h"
 #include "match/MatchFlow.h"
 #include "match/Replay.h"
 #include "match/ReplayInput.h"
@@ -104,18 +105,17 @@ class ReplayTest : public ::testing::Test {
     KControls::SetBackend(&keys);
     KControls::CaptureJoystick(0);
     KControls::CaptureJoystick(1);
-    Board::setRoundSeedSource(roundSeed);
   }
   void TearDown() override {
     KControls::SetBackend(nullptr);
-    Board::setRoundSeedSource(nullptr);
     gamepadEnabled = 0;
   }
 
   // Plays the scripted match and returns its recording.
   Replay record(const MatchConfig& config, int escapeAfter, std::vector<std::string>& trace, TraceScreen** out) {
     Replay replay = replayHeader(config);
-    RecordingInput recorder(localPlayers(), replay);
+    LocalPlayers players(roundSeed);
+    RecordingInput recorder(players, replay);
     recorded = std::make_unique<TraceScreen>(table.left(), table.right(), &keys, escapeAfter);
     MatchFlow flow(table.state(), *recorded, recorder);
     flow.setUpMatch(config);
@@ -160,9 +160,9 @@ TEST_F(ReplayTest, RecordedMatchesReplayFrameForFrameThroughTheFile) {
     int32_t mode;
     int escapeAfter;
   } cases[] = {{vsComputer, 0}, {twoPlayers, 400}};
-  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
+  for (const RuleSet ruleSet : kRuleSets) {
     for (const Case& c : cases) {
-      SCOPED_TRACE("rule set " + std::to_string(ruleSet) + " mode " + std::to_string(c.mode));
+      SCOPED_TRACE("rule set " + std::to_string(ruleSetNumber(ruleSet)) + " mode " + std::to_string(c.mode));
       MatchConfig config;
       config.mode = c.mode;
       config.rules = matchRules(ruleSet);
@@ -216,8 +216,8 @@ class SeekTraceScreen : public MatchScreen {
 // gives the match state and the frames of playing the recording from its
 // start.
 TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
-  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
-    SCOPED_TRACE("rule set " + std::to_string(ruleSet));
+  for (const RuleSet ruleSet : kRuleSets) {
+    SCOPED_TRACE("rule set " + std::to_string(ruleSetNumber(ruleSet)));
     MatchConfig config;
     config.rules = matchRules(ruleSet);
     std::vector<std::string> recordedTrace;
@@ -285,7 +285,7 @@ TEST_F(ReplayTest, OneChangedInputChangesTheMatchAndOtherRulesLeaveTheRecording)
   Replay changed = recording;
   for (ReplayRun& run : changed.runs[0]) run.input.bits ^= BoardInput::kLeft;
   EXPECT_NE(play(changed, &offTrack), trace);
-  recording.ruleSet = 1;  // as if the rules had changed under the file
+  recording.ruleSet = RuleSet::water;  // as if the rules had changed under the file
   play(recording, &offTrack);
   EXPECT_TRUE(offTrack);
 }
@@ -323,6 +323,24 @@ std::vector<uint8_t> withChecksum(std::vector<uint8_t> bytes) {
   const uint32_t crc = crc32Of(bytes.data(), bytes.size() - 4);
   for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
   return bytes;
+}
+
+// No two games at the keyboard deal the same pairs: each round's seed is
+// the clock's, and the recording keeps it.
+TEST(LocalPlayersTest, EachRoundIsSeededFromTheClockAndRecorded) {
+  static uint32_t now = 0;
+  KClock::SetSource([] { return now; });
+  PieceQueue queue;
+  Board left(queue, 0), right(queue, 1);
+  LocalPlayers players;
+  Replay replay;
+  RecordingInput recorder(players, replay);
+  now = 51234;
+  EXPECT_EQ(recorder.roundSeed(left, 0), 51234u);
+  now = 98765;
+  EXPECT_EQ(recorder.roundSeed(right, 1), 98765u);
+  EXPECT_EQ(replay.seeds, (std::vector<uint32_t>{51234u, 98765u}));
+  KClock::SetSource(nullptr);
 }
 
 TEST(ReplayFileTest, TenMinutesOfTwoPlayersTakeAFewKilobytesAndReadBackWhole) {

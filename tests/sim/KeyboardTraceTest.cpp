@@ -25,9 +25,11 @@ namespace {
 
 constexpr int kMaxFrames = 2500;
 
-uint32_t runSeed = 0;
-uint32_t scriptSeed(const Board& board, int32_t round) {
-  return runSeed + static_cast<uint32_t>(round) * 10u + board.side();
+// Each round of a run seeded from the run's seed, the round and the side.
+MatchInput::RoundSeeds scriptSeeds(uint32_t runSeed) {
+  return [runSeed](const Board& board, int32_t round) {
+    return runSeed + static_cast<uint32_t>(round) * 10u + board.side();
+  };
 }
 
 uint64_t fnv(uint64_t h, const std::string& text) {
@@ -95,21 +97,21 @@ std::string playAll() {
   std::string out;
   SimTable table;
   for (int32_t mode : {vsComputer, twoPlayers}) {
-    for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
+    for (const RuleSet ruleSet : kRuleSets) {
       for (uint8_t gamepad : {0, 1}) {
         prefs = Prefs();
         prefs.difficulty = 1;
         gamepadEnabled = gamepad;
-        runSeed = 1000u * ruleSet + 100u * gamepad + static_cast<uint32_t>(mode);
-        Board::setRoundSeedSource(scriptSeed);
-        out += "# mode " + std::to_string(mode) + " rule set " + std::to_string(ruleSet) + " gamepad " +
+        const uint32_t runSeed = 1000u * ruleSetNumber(ruleSet) + 100u * gamepad + static_cast<uint32_t>(mode);
+        out += "# mode " + std::to_string(mode) + " rule set " + std::to_string(ruleSetNumber(ruleSet)) + " gamepad " +
                std::to_string(gamepad) + "\n";
         ScriptedPlayers players(table.left(), table.right(), runSeed, out);
         players.input_.joystickPresent[0] = players.input_.joystickPresent[1] = true;
         KControls::SetBackend(&players.input_);
         KControls::CaptureJoystick(0);
         KControls::CaptureJoystick(1);
-        MatchFlow flow(table.state(), players, localPlayers());
+        LocalPlayers keyboard(scriptSeeds(runSeed));
+        MatchFlow flow(table.state(), players, keyboard);
         MatchConfig config;
         config.mode = mode;
         config.rules = matchRules(ruleSet);
@@ -121,7 +123,6 @@ std::string playAll() {
     }
   }
   gamepadEnabled = 0;
-  Board::setRoundSeedSource(nullptr);
   return out;
 }
 

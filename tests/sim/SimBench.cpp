@@ -9,7 +9,7 @@ namespace {
 
 void runMatches(benchmark::State& state) {
   SimCommand command;
-  command.ruleSet = static_cast<int32_t>(state.range(0));
+  command.ruleSet = static_cast<RuleSet>(state.range(0));
   command.difficulty = 2;
   command.seed = 7;
   applySimSettings(command);

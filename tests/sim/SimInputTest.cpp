@@ -24,7 +24,7 @@ TEST(SimCommandTest, ReadsEveryMatchOption) {
                     c, error))
       << error;
   EXPECT_EQ(c.mode, SimMode::match);
-  EXPECT_EQ(c.ruleSet, 1);
+  EXPECT_EQ(c.ruleSet, RuleSet::water);
   EXPECT_EQ(c.difficulty, 2);
   EXPECT_EQ(c.groupSize, 3);
   EXPECT_EQ(c.left, 4);
@@ -84,7 +84,7 @@ TEST(ScenarioTest, ReadsAPosition) {
   Scenario s;
   std::string error;
   ASSERT_TRUE(parseScenario(text, "pos", s, error)) << error;
-  EXPECT_EQ(s.ruleSet, 2);
+  EXPECT_EQ(s.ruleSet, RuleSet::groups);
   EXPECT_EQ(s.seed, 77u);
   EXPECT_EQ(s.frames, 40);
   EXPECT_EQ(s.difficulty, 1);

@@ -5,11 +5,11 @@
 #include "sim/SyncTest.h"
 
 TEST(SyncTest, FindsStateLeftOutOfTheCopies) {
-  for (uint8_t ruleSet = 0; ruleSet < 3; ++ruleSet) {
+  for (const RuleSet ruleSet : kRuleSets) {
     SyncTestSettings settings;
     settings.rules.ruleSet = ruleSet;
     settings.frames = 600;
     int64_t frames = 0;
-    EXPECT_GT(runSyncTest(settings, frames), 0) << "rule set " << int(ruleSet);
+    EXPECT_GT(runSyncTest(settings, frames), 0) << "rule set " << ruleSetNumber(ruleSet);
   }
 }
