@@ -1,0 +1,87 @@
+// The messages of a room on the rendezvous server, and their byte layout.
+// A host announces its room with a retained offer; a guest answers with its
+// connection candidates, as a player or a watcher; the host replies to that
+// guest alone, with its own candidates or a refusal. Every message starts
+// with the magic "VR", the format version and its kind; numbers are
+// big-endian (as addresses are). decodeRoomMessage refuses anything that is
+// not exactly one well-formed message: these bytes come from strangers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr uint8_t kRoomFormatVersion = 1;
+constexpr size_t kMaxCandidates = 12;
+constexpr size_t kMaxRoomMessageBytes = 1024;
+constexpr int kMaxWatchers = 4;
+
+enum class RoomMessageKind : uint8_t {
+  offer = 1,   // host, retained on the room: who hosts and which seats are free
+  answer = 2,  // guest -> host: who asks, for which seat, and how to reach it
+  reply = 3,   // host -> one guest: welcome with the host's candidates, or a refusal
+  probe = 4,   // a guest to itself: everything retained has been delivered
+};
+
+enum class Seat : uint8_t { player = 1, watcher = 2 };
+
+enum class Verdict : uint8_t { welcome = 1, roomFull = 2, watchersFull = 3, closed = 4 };
+
+// How a candidate reaches its agent, in ICE's order of preference.
+enum class CandidateKind : uint8_t {
+  host = 1,       // an address of the machine itself
+  mapped = 2,     // a port the home router mapped on request
+  reflexive = 3,  // the public address a STUN server saw
+  relayed = 4,    // an address on the TURN relay
+};
+
+struct Candidate {
+  CandidateKind kind = CandidateKind::host;
+  bool ipv6 = false;
+  std::array<uint8_t, 16> address{};  // IPv4 in the first four bytes
+  uint16_t port = 0;
+  uint32_t priority = 0;
+  std::string foundation;  // 1..32 ICE characters
+  bool operator==(const Candidate& o) const {
+    return kind == o.kind && ipv6 == o.ipv6 && address == o.address && port == o.port &&
+           priority == o.priority && foundation == o.foundation;
+  }
+};
+
+// The ICE credentials and candidates of one side of one connection.
+struct PeerDescription {
+  std::string user;      // ICE user fragment, 4..32 ICE characters
+  std::string password;  // ICE password, 22..64 ICE characters
+  std::vector<Candidate> candidates;
+  bool operator==(const PeerDescription& o) const {
+    return user == o.user && password == o.password && candidates == o.candidates;
+  }
+};
+
+struct RoomMessage {
+  RoomMessageKind kind = RoomMessageKind::offer;
+  uint64_t sender = 0;  // the host's or guest's random id, never 0
+  // offer
+  bool playerSeatTaken = false;
+  uint8_t watchers = 0;  // 0..kMaxWatchers
+  // answer
+  Seat seat = Seat::player;
+  // reply: to whom, and the verdict; a welcome carries `description`
+  uint64_t guest = 0;
+  Verdict verdict = Verdict::welcome;
+  // answer and welcome
+  PeerDescription description;
+};
+
+void encodeRoomMessage(const RoomMessage& message, std::vector<uint8_t>& out);
+// False for any malformed message: wrong magic or version, unknown kind,
+// seat, verdict, candidate kind or family, an id of 0, a size other than
+// the fields', too many candidates, credentials of the wrong length or
+// characters, a port of 0, an address no peer can have (unspecified,
+// loopback, link-local, multicast, broadcast), the same candidate twice.
+bool decodeRoomMessage(const uint8_t* data, size_t size, RoomMessage& message);
+// "192.0.2.7:5000" or "[2001:db8::7]:5000".
+std::string candidateAddress(const Candidate& candidate);
+const char* candidateKindName(CandidateKind kind);
