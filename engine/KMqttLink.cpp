@@ -3,6 +3,8 @@
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
+#include <poll.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,7 @@ KMqttLink::~KMqttLink() {
 std::unique_ptr<KMqttLink> KMqttLink::Connect(const KBrokerSettings& s, std::string& error) {
   initLibrary();
   std::unique_ptr<KMqttLink> link(new KMqttLink(s.maxPayloadBytes));
+  link->server_ = s.host + " port " + std::to_string(s.port);
   link->mosq_ = mosquitto_new(nullptr, true, link.get());
   if (link->mosq_ == nullptr) {
     error = "cannot make an MQTT client";
@@ -67,12 +70,12 @@ std::unique_ptr<KMqttLink> KMqttLink::Connect(const KBrokerSettings& s, std::str
   if (!s.user.empty()) rc = mosquitto_username_pw_set(m, s.user.c_str(), nullptr);
   if (rc == MOSQ_ERR_SUCCESS && !s.willTopic.empty())
     rc = mosquitto_will_set_v5(m, s.willTopic.c_str(), 0, nullptr, kQos, true, nullptr);
-  if (rc == MOSQ_ERR_SUCCESS && s.tls)
+  if (rc == MOSQ_ERR_SUCCESS)
     rc = mosquitto_tls_set(m, s.caFile.empty() ? nullptr : s.caFile.c_str(),
                            s.caFile.empty() ? kSystemCertificates : nullptr, nullptr, nullptr, nullptr);
   if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_connect_bind_async(m, s.host.c_str(), s.port, kKeepAliveSeconds, nullptr);
   if (rc != MOSQ_ERR_SUCCESS) {
-    error = "cannot connect to " + s.host + " port " + std::to_string(s.port) + ": " + describe(rc);
+    error = "cannot connect to " + link->server_ + ": " + describe(rc);
     return nullptr;
   }
   return link;
@@ -94,7 +97,10 @@ void KMqttCallbacks::connected(mosquitto*, void* self, int rc, int, const mosqui
 
 void KMqttCallbacks::disconnected(mosquitto*, void* self, int rc, const mosquitto_property*) {
   auto* link = static_cast<KMqttLink*>(self);
-  link->fail(rc == 0 ? "disconnected" : "the connection to the server was lost");
+  if (link->state_ == KBrokerState::connecting)
+    link->fail("cannot reach the server" + (rc == 0 ? std::string() : ": " + describe(rc)));
+  else
+    link->fail(rc == 0 ? "disconnected" : "the connection to the server was lost");
 }
 
 void KMqttCallbacks::subscribed(mosquitto*, void* self, int, int count, const int* granted, const mosquitto_property*) {
@@ -151,6 +157,13 @@ void KMqttLink::Service(int waitMs) {
   if (rc != MOSQ_ERR_SUCCESS && state_ != KBrokerState::failed)
     fail(state_ == KBrokerState::connecting ? "cannot reach the server: " + describe(rc)
                                             : "the connection to the server was lost: " + describe(rc));
+  // Over TLS, libmosquitto does not notice a refused connection: the socket
+  // hangs up and every loop returns at once.
+  if (state_ == KBrokerState::connecting) {
+    pollfd p{mosquitto_socket(mosq_), 0, 0};
+    if (p.fd < 0 || (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) != 0))
+      fail("nothing answers at " + server_);
+  }
 }
 
 bool KMqttLink::ParseServer(const std::string& text, uint16_t defaultPort, std::string& host, uint16_t& port) {

@@ -1,5 +1,5 @@
-// The rendezvous server's link over MQTT v5 (libmosquitto), TLS by
-// default: exact topics at QoS 1, retained messages with an expiry, and an
+// The rendezvous server's link over MQTT v5 (libmosquitto), always over
+// TLS: exact topics at QoS 1, retained messages with an expiry, and an
 // empty retained last message that the server publishes if the connection
 // dies. Single-threaded: all traffic moves in Service.
 #pragma once
@@ -20,7 +20,6 @@ struct KBrokerSettings {
   // The name the server's access rules read: a client may touch only the
   // topics of the room it names.
   std::string user;
-  bool tls = true;
   std::string caFile;     // empty: the system's certificate store
   std::string willTopic;  // empty: no last message
   size_t maxPayloadBytes = 4096;  // larger messages are dropped unread
@@ -60,6 +59,7 @@ class KMqttLink : public KBrokerLink {
   size_t maxPayloadBytes_;
   KBrokerState state_ = KBrokerState::connecting;
   std::string error_;
+  std::string server_;  // "host port N", for messages
   int pending_ = 0;
   std::deque<KBrokerMessage> received_;
   uint64_t oversizeDrops_ = 0;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -84,16 +85,21 @@ class Reader {
   size_t left_;
 };
 
-// ICE's characters: letters, digits, '+' and '/'.
-bool iceText(const std::string& s, size_t low, size_t high) {
+// Letters, digits and the `extra` characters, `low` to `high` of them.
+bool charactersIn(const std::string& s, size_t low, size_t high, const char* extra) {
   if (s.size() < low || s.size() > high) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+  return std::all_of(s.begin(), s.end(), [extra](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr(extra, c) != nullptr);
   });
 }
 
-// An address a peer on another machine may have.
-bool reachable(const Candidate& c) {
+// ICE's characters: letters, digits, '+' and '/'.
+bool iceText(const std::string& s, size_t low, size_t high) { return charactersIn(s, low, high, "+/"); }
+
+}  // namespace
+
+bool reachableCandidate(const Candidate& c) {
   const std::array<uint8_t, 16>& a = c.address;
   if (!c.ipv6) {
     if (std::any_of(a.begin() + 4, a.end(), [](uint8_t b) { return b != 0; })) return false;
@@ -108,6 +114,8 @@ bool reachable(const Candidate& c) {
   return !(std::all_of(a.begin(), a.begin() + 10, [](uint8_t b) { return b == 0; }) && a[10] == 0xff &&
            a[11] == 0xff);
 }
+
+namespace {
 
 void writeDescription(Writer& w, const PeerDescription& d) {
   w.text(d.user);
@@ -130,7 +138,7 @@ bool readCandidate(Reader& r, Candidate& c) {
   c.ipv6 = family == 6;
   c.address.fill(0);
   return r.bytes(c.address.data(), c.ipv6 ? 16 : 4) && r.u16(c.port) && c.port != 0 && r.u32(c.priority) &&
-         r.text(c.foundation) && iceText(c.foundation, 1, 32) && reachable(c);
+         r.text(c.foundation) && iceText(c.foundation, 1, 32) && reachableCandidate(c);
 }
 
 bool readDescription(Reader& r, PeerDescription& d) {
@@ -173,7 +181,14 @@ void encodeRoomMessage(const RoomMessage& m, std::vector<uint8_t>& out) {
       w.u8(static_cast<uint8_t>(m.verdict));
       if (m.verdict == Verdict::welcome) writeDescription(w, m.description);
       break;
+    case RoomMessageKind::relayAccess:
+      w.u32(m.lifetime);
+      w.u16(m.relayPort);
+      w.text(m.relayUser);
+      w.text(m.relayPassword);
+      break;
     case RoomMessageKind::probe:
+    case RoomMessageKind::relayRequest:
       break;
   }
 }
@@ -184,7 +199,7 @@ bool decodeRoomMessage(const uint8_t* data, size_t size, RoomMessage& m) {
   Reader r(data, size);
   uint8_t magic0, magic1, version, kind;
   if (!r.u8(magic0) || !r.u8(magic1) || magic0 != kMagic0 || magic1 != kMagic1 || !r.u8(version) ||
-      version != kRoomFormatVersion || !r.u8(kind) || kind < 1 || kind > 4 || !r.u64(m.sender) || m.sender == 0)
+      version != kRoomFormatVersion || !r.u8(kind) || kind < 1 || kind > 6 || !r.u64(m.sender) || m.sender == 0)
     return false;
   m.kind = static_cast<RoomMessageKind>(kind);
   uint8_t v;
@@ -202,7 +217,14 @@ bool decodeRoomMessage(const uint8_t* data, size_t size, RoomMessage& m) {
       m.verdict = static_cast<Verdict>(v);
       if (m.verdict == Verdict::welcome && !readDescription(r, m.description)) return false;
       break;
+    case RoomMessageKind::relayAccess:
+      if (!r.u32(m.lifetime) || m.lifetime < 60 || m.lifetime > 86400 || !r.u16(m.relayPort) || m.relayPort == 0 ||
+          !r.text(m.relayUser) || !charactersIn(m.relayUser, 3, 64, ":._-") || !r.text(m.relayPassword) ||
+          !charactersIn(m.relayPassword, 20, 64, "+/="))
+        return false;
+      break;
     case RoomMessageKind::probe:
+    case RoomMessageKind::relayRequest:
       break;
   }
   return r.done();

@@ -20,6 +20,17 @@ RoomMessage answerMessage() {
   return m;
 }
 
+RoomMessage relayAccessMessage() {
+  RoomMessage m;
+  m.kind = RoomMessageKind::relayAccess;
+  m.sender = 5;
+  m.relayPort = 3478;
+  m.lifetime = 3600;
+  m.relayUser = "1797284400:vessa";
+  m.relayPassword = "uTWb0FW9RVz2b8sJ0w7XbTJ4Ugk=";
+  return m;
+}
+
 std::vector<uint8_t> bytesOf(const RoomMessage& m) {
   std::vector<uint8_t> out;
   encodeRoomMessage(m, out);
@@ -57,12 +68,16 @@ TEST(RoomMessage, EveryKindRoundTrips) {
   RoomMessage probe;
   probe.kind = RoomMessageKind::probe;
   probe.sender = 3;
+  RoomMessage request;
+  request.kind = RoomMessageKind::relayRequest;
+  request.sender = 4;
+  RoomMessage access = relayAccessMessage();
   RoomMessage full = answerMessage();
   full.description.candidates.clear();
   for (uint16_t i = 0; i < kMaxCandidates; ++i)
     full.description.candidates.push_back(candidateOf(CandidateKind::mapped, {203, 0, 113, 9}, 1000 + i));
 
-  for (const RoomMessage& m : {offer, answerMessage(), welcome, refusal, probe, full}) {
+  for (const RoomMessage& m : {offer, answerMessage(), welcome, refusal, probe, full, request, access}) {
     const std::vector<uint8_t> bytes = bytesOf(m);
     EXPECT_LE(bytes.size(), kMaxRoomMessageBytes);
     RoomMessage back;
@@ -75,6 +90,10 @@ TEST(RoomMessage, EveryKindRoundTrips) {
     EXPECT_EQ(back.guest, m.guest);
     EXPECT_EQ(back.verdict, m.verdict);
     EXPECT_EQ(back.description, m.description);
+    EXPECT_EQ(back.relayPort, m.relayPort);
+    EXPECT_EQ(back.lifetime, m.lifetime);
+    EXPECT_EQ(back.relayUser, m.relayUser);
+    EXPECT_EQ(back.relayPassword, m.relayPassword);
   }
   EXPECT_EQ(candidateAddress(descriptionOf("x").candidates[2]), "[2001:db8::7]:3478");
   EXPECT_EQ(candidateAddress(descriptionOf("x").candidates[0]), "192.168.1.20:40000");
@@ -113,7 +132,6 @@ TEST(RoomMessage, RefusesHostileMessages) {
       {"wrong magic", at(0, 'X')},
       {"other format version", at(2, kRoomFormatVersion + 1)},
       {"unknown kind 0", at(3, 0)},
-      {"unknown kind 5", at(3, 5)},
       {"sender id 0", [](std::vector<uint8_t>& b) { std::fill(b.begin() + 4, b.begin() + 12, 0); }},
       {"unknown seat", at(kSeat, 3)},
       {"user too short", withMessage([](RoomMessage& m) { m.description.user = "abc"; })},
@@ -186,6 +204,39 @@ TEST(RoomMessage, RefusesHostileMessages) {
          m.watchers = kMaxWatchers + 1;
          b = bytesOf(m);
        }},
+      {"relay credentials for 59 s", [](std::vector<uint8_t>& b) {
+         RoomMessage m = relayAccessMessage();
+         m.lifetime = 59;
+         b = bytesOf(m);
+       }},
+      {"relay credentials for two days", [](std::vector<uint8_t>& b) {
+         RoomMessage m = relayAccessMessage();
+         m.lifetime = 2 * 86400;
+         b = bytesOf(m);
+       }},
+      {"relay port 0", [](std::vector<uint8_t>& b) {
+         RoomMessage m = relayAccessMessage();
+         m.relayPort = 0;
+         b = bytesOf(m);
+       }},
+      {"relay user with a newline", [](std::vector<uint8_t>& b) {
+         RoomMessage m = relayAccessMessage();
+         m.relayUser += "\nrealm=x";
+         b = bytesOf(m);
+       }},
+      {"relay password too short", [](std::vector<uint8_t>& b) {
+         RoomMessage m = relayAccessMessage();
+         m.relayPassword = "abc=";
+         b = bytesOf(m);
+       }},
+      {"a relay request with a tail", [](std::vector<uint8_t>& b) {
+         RoomMessage m;
+         m.kind = RoomMessageKind::relayRequest;
+         m.sender = 1;
+         b = bytesOf(m);
+         b.push_back(0);
+       }},
+      {"unknown kind 7", at(3, 7)},
       {"an offer's seat flag 2", [](std::vector<uint8_t>& b) {
          RoomMessage m;
          m.sender = 1;

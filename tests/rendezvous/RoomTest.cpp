@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/KMemoryBroker.h"
+#include "rendezvous/RelayAccess.h"
 #include "rendezvous/RoomCode.h"
 #include "tests/rendezvous/RoomFixtures.h"
 #include "rendezvous/RoomGuest.h"
@@ -184,4 +185,47 @@ TEST_F(RoomTest, StrangersBytesAreCountedAndIgnored) {
   EXPECT_EQ(player.room.host(), descriptionOf("host1"));
   EXPECT_EQ(host.stats().malformed, junk.size());
   EXPECT_EQ(player.room.malformed(), junk.size() + 1);
+}
+
+TEST(RelayAccess, AsksOnceSubscribedAndTakesOnlyItsOwnAnswer) {
+  KMemoryBroker broker;
+  std::unique_ptr<KBrokerLink> service = broker.Connect();
+  service->Subscribe(roomRelayRequestTopic(kCode));
+  std::unique_ptr<KBrokerLink> link = broker.Connect();
+  RelayAccess access(*link, kCode, 42, 0);
+  access.service(0);
+  KBrokerMessage m;
+  ASSERT_TRUE(service->Receive(m));
+  RoomMessage request;
+  ASSERT_TRUE(decodeRoomMessage(m.payload.data(), m.payload.size(), request));
+  EXPECT_EQ(request.kind, RoomMessageKind::relayRequest);
+  EXPECT_EQ(request.sender, 42u);
+
+  RoomMessage answer;
+  answer.kind = RoomMessageKind::relayAccess;
+  answer.sender = 41;  // someone else's
+  answer.relayPort = 3478;
+  answer.lifetime = 600;
+  answer.relayUser = "1797284400:vessa";
+  answer.relayPassword = "uTWb0FW9RVz2b8sJ0w7XbTJ4Ugk=";
+  std::vector<uint8_t> bytes;
+  encodeRoomMessage(answer, bytes);
+  service->Publish(roomRelayAccessTopic(kCode, 42), bytes, false, 0);
+  service->Publish(roomRelayAccessTopic(kCode, 42), {'V', 'R', 1, 6}, false, 0);
+  access.service(1);
+  EXPECT_FALSE(access.ready());
+  answer.sender = 42;
+  encodeRoomMessage(answer, bytes);
+  service->Publish(roomRelayAccessTopic(kCode, 42), bytes, false, 0);
+  access.service(2);
+  ASSERT_TRUE(access.ready());
+  EXPECT_EQ(access.credentials().user, answer.relayUser);
+  EXPECT_EQ(access.credentials().port, 3478);
+
+  // A server without the service: the asker gives up in time.
+  std::unique_ptr<KBrokerLink> other = broker.Connect();
+  RelayAccess unanswered(*other, kCode, 43, 0);
+  unanswered.service(0);
+  unanswered.service(kRelayAccessPatienceMs + 1);
+  EXPECT_TRUE(unanswered.failed());
 }
