@@ -80,12 +80,12 @@ rv_wait_lines() {
 }
 
 rv_fail=0
-# rv_expect WHAT STATUS TEXT COMMAND...: COMMAND ends with STATUS and prints
-# TEXT (on either stream).
+# rv_expect WHAT STATUS TEXT COMMAND...: COMMAND ends with STATUS within
+# 30 s and prints TEXT (on either stream).
 rv_expect() {
   local what=$1 status=$2 text=$3 got
   shift 3
-  "$@" > "$work/out.txt" 2>&1
+  timeout -k 5 30 "$@" > "$work/out.txt" 2>&1
   got=$?
   if [ "$got" -ne "$status" ] || ! grep -qF -- "$text" "$work/out.txt"; then
     echo "FAIL: $what: status $got (expected $status), output:"
