@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/KPeerDescription.h"
+
 constexpr uint8_t kRoomFormatVersion = 1;
 constexpr size_t kMaxCandidates = 12;
 constexpr size_t kMaxRoomMessageBytes = 1024;
@@ -32,36 +34,10 @@ enum class Seat : uint8_t { player = 1, watcher = 2 };
 
 enum class Verdict : uint8_t { welcome = 1, roomFull = 2, watchersFull = 3, closed = 4 };
 
-// How a candidate reaches its agent, in ICE's order of preference.
-enum class CandidateKind : uint8_t {
-  host = 1,       // an address of the machine itself
-  mapped = 2,     // a port the home router mapped on request
-  reflexive = 3,  // the public address a STUN server saw
-  relayed = 4,    // an address on the TURN relay
-};
-
-struct Candidate {
-  CandidateKind kind = CandidateKind::host;
-  bool ipv6 = false;
-  std::array<uint8_t, 16> address{};  // IPv4 in the first four bytes
-  uint16_t port = 0;
-  uint32_t priority = 0;
-  std::string foundation;  // 1..32 ICE characters
-  bool operator==(const Candidate& o) const {
-    return kind == o.kind && ipv6 == o.ipv6 && address == o.address && port == o.port &&
-           priority == o.priority && foundation == o.foundation;
-  }
-};
-
-// The ICE credentials and candidates of one side of one connection.
-struct PeerDescription {
-  std::string user;      // ICE user fragment, 4..32 ICE characters
-  std::string password;  // ICE password, 22..64 ICE characters
-  std::vector<Candidate> candidates;
-  bool operator==(const PeerDescription& o) const {
-    return user == o.user && password == o.password && candidates == o.candidates;
-  }
-};
+// The candidates are the ICE link's own (engine/KPeerDescription.h).
+using CandidateKind = KCandidateKind;
+using Candidate = KCandidate;
+using PeerDescription = KPeerDescription;
 
 struct RoomMessage {
   RoomMessageKind kind = RoomMessageKind::offer;

@@ -1,14 +1,15 @@
 #include "sim/SimRoom.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/KMqttLink.h"
-#include "engine/LocalAddresses.h"
-#include "engine/SecureRandom.h"
+#include "engine/KIceLink.h"
 #include "rendezvous/RelayAccess.h"
 #include "rendezvous/RoomCode.h"
 #include "rendezvous/RoomGuest.h"
@@ -19,8 +20,10 @@
 namespace {
 
 constexpr uint16_t kDefaultServerPort = 8883;
-constexpr uint16_t kGamePort = 7345;
 constexpr int64_t kHostWaitMs = 60000;
+constexpr int64_t kIcePatienceMs = 10000;
+constexpr int kPings = 10;
+constexpr size_t kMaxDatagramBytes = 1200;
 constexpr int kServiceMs = 10;
 
 struct RoomCommand {
@@ -81,34 +84,6 @@ int64_t nowMs() {
       .count();
 }
 
-// Random ICE credentials: letters, digits, '+' and '/'.
-bool randomIceText(size_t length, std::string& text) {
-  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string bytes(length, '\0');
-  if (!FillSecureRandom(&bytes[0], length)) return false;
-  text.clear();
-  for (char b : bytes) text += kChars[static_cast<uint8_t>(b) % 64];
-  return true;
-}
-
-// This machine's addresses on the game's port, until candidates are gathered
-// through the relay server.
-bool localDescription(PeerDescription& d) {
-  if (!randomIceText(8, d.user) || !randomIceText(24, d.password)) return false;
-  uint32_t n = 0;
-  for (const KLocalAddress& a : LocalAddresses()) {
-    if (d.candidates.size() == kMaxCandidates) break;
-    Candidate c;
-    c.ipv6 = a.ipv6;
-    c.address = a.bytes;
-    c.port = kGamePort;
-    c.priority = (126u << 24) + (a.ipv6 ? 65535u : 32767u) * 256u + 255u - n;
-    c.foundation = "h" + std::to_string(++n);
-    if (reachableCandidate(c)) d.candidates.push_back(c);
-  }
-  return true;
-}
-
 void printDescription(FILE* out, const char* who, const PeerDescription& d) {
   for (const Candidate& c : d.candidates)
     std::fprintf(out, "%s candidate: %s %s\n", who, candidateKindName(c.kind), candidateAddress(c).c_str());
@@ -133,18 +108,65 @@ std::unique_ptr<KMqttLink> connect(const RoomCommand& c, const std::string& code
   return link;
 }
 
-// Relay credentials from the server, before anything else reads the link;
-// the line that says what came.
-std::string fetchRelay(KMqttLink& link, const std::string& code, uint64_t id) {
+// The STUN/TURN servers: the rendezvous server's host, with relay
+// credentials when its service gives some (asked before anything else reads
+// the link); `line` says what came.
+KIceServers iceServers(KMqttLink& link, const RoomCommand& c, const std::string& code, uint64_t id,
+                       std::string& line) {
+  KIceServers servers;
+  uint16_t port = 0;
+  KMqttLink::ParseServer(c.server, kDefaultServerPort, servers.host, port);
   RelayAccess access(link, code, id, nowMs());
   while (!access.ready() && !access.failed()) {
     link.Service(kServiceMs);
     access.service(nowMs());
   }
-  if (!access.ready()) return "relay: none (the server gave no credentials)";
-  return "relay: port " + std::to_string(access.credentials().port) + ", credentials for " +
-         std::to_string(access.credentials().lifetime) + " s";
+  if (!access.ready()) {
+    line = "relay: none (the server gave no credentials)";
+    return servers;
+  }
+  const RelayCredentials& r = access.credentials();
+  servers.port = r.port;
+  servers.relayUser = r.user;
+  servers.relayPassword = r.password;
+  line = "relay: port " + std::to_string(r.port) + ", credentials for " + std::to_string(r.lifetime) + " s";
+  return servers;
 }
+
+// Gathers this side's candidates, keeping the room's link served; null
+// after saying why.
+std::unique_ptr<KIceLink> gather(const KIceServers& servers, bool controlling, KBrokerLink& room, FILE* err) {
+  std::string error;
+  std::unique_ptr<KIceLink> ice = KIceLink::Create(servers, controlling, kMaxDatagramBytes, error);
+  const int64_t start = nowMs();
+  while (ice && !ice->Gathered() && nowMs() - start < kIcePatienceMs) {
+    ice->Service(kServiceMs);
+    room.Service(0);
+  }
+  if (!ice || !ice->Gathered()) {
+    std::fprintf(err, "vessa-sim: %s\n", ice ? "gathering candidates took too long" : error.c_str());
+    return nullptr;
+  }
+  return ice;
+}
+
+// What the rendezvous may carry of the gathered candidates.
+PeerDescription sendable(const PeerDescription& local) {
+  PeerDescription d = local;
+  d.candidates.erase(std::remove_if(d.candidates.begin(), d.candidates.end(),
+                                    [](const Candidate& c) { return !reachableCandidate(c); }),
+                     d.candidates.end());
+  std::sort(d.candidates.begin(), d.candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.priority > b.priority; });
+  if (d.candidates.size() > kMaxCandidates) d.candidates.resize(kMaxCandidates);
+  return d;
+}
+
+struct HostedGuest {
+  Seat seat;
+  std::unique_ptr<KIceLink> ice;
+  bool done = false;
+};
 
 int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
   std::string code;
@@ -157,17 +179,27 @@ int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
   std::unique_ptr<KMqttLink> link = connect(c, code, true, err, status);
   if (!link) return status;
   const int64_t start = nowMs();
-  const std::string relay = fetchRelay(*link, code, id);
+  std::string relay;
+  const KIceServers servers = iceServers(*link, c, code, id, relay);
   RoomHost room(*link, code, id);
   bool announced = false;
-  bool player = false;
-  int watchers = 0;
-  while (!room.failed() && nowMs() - start < kHostWaitMs && (!player || watchers < c.watchers)) {
+  std::vector<HostedGuest> guests;
+  auto finished = [&] {
+    int watchers = 0;
+    bool player = false;
+    for (const HostedGuest& g : guests) {
+      if (!g.done) return false;
+      if (g.seat == Seat::player) player = true;
+      else ++watchers;
+    }
+    return player && watchers >= c.watchers;
+  };
+  while (!room.failed() && nowMs() - start < kHostWaitMs && !finished()) {
     if (!room.open() && nowMs() - start > kGuestPatienceMs) {
       std::fprintf(err, "vessa-sim: cannot reach the server: it does not answer\n");
       return kSimMatchStopped;
     }
-    link->Service(kServiceMs);
+    link->Service(guests.empty() ? kServiceMs : 0);
     room.service(nowMs());
     if (room.open() && !announced) {
       std::fprintf(out, "%s\n%s\n", showRoomCode(code).c_str(), relay.c_str());
@@ -176,30 +208,68 @@ int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
     }
     RoomArrival a;
     while (room.nextArrival(a)) {
-      PeerDescription mine;
-      if (!localDescription(mine)) return kSimMatchStopped;
-      room.welcome(a.guest, mine);
-      const bool isPlayer = a.seat == Seat::player;
-      if (isPlayer) player = true;
-      else ++watchers;
-      std::fprintf(out, "%s joined\n", isPlayer ? "player" : "watcher");
-      printDescription(out, isPlayer ? "player" : "watcher", a.description);
+      std::unique_ptr<KIceLink> ice = gather(servers, true, *link, err);
+      if (!ice) return kSimMatchStopped;
+      room.welcome(a.guest, sendable(ice->Local()));
+      ice->SetRemote(a.description);
+      const char* who = a.seat == Seat::player ? "player" : "watcher";
+      std::fprintf(out, "%s joined\n", who);
+      printDescription(out, who, a.description);
       std::fflush(out);
+      guests.push_back({a.seat, std::move(ice)});
+    }
+    // Every guest's packets come back to it; its "done" ends its part.
+    for (HostedGuest& g : guests) {
+      g.ice->Service(guests.size() == 1 ? kServiceMs : 1);
+      std::vector<uint8_t> packet;
+      while (g.ice->Receive(packet)) {
+        if (packet.size() == 4 && std::equal(packet.begin(), packet.end(), "done")) {
+          if (!g.done)
+            std::fprintf(out, "%s path: %s\n", g.seat == Seat::player ? "player" : "watcher",
+                         IcePathName(g.ice->Path()));
+          g.done = true;
+        } else {
+          g.ice->Send(packet.data(), packet.size());
+        }
+      }
+      if (g.ice->Failed() && !g.done) {
+        std::fprintf(out, "%s path: none\n", g.seat == Seat::player ? "player" : "watcher");
+        g.done = true;
+      }
     }
   }
   if (room.failed()) {
     std::fprintf(err, "vessa-sim: %s%s\n", announced ? "" : "cannot reach the server: ", link->Error().c_str());
     return kSimMatchStopped;
   }
-  // Let the last welcome leave before the room closes.
-  for (int i = 0; i < 5; ++i) link->Service(kServiceMs);
   room.close();
-  if (!player) {
-    std::fprintf(err, "vessa-sim: no other player came\n");
+  if (!finished()) {
+    std::fprintf(err, "vessa-sim: %s\n", guests.empty() ? "no other player came" : "not everyone got through");
     return kSimMatchStopped;
   }
   std::fprintf(out, "room closed\n");
   return 0;
+}
+
+// Pings the host over the path ICE found; the median round trip in ms, or
+// -1 when no answer came.
+int64_t roundTrip(KIceLink& ice) {
+  std::vector<int64_t> times;
+  for (int i = 0; i < kPings; ++i) {
+    const uint8_t ping[8] = {'p', 'i', 'n', 'g', static_cast<uint8_t>(i), 0, 0, 0};
+    const int64_t sent = nowMs();
+    ice.Send(ping, sizeof ping);
+    std::vector<uint8_t> packet;
+    bool back = false;
+    while (!back && nowMs() - sent < 1000) {
+      ice.Service(kServiceMs);
+      while (ice.Receive(packet)) back = back || (packet.size() == sizeof ping && packet[4] == i);
+    }
+    if (back) times.push_back(nowMs() - sent);
+  }
+  if (times.empty()) return -1;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 int joinRoom(const RoomCommand& c, FILE* out, FILE* err) {
@@ -210,19 +280,23 @@ int joinRoom(const RoomCommand& c, FILE* out, FILE* err) {
     return kSimBadInput;
   }
   uint64_t id = 0;
-  PeerDescription mine;
-  if (!newRoomId(id) || !localDescription(mine)) {
+  if (!newRoomId(id)) {
     std::fprintf(err, "vessa-sim: the system's random source gave nothing\n");
     return kSimMatchStopped;
   }
   int status = 0;
   std::unique_ptr<KMqttLink> link = connect(c, code, false, err, status);
   if (!link) return status;
-  const std::string relay = fetchRelay(*link, code, id);
+  const int64_t start = nowMs();
+  std::string relay;
+  const KIceServers servers = iceServers(*link, c, code, id, relay);
+  std::unique_ptr<KIceLink> ice = gather(servers, false, *link, err);
+  if (!ice) return kSimMatchStopped;
   const Seat seat = c.watch ? Seat::watcher : Seat::player;
-  RoomGuest room(*link, code, id, seat, mine, nowMs());
+  RoomGuest room(*link, code, id, seat, sendable(ice->Local()), nowMs());
   while (room.stage() != GuestStage::welcomed && room.stage() != GuestStage::failed) {
     link->Service(kServiceMs);
+    ice->Service(0);
     room.service(nowMs());
   }
   if (room.stage() == GuestStage::failed) {
@@ -232,7 +306,25 @@ int joinRoom(const RoomCommand& c, FILE* out, FILE* err) {
   std::fprintf(out, "joined room %s as %s\n%s\n", showRoomCode(code).c_str(), c.watch ? "watcher" : "player",
                relay.c_str());
   printDescription(out, "host", room.host());
-  return 0;
+  ice->SetRemote(room.host());
+  const int64_t checks = nowMs();
+  while (!ice->PeerConnected() && !ice->Failed() && nowMs() - checks < kIcePatienceMs) {
+    ice->Service(kServiceMs);
+    link->Service(0);
+  }
+  if (!ice->PeerConnected()) {
+    std::fprintf(err, "vessa-sim: no path to the host (%s)\n", ice->Failed() ? "every check failed" : "time-out");
+    return kSimMatchStopped;
+  }
+  const int64_t connectedMs = nowMs() - start;
+  const int64_t rtt = roundTrip(*ice);
+  for (int i = 0; i < 3; ++i) {
+    ice->Send(reinterpret_cast<const uint8_t*>("done"), 4);
+    ice->Service(kServiceMs);
+  }
+  std::fprintf(out, "path: %s, round trip %lld ms, connected %lld ms after joining\n", IcePathName(ice->Path()),
+               static_cast<long long>(rtt), static_cast<long long>(connectedMs));
+  return rtt >= 0 ? 0 : kSimMatchStopped;
 }
 
 }  // namespace

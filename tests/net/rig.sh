@@ -45,7 +45,10 @@ rig_internet() {
 }
 
 # rig_home N [MASQUERADE_OPTIONS]: home N behind router N, whose nftables
-# rule is "masquerade MASQUERADE_OPTIONS" (for example "random,fully-random").
+# rule is "masquerade MASQUERADE_OPTIONS" (for example "random,fully-random")
+# and which, as home routers do, drops what comes from outside unasked
+# (which also keeps an early packet of a peer from taking the port a punched
+# hole needs).
 rig_home() {
   local n=$1 options=${2:-}
   local router home
@@ -65,6 +68,16 @@ table ip nat {
   chain postrouting {
     type nat hook postrouting priority srcnat;
     oifname "wan" masquerade $options
+  }
+}
+table inet filter {
+  chain input {
+    type filter hook input priority filter;
+    iifname "wan" ct state new drop
+  }
+  chain forward {
+    type filter hook forward priority filter;
+    iifname "wan" ct state new drop
   }
 }
 NFT

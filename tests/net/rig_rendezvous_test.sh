@@ -3,9 +3,12 @@
 # random source ports) and an internet namespace that runs the rendezvous
 # server and the relay as vessa-server-setup configures them. A host in
 # home 1 opens a room, a player in home 2 and a watcher in home 3 join it by
-# its code through their routers, a second player is refused; each home's
-# router is seen by the relay (STUN), and credentials from the server's
-# service open a relay allocation.
+# its code through their routers and reach the host by ICE (the player
+# through holes punched in both routers; the path of the watcher, behind
+# random ports, is printed), a second player is refused. With UDP between
+# the routers blocked a player gets through the relay. Each home's router
+# is seen by the relay (STUN), and credentials from the server's service
+# open a relay allocation while made-up ones do not.
 #   rig_rendezvous_test.sh SOURCE_DIR VESSA_SIM
 set -u
 src=$1
@@ -47,17 +50,37 @@ code=$(head -1 "$work/host.txt")
 grep -qx "relay: port $rv_turn_port, credentials for 3600 s" "$work/host.txt" ||
   { echo "FAIL: the host got no relay credentials"; rv_fail=1; }
 
-rv_expect "a player in home 2 joins by the code" 0 "host candidate: host 10.1.0.2:7345" \
+rv_expect "a player in home 2 joins by the code, through a hole punched in both routers" 0 "path: punched" \
   "${home2[@]}" "$sim" online "${server[@]}" --join-room "$code"
+grep "^path:" "$work/out.txt"
 rv_expect "a second player in home 3 is refused" 1 "already has two players" \
   "${home3[@]}" "$sim" online "${server[@]}" --join-room "$code"
-rv_expect "a watcher in home 3 joins" 0 "joined room $code as watcher" \
+rv_expect "a watcher in home 3, behind random ports, joins" 0 "joined room $code as watcher" \
   "${home3[@]}" "$sim" online "${server[@]}" --join-room "$code" --watch
+grep "^path:" "$work/out.txt"
 for i in $(seq 100); do kill -0 "$host" 2> /dev/null || break; sleep 0.1; done
 wait "$host"
 status=$?
-grep -q "player candidate: host 10.2.0.2:7345" "$work/host.txt" && [ "$status" -eq 0 ] ||
+grep -q "player candidate: host 10.2.0.2:" "$work/host.txt" && [ "$status" -eq 0 ] ||
   { echo "FAIL: the host ended with $status:"; cat "$work/host.txt" "$work/host.err"; rv_fail=1; }
+
+# Nothing passes between the routers but through the servers: the relay.
+ip netns exec "$(rig_ns inet)" nft -f - << 'NFT'
+table inet rig {
+  chain forward {
+    type filter hook forward priority filter;
+    ip saddr 198.18.0.0/16 ip daddr 198.18.0.0/16 meta l4proto udp drop
+  }
+}
+NFT
+timeout 60 "${home1[@]}" "$sim" online "${server[@]}" --host-room > "$work/host.txt" 2> "$work/host.err" &
+host=$!
+rv_pids+=($host)
+rv_wait_lines "$work/host.txt" 2 || { cat "$work/host.err"; exit 1; }
+rv_expect "with UDP between the homes blocked, the player gets through the relay" 0 "path: relayed" \
+  "${home2[@]}" "$sim" online "${server[@]}" --join-room "$(head -1 "$work/host.txt")"
+grep "^path:" "$work/out.txt"
+wait "$host" || { echo "FAIL: the host of the relayed match:"; cat "$work/host.txt" "$work/host.err"; rv_fail=1; }
 
 # The relay takes the credentials the server's service makes, and refuses
 # made-up ones.

@@ -1,13 +1,26 @@
 #!/bin/bash
 # The rendezvous server as vessa-server-setup configures it (mosquitto over
 # TLS, the room access rules, the credentials service), on loopback, with
-# vessa-sim's rooms: a player and a watcher get in, a second player, a
+# vessa-sim's rooms: a player (who then reaches the host by ICE) and a
+# watcher get in, a second player, a
 # wrong code and a mistyped one are told why, a room closes with its host
 # (gracefully or not), an offer expires, and a client sees no other room.
 #   broker_loopback_test.sh SOURCE_DIR VESSA_SIM
 set -u
 src=$1
 sim=$2
+# Everything runs in a network namespace of its own: loopback for the
+# servers, and two addresses on a cable within it for the players' ICE.
+if [ -z "${VESSA_OWN_NETNS:-}" ]; then
+  [ "$(id -u)" = 0 ] || { echo "SKIP: needs root for a network namespace of its own"; exit 77; }
+  exec unshare --net env VESSA_OWN_NETNS=1 "$0" "$@"
+fi
+ip link set lo up
+ip link add cable0 type veth peer name cable1
+ip addr add 10.99.0.1/24 dev cable0
+ip addr add 10.99.0.2/24 dev cable1
+ip link set cable0 up
+ip link set cable1 up
 work=$(mktemp -d)
 rv_setup_args=()
 . "$src/tests/rendezvous/servers.sh"
@@ -39,7 +52,7 @@ done
 grep -q "VR" "$work/spy.txt" && { echo "FAIL: a client without a room read the offer"; rv_fail=1; }
 echo "ok: no other client reads the room"
 
-rv_expect "the player joins over IPv6" 0 "joined room $code as player" \
+rv_expect "the player joins over IPv6 and reaches the host straight" 0 "path: direct" \
   "$sim" online --server "[::1]:$rv_port" --server-ca "$work/ca.pem" --join-room "${code,,}"
 rv_expect "a second player is refused" 1 "already has two players" "$sim" online "${server[@]}" --join-room "$code"
 rv_expect "a wrong code names no room" 1 "No room has the code" "$sim" online "${server[@]}" --join-room 000000000
