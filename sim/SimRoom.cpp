@@ -133,6 +133,32 @@ KIceServers iceServers(KMqttLink& link, const RoomCommand& c, const std::string&
   return servers;
 }
 
+// A side's way into the room: its random id, its link to the server and
+// the STUN/TURN servers. False after saying why, with the exit status.
+struct RoomConnection {
+  uint64_t id = 0;
+  std::unique_ptr<KMqttLink> link;
+  KIceServers servers;
+  std::string relayLine;
+};
+
+bool openRoom(const RoomCommand& c, const std::string& code, bool host, FILE* err, RoomConnection& r,
+              int& status) {
+  status = kSimMatchStopped;
+  if (!newRoomId(r.id)) {
+    std::fprintf(err, "vessa-sim: the system's random source gave nothing\n");
+    return false;
+  }
+  r.link = connect(c, code, host, err, status);
+  if (!r.link) return false;
+  r.servers = iceServers(*r.link, c, code, r.id, r.relayLine);
+  if (r.link->State() == KBrokerState::failed) {
+    std::fprintf(err, "vessa-sim: cannot reach the server: %s\n", r.link->Error().c_str());
+    return false;
+  }
+  return true;
+}
+
 // Gathers this side's candidates, keeping the room's link served; null
 // after saying why.
 std::unique_ptr<KIceLink> gather(const KIceServers& servers, bool controlling, KBrokerLink& room, FILE* err) {
@@ -170,18 +196,16 @@ struct HostedGuest {
 
 int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
   std::string code;
-  uint64_t id = 0;
-  if (!newRoomCode(code) || !newRoomId(id)) {
+  if (!newRoomCode(code)) {
     std::fprintf(err, "vessa-sim: the system's random source gave nothing\n");
     return kSimMatchStopped;
   }
-  int status = 0;
-  std::unique_ptr<KMqttLink> link = connect(c, code, true, err, status);
-  if (!link) return status;
   const int64_t start = nowMs();
-  std::string relay;
-  const KIceServers servers = iceServers(*link, c, code, id, relay);
-  RoomHost room(*link, code, id);
+  RoomConnection r;
+  int status = 0;
+  if (!openRoom(c, code, true, err, r, status)) return status;
+  KMqttLink* link = r.link.get();
+  RoomHost room(*link, code, r.id);
   bool announced = false;
   std::vector<HostedGuest> guests;
   auto finished = [&] {
@@ -202,13 +226,13 @@ int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
     link->Service(guests.empty() ? kServiceMs : 0);
     room.service(nowMs());
     if (room.open() && !announced) {
-      std::fprintf(out, "%s\n%s\n", showRoomCode(code).c_str(), relay.c_str());
+      std::fprintf(out, "%s\n%s\n", showRoomCode(code).c_str(), r.relayLine.c_str());
       std::fflush(out);
       announced = true;
     }
     RoomArrival a;
     while (room.nextArrival(a)) {
-      std::unique_ptr<KIceLink> ice = gather(servers, true, *link, err);
+      std::unique_ptr<KIceLink> ice = gather(r.servers, true, *link, err);
       if (!ice) return kSimMatchStopped;
       room.welcome(a.guest, sendable(ice->Local()));
       ice->SetRemote(a.description);
@@ -279,21 +303,15 @@ int joinRoom(const RoomCommand& c, FILE* out, FILE* err) {
     std::fprintf(err, "vessa-sim: %s\n", roomCodeProblem(reading));
     return kSimBadInput;
   }
-  uint64_t id = 0;
-  if (!newRoomId(id)) {
-    std::fprintf(err, "vessa-sim: the system's random source gave nothing\n");
-    return kSimMatchStopped;
-  }
-  int status = 0;
-  std::unique_ptr<KMqttLink> link = connect(c, code, false, err, status);
-  if (!link) return status;
   const int64_t start = nowMs();
-  std::string relay;
-  const KIceServers servers = iceServers(*link, c, code, id, relay);
-  std::unique_ptr<KIceLink> ice = gather(servers, false, *link, err);
+  RoomConnection r;
+  int status = 0;
+  if (!openRoom(c, code, false, err, r, status)) return status;
+  KMqttLink* link = r.link.get();
+  std::unique_ptr<KIceLink> ice = gather(r.servers, false, *link, err);
   if (!ice) return kSimMatchStopped;
   const Seat seat = c.watch ? Seat::watcher : Seat::player;
-  RoomGuest room(*link, code, id, seat, sendable(ice->Local()), nowMs());
+  RoomGuest room(*link, code, r.id, seat, sendable(ice->Local()), nowMs());
   while (room.stage() != GuestStage::welcomed && room.stage() != GuestStage::failed) {
     link->Service(kServiceMs);
     ice->Service(0);
@@ -304,7 +322,7 @@ int joinRoom(const RoomCommand& c, FILE* out, FILE* err) {
     return kSimMatchStopped;
   }
   std::fprintf(out, "joined room %s as %s\n%s\n", showRoomCode(code).c_str(), c.watch ? "watcher" : "player",
-               relay.c_str());
+               r.relayLine.c_str());
   printDescription(out, "host", room.host());
   ice->SetRemote(room.host());
   const int64_t checks = nowMs();

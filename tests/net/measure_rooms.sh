@@ -6,14 +6,7 @@
 set -u
 src=$1
 . "$src/tests/net/rig.sh"
-rig_check
-work=$(mktemp -d)
-rv_setup_args=()
-. "$src/tests/rendezvous/servers.sh"
-trap 'rv_stop_all; rig_remove; [ -n "${VESSA_KEEP:-}" ] || rm -rf "$work"' EXIT
-rv_ports_from 8883
-rv_service_port=1884
-rv_turn_port=3478
+rig_begin "$src"
 rooms=100
 rig_internet && rig_home 1 || exit 1
 rv_prepare "$rig_server" > /dev/null || exit 1
@@ -21,8 +14,7 @@ rv_prepare "$rig_server" > /dev/null || exit 1
 sed -i "s/^user-quota=.*/user-quota=$((rooms * 2))/; s/^total-quota=.*/total-quota=$((rooms * 4))/" \
   "$work/conf/turnserver.conf"
 rv_start_servers "$(rig_ns inet)" || exit 1
-rv_start "$(rig_ns inet)" relay turnserver -c "$work/conf/turnserver.conf"
-sleep 1
+rv_start_relay "$(rig_ns inet)" || exit 1
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 broker=$(pgrep -f "mosquitto -c $work/conf/mosquitto.conf")
 relay=$(pgrep -f "turnserver -c $work/conf/turnserver.conf")

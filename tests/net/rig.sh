@@ -89,3 +89,18 @@ rig_remove() {
   for ns in "${rig_namespaces[@]}"; do ip netns del "$ns" 2> /dev/null; done
   rig_namespaces=()
 }
+
+# rig_begin SOURCE_DIR: checks the rig can be built here (or exits 77), makes
+# the test's folder $work, and arranges that the servers, the namespaces and
+# the folder go when the script ends. The servers use the ports a real
+# server uses.
+rig_begin() {
+  src=$1
+  rig_check
+  work=$(mktemp -d)
+  . "$src/tests/rendezvous/servers.sh"
+  trap 'rv_stop_all; rig_remove; [ -n "${VESSA_KEEP:-}" ] || rm -rf "$work"' EXIT
+  rv_port=8883
+  rv_service_port=1884
+  rv_turn_port=3478
+}

@@ -14,23 +14,12 @@ set -u
 src=$1
 sim=$2
 . "$src/tests/net/rig.sh"
-rig_check
-work=$(mktemp -d)
-rv_setup_args=()
-. "$src/tests/rendezvous/servers.sh"
-trap 'rv_stop_all; rig_remove; [ -n "${VESSA_KEEP:-}" ] || rm -rf "$work"' EXIT
-rv_ports_from 8883
-rv_service_port=1884
-rv_turn_port=3478
+rig_begin "$src"
 
 rig_internet && rig_home 1 && rig_home 2 && rig_home 3 "random,fully-random" || { echo "FAIL: the rig"; exit 1; }
 rv_prepare "$rig_server" || exit 1
 rv_start_servers "$(rig_ns inet)" || { cat "$work"/*.log; exit 1; }
-rv_start "$(rig_ns inet)" relay turnserver -c "$work/conf/turnserver.conf"
-for i in $(seq 100); do
-  ip netns exec "$(rig_ns inet)" ss -Hlun "sport = :$rv_turn_port" | grep -q . && break
-  sleep 0.1
-done
+rv_start_relay "$(rig_ns inet)" || exit 1
 server=(--server "$rig_server:$rv_port" --server-ca "$work/ca.pem")
 home1=(ip netns exec "$(rig_ns home1)")
 home2=(ip netns exec "$(rig_ns home2)")

@@ -114,13 +114,16 @@ TEST(RoomMessage, RefusesHostileMessages) {
       b = bytesOf(m);
     });
   };
-  auto withMessage = [](std::function<void(RoomMessage&)> change) {
+  // The bytes of `base` changed by `change`.
+  auto from = [](RoomMessage base, std::function<void(RoomMessage&)> change) {
     return Edit([=](std::vector<uint8_t>& b) {
-      RoomMessage m = answerMessage();
+      RoomMessage m = base;
       change(m);
       b = bytesOf(m);
     });
   };
+  auto withMessage = [&](std::function<void(RoomMessage&)> change) { return from(answerMessage(), change); };
+  auto withRelay = [&](std::function<void(RoomMessage&)> change) { return from(relayAccessMessage(), change); };
   const struct {
     const char* what;
     Edit edit;
@@ -204,31 +207,11 @@ TEST(RoomMessage, RefusesHostileMessages) {
          m.watchers = kMaxWatchers + 1;
          b = bytesOf(m);
        }},
-      {"relay credentials for 59 s", [](std::vector<uint8_t>& b) {
-         RoomMessage m = relayAccessMessage();
-         m.lifetime = 59;
-         b = bytesOf(m);
-       }},
-      {"relay credentials for two days", [](std::vector<uint8_t>& b) {
-         RoomMessage m = relayAccessMessage();
-         m.lifetime = 2 * 86400;
-         b = bytesOf(m);
-       }},
-      {"relay port 0", [](std::vector<uint8_t>& b) {
-         RoomMessage m = relayAccessMessage();
-         m.relayPort = 0;
-         b = bytesOf(m);
-       }},
-      {"relay user with a newline", [](std::vector<uint8_t>& b) {
-         RoomMessage m = relayAccessMessage();
-         m.relayUser += "\nrealm=x";
-         b = bytesOf(m);
-       }},
-      {"relay password too short", [](std::vector<uint8_t>& b) {
-         RoomMessage m = relayAccessMessage();
-         m.relayPassword = "abc=";
-         b = bytesOf(m);
-       }},
+      {"relay credentials for 59 s", withRelay([](RoomMessage& m) { m.lifetime = 59; })},
+      {"relay credentials for two days", withRelay([](RoomMessage& m) { m.lifetime = 2 * 86400; })},
+      {"relay port 0", withRelay([](RoomMessage& m) { m.relayPort = 0; })},
+      {"relay user with a newline", withRelay([](RoomMessage& m) { m.relayUser += "\nrealm=x"; })},
+      {"relay password too short", withRelay([](RoomMessage& m) { m.relayPassword = "abc="; })},
       {"a relay request with a tail", [](std::vector<uint8_t>& b) {
          RoomMessage m;
          m.kind = RoomMessageKind::relayRequest;

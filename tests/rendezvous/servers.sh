@@ -16,7 +16,7 @@ rv_prepare() {
   chmod 755 "$work/conf"
   "$src/server/vessa-server-setup" --render "$work/conf" --name "$1" --cert "$work/server.pem" \
     --key "$work/server.key" --secret-file "$work/secret" --port "$rv_port" --service-port "$rv_service_port" \
-    --turn-port "$rv_turn_port" --relay-ports 50000-50999 --log stderr "${rv_setup_args[@]}"
+    --turn-port "$rv_turn_port" --relay-ports 50000-50999 --log stderr
 }
 
 # rv_in NETNS COMMAND...: runs COMMAND in NETNS, or here when NETNS is "-".
@@ -60,6 +60,18 @@ rv_start_servers() {  # rv_start_servers NETNS
   rv_wait_lines "$work/credentials.log" 1
 }
 
+# rv_start_relay NETNS: coturn, until it listens (at most 10 s).
+rv_start_relay() {
+  local i
+  rv_start "$1" relay turnserver -c "$work/conf/turnserver.conf"
+  for i in $(seq 100); do
+    rv_in "$1" ss -Hlun "sport = :$rv_turn_port" | grep -q . && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the relay does not listen"
+  return 1
+}
+
 rv_stop_all() {
   local pid
   for pid in "${rv_pids[@]}"; do kill "$pid" 2> /dev/null; done
@@ -83,7 +95,7 @@ rv_fail=0
 # rv_expect WHAT STATUS TEXT COMMAND...: COMMAND ends with STATUS within
 # 30 s and prints TEXT (on either stream).
 rv_expect() {
-  local what=$1 status=$2 text=$3 got
+  local what=$1 status=$2 text=$3 got started=$SECONDS
   shift 3
   timeout -k 5 30 "$@" > "$work/out.txt" 2>&1
   got=$?
@@ -92,7 +104,7 @@ rv_expect() {
     cat "$work/out.txt"
     rv_fail=1
   else
-    echo "ok: $what"
+    echo "ok: $what ($((SECONDS - started)) s)"
   fi
 }
 
