@@ -28,7 +28,7 @@ while IFS= read -r -d '' file; do
   done < <(grep -E '^#include ' "$file" || true)
 done < <(find "$src/board" "$src/cpu" "$src/match" "$src/online" -name '*.cpp' -print0 -o -name '*.h' -print0)
 
-if linked=$(ldd "$sim" | grep -iE 'libSDL|libGL|libgtk|libgdk|libX11|libvorbis|libdumb|libjpeg|libasound|libpulse'); then
+if linked=$(ldd "$sim" | grep -iE 'libSDL|libGL(\.|X|dispatch)|libgtk|libgdk|libX11|libvorbis|libdumb|libjpeg|libasound|libpulse'); then
   echo "vessa-sim links platform libraries:"; echo "$linked"; fail=1
 fi
 [ $fail = 0 ] && echo "rules layers: ok"

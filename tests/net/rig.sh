@@ -1,0 +1,106 @@
+# Sourced by the network tests: a small internet of Linux network
+# namespaces made for one test and removed after it.
+#
+#   home-N (10.N.0.2) -- router-N (lan 10.N.0.1, wan 198.18.N.2, nftables
+#   masquerade) -- inet (198.18.N.1; the servers on 192.0.2.1)
+#
+# The homes reach each other only through their routers' public sides; the
+# internet routes nothing to the homes' private networks. Needs root, ip
+# and nft; rig_check says why not when they are missing.
+
+rig_prefix="vr$$"
+rig_namespaces=()
+rig_server=192.0.2.1
+
+rig_ns() { echo "$rig_prefix-$1"; }
+
+# Exit status 77 (skipped) with the reason when the rig cannot be built here.
+rig_check() {
+  [ "$(id -u)" = 0 ] || { echo "SKIP: the network rig needs root"; exit 77; }
+  command -v ip > /dev/null && command -v nft > /dev/null || { echo "SKIP: the rig needs ip and nft"; exit 77; }
+  ip netns add "$rig_prefix-probe" 2> /dev/null || { echo "SKIP: cannot make network namespaces"; exit 77; }
+  ip netns exec "$rig_prefix-probe" nft list ruleset > /dev/null 2>&1
+  local nft=$?
+  ip netns del "$rig_prefix-probe"
+  [ "$nft" -eq 0 ] || { echo "SKIP: nftables does not work in a network namespace"; exit 77; }
+}
+
+rig_add_ns() {
+  ip netns add "$(rig_ns "$1")" || return 1
+  rig_namespaces+=("$(rig_ns "$1")")
+  ip -n "$(rig_ns "$1")" link set lo up
+}
+
+# rig_link A IFA B IFB: a cable between namespaces A and B.
+rig_link() {
+  ip link add "$rig_prefix-t" type veth peer name "$rig_prefix-u" || return 1
+  ip link set "$rig_prefix-t" netns "$(rig_ns "$1")" name "$2" up
+  ip link set "$rig_prefix-u" netns "$(rig_ns "$3")" name "$4" up
+}
+
+rig_internet() {
+  rig_add_ns inet || return 1
+  ip -n "$(rig_ns inet)" addr add "$rig_server/32" dev lo
+  ip netns exec "$(rig_ns inet)" sysctl -qw net.ipv4.ip_forward=1
+}
+
+# rig_home N [MASQUERADE_OPTIONS]: home N behind router N, whose nftables
+# rule is "masquerade MASQUERADE_OPTIONS" (for example "random,fully-random")
+# and which, as home routers do, drops what comes from outside unasked
+# (which also keeps an early packet of a peer from taking the port a punched
+# hole needs).
+rig_home() {
+  local n=$1 options=${2:-}
+  local router home
+  router=$(rig_ns "router$n")
+  home=$(rig_ns "home$n")
+  rig_add_ns "router$n" && rig_add_ns "home$n" || return 1
+  rig_link inet "r$n" "router$n" wan && rig_link "router$n" lan "home$n" eth0 || return 1
+  ip -n "$(rig_ns inet)" addr add "198.18.$n.1/24" dev "r$n"
+  ip -n "$router" addr add "198.18.$n.2/24" dev wan
+  ip -n "$router" addr add "10.$n.0.1/24" dev lan
+  ip -n "$router" route add default via "198.18.$n.1"
+  ip -n "$home" addr add "10.$n.0.2/24" dev eth0
+  ip -n "$home" route add default via "10.$n.0.1"
+  ip netns exec "$router" sysctl -qw net.ipv4.ip_forward=1
+  ip netns exec "$router" nft -f - << NFT || return 1
+table ip nat {
+  chain postrouting {
+    type nat hook postrouting priority srcnat;
+    oifname "wan" masquerade $options
+  }
+}
+table inet filter {
+  chain input {
+    type filter hook input priority filter;
+    iifname "wan" ct state new drop
+  }
+  chain forward {
+    type filter hook forward priority filter;
+    iifname "wan" ct state new drop
+  }
+}
+NFT
+}
+
+# Removes every namespace the rig made (their links go with them).
+rig_remove() {
+  local ns
+  for ns in "${rig_namespaces[@]}"; do ip netns del "$ns" 2> /dev/null; done
+  rig_namespaces=()
+}
+
+# rig_begin SOURCE_DIR: checks the rig can be built here (or exits 77), makes
+# the test's folder $work, and arranges that the servers, the namespaces and
+# the folder go when the script ends. The servers use the ports a real
+# server uses.
+rig_begin() {
+  src=$1
+  rig_check
+  work=$(mktemp -d)
+  . "$src/tests/rendezvous/servers.sh"
+  trap 'rv_stop_all; rig_remove; [ -n "${VESSA_KEEP:-}" ] || rm -rf "$work"' EXIT
+  rv_port=8883
+  rv_service_port=1884
+  rv_turn_port=3478
+}
