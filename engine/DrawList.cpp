@@ -226,20 +226,30 @@ bool CoverMap::Add(const PixelRect& r) {
 void TrimToLastCover(FrameList& frame, int screenWidth, int screenHeight) {
   std::vector<DrawOp>& ops = frame.ops;
   frame.grounded = false;
-  bool counting = false;
+  // The last single cover, and whether the opaque rectangles after it could
+  // tile the screen at all before they are counted pixel by pixel.
+  size_t from = ops.size();
+  int64_t opaqueArea = 0;
   for (size_t i = ops.size(); i-- > 0;) {
-    bool covered = CoversScreen(ops[i], screenWidth, screenHeight);
-    const PixelRect opaque = covered ? PixelRect{} : OpaqueRect(ops[i], screenWidth, screenHeight);
-    if (!opaque.Empty()) {
-      if (!counting) frame.cover.Reset(screenWidth, screenHeight);
-      counting = true;
-      covered = frame.cover.Add(opaque);
+    if (CoversScreen(ops[i], screenWidth, screenHeight)) {
+      from = i;
+      break;
     }
-    if (!covered) continue;
-    ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(i));
-    frame.grounded = true;
-    return;
+    const PixelRect r = OpaqueRect(ops[i], screenWidth, screenHeight);
+    opaqueArea += int64_t{r.right - r.left} * (r.top - r.bottom);
   }
+  if (opaqueArea >= int64_t{screenWidth} * screenHeight) {
+    frame.cover.Reset(screenWidth, screenHeight);
+    const size_t first = from == ops.size() ? 0 : from + 1;
+    for (size_t i = ops.size(); i-- > first;) {
+      if (!frame.cover.Add(OpaqueRect(ops[i], screenWidth, screenHeight))) continue;
+      from = i;
+      break;
+    }
+  }
+  if (from == ops.size()) return;
+  ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(from));
+  frame.grounded = true;
 }
 
 void FindDamage(const FrameList& previous, const FrameList& next, DamageMap& damage) {
