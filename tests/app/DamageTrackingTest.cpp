@@ -182,6 +182,40 @@ TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
 
 INSTANTIATE_TEST_SUITE_P(GameTypes, MatchDamageTest, ::testing::Values(0, 1, 2));
 
+// The water game with its wells nearly full: a countdown at every other
+// frame (the backdrops rolling up over the tiles and the waves, the count
+// fading in and out) and running frames, each against a full redraw. Neither
+// redraws the picture whole: the tiles and the frame around the wells stay.
+TEST_F(DamageTrackingTest, CountdownAndDeepWellsMatchAFullRedraw) {
+  MatchState state;
+  BoardSounds sounds;
+  GameMatchScreen matchScreen(state, sounds);
+  MatchFlow flow(state, matchScreen, localPlayers());
+  MatchConfig config;
+  config.mode = vsComputer;
+  config.rules = matchRules(ruleSetForGameType(2));
+  config.computerOnBothSides = true;
+  config.water[0] = config.water[1] = 80.0f;
+  flow.setUpMatch(config);
+  const DamageCheck countdown = GetDamageCheckForTesting();
+  for (int y = 0, count = 3, tick = 0; y < 420; y += 4) {
+    state.left.stepWater();
+    state.right.stepWater();
+    if ((tick += 2) >= 52) tick = 0, --count;
+    matchScreen.drawCountdownFrame(y, count, tick);
+    KScreen::Flip(true);
+  }
+  const double countdownShare = drawnShare(countdown);
+  const DamageCheck wells = GetDamageCheckForTesting();
+  for (int f = 0; f < 60 && state.matchOver == 0; ++f) flow.matchFrame();
+  const double wellShare = drawnShare(wells);
+  matchScreen.tearDown();
+  expectEveryFrameExact("countdown and deep wells");
+  EXPECT_LT(countdownShare, 0.75) << "the countdown redraws its backdrops, waves and count only";
+  EXPECT_LT(wellShare, 0.6) << "the wells redraw where the water and the drops move";
+  EXPECT_TRUE(errors.captions.empty());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
