@@ -9,6 +9,7 @@
 #include "app/MenuItem.h"
 #include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
+#include "app/OnlineEntry.h"
 #include "app/ReplayFolder.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
@@ -260,6 +261,7 @@ void openMainChoice(int choice) {
 }
 
 void leaveMainMenu() {
+  releaseOnlineEntry();
   releaseMenuSounds();
   freeMenuPictures();
   KControls::ShowMouseCursor();
@@ -271,6 +273,10 @@ void runMainMenu() {
     int choice = mainMenuFrame();
     if (menuSprites) {
       openMainChoice(choice);
+      if (onlineEntryChosen(slideX == 0)) {
+        openOnlineEntry();
+        resetPulses();
+      }
       drawMenuCursor();
     }
     // R: the last match again.

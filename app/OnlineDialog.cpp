@@ -1,13 +1,14 @@
 #include "app/OnlineDialog.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
 
 #include "settings/Prefs.h"
 #include "app/StartupDialog.h"
-#include "match/RulesVersion.h"
 #include "engine/KSystem.h"
+#include "engine/QuitSignals.h"
 #include "match/MatchValues.h"
 
 namespace {
@@ -25,100 +26,85 @@ struct Dialog {
   GMainLoop* loop = nullptr;
   guint timer = 0;
   bool accepted = false;
-  bool shown = false;  // the joiner's set-up is on show
-  OnlineConnection* out = nullptr;
+  OnlineConnector connector;
 };
 
 void setStatus(Dialog& d, const std::string& text) { gtk_label_set_text(GTK_LABEL(d.status), text.c_str()); }
 
-void stopConnecting(Dialog& d) {
+void stopTimer(Dialog& d) {
   if (d.timer) g_source_remove(d.timer);
   d.timer = 0;
-  d.out->session.reset();
-  d.out->link.reset();
-  gtk_button_set_label(GTK_BUTTON(d.connect), "Connect");
-  gtk_widget_set_sensitive(d.connect, TRUE);
 }
 
 void finish(Dialog& d, bool accepted) {
-  if (d.timer) g_source_remove(d.timer);
-  d.timer = 0;
+  stopTimer(d);
   d.accepted = accepted;
   g_main_loop_quit(d.loop);
 }
 
+// The title names the step too, for a dialog behind other windows.
+const char* titleOf(OnlineConnector& c) {
+  switch (c.state()) {
+    case OnlineConnector::State::idle: return "Vessa online";
+    case OnlineConnector::State::waiting:
+      return c.session()->side() == 0 ? "Vessa online: waiting for a player" : "Vessa online: connecting";
+    case OnlineConnector::State::setUpArrived: return "Vessa online: the host's match";
+    case OnlineConnector::State::connected: return "Vessa online: starting";
+  }
+  return "Vessa online";
+}
+
+// Connect (or Start) is offered whenever the player has something to press.
+void showState(Dialog& d) {
+  const OnlineConnector::State state = d.connector.state();
+  setStatus(d, d.connector.message());
+  gtk_window_set_title(GTK_WINDOW(d.window), titleOf(d.connector));
+  gtk_button_set_label(GTK_BUTTON(d.connect), state == OnlineConnector::State::setUpArrived ? "Start" : "Connect");
+  gtk_widget_set_sensitive(d.connect, state == OnlineConnector::State::idle ||
+                                          state == OnlineConnector::State::setUpArrived);
+}
+
 gboolean onService(gpointer data) {
   Dialog& d = *static_cast<Dialog*>(data);
-  RollbackSession& session = *d.out->session;
-  d.out->link->Service(0);
-  session.service(KClock::GetMilliseconds());
-  if (session.ended() != SessionEnd::none) {
-    std::string text = sessionEndMessage(session.ended());
-    if (session.ended() == SessionEnd::versionMismatch)
-      text += std::string("\n(rules: yours ") + rulesVersion() + ", theirs " + session.peerBuildId() + ")";
-    d.timer = 0;
-    stopConnecting(d);
-    setStatus(d, text);
-    return G_SOURCE_REMOVE;
-  }
-  if (session.connected()) {
+  const OnlineConnector::State before = d.connector.state();
+  const std::string said = d.connector.message();
+  const OnlineConnector::State state = d.connector.step(KClock::GetMilliseconds());
+  if (state == OnlineConnector::State::connected) {
     finish(d, true);
     return G_SOURCE_REMOVE;
   }
-  // The joiner reads the host's set-up and starts when ready; the network
-  // stays served meanwhile.
-  if (session.side() == 1 && session.setUpArrived() && !d.shown) {
-    d.shown = true;
-    setStatus(d, "The host's match:\n" + describeSetUp(session.setUp()));
-    gtk_button_set_label(GTK_BUTTON(d.connect), "Start");
-    gtk_widget_set_sensitive(d.connect, TRUE);
-    gtk_widget_grab_focus(d.connect);
+  if (state != before || d.connector.message() != said) {
+    showState(d);
+    if (state == OnlineConnector::State::setUpArrived) gtk_widget_grab_focus(d.connect);
   }
-  return G_SOURCE_CONTINUE;
+  if (state != OnlineConnector::State::idle) return G_SOURCE_CONTINUE;
+  d.timer = 0;
+  return G_SOURCE_REMOVE;
 }
 
 void startConnecting(Dialog& d) {
   const bool host = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(d.hostChoice));
-  std::string error;
-  SessionSettings settings;
-  settings.side = host ? 0 : 1;
-  settings.buildId = rulesVersion();
-  settings.acceptByHand = true;
-  settings.inputDelay = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(d.delay));
-  d.shown = false;
+  const int delay = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(d.delay));
+  const int64_t now = KClock::GetMilliseconds();
+  bool started;
   if (host) {
     const long port = std::strtol(gtk_entry_get_text(GTK_ENTRY(d.port)), nullptr, 10);
     if (port < 1 || port > 65535) {
       setStatus(d, "The port is a number from 1 to 65535.");
       return;
     }
-    d.out->link = KEnetLink::Listen(static_cast<uint16_t>(port), error);
-    if (d.out->link) setStatus(d, "Waiting for a player on UDP port " + std::to_string(port) + "...");
+    started = d.connector.host(static_cast<uint16_t>(port), delay, hostSetUp(static_cast<uint32_t>(now)), now);
   } else {
-    std::string name;
-    uint16_t port = 0;
-    const std::string text = gtk_entry_get_text(GTK_ENTRY(d.address));
-    if (!KEnetLink::ParseAddress(text, kOnlinePort, name, port)) {
-      setStatus(d, "Join: a host name or address, optionally with :PORT.");
-      return;
-    }
-    d.out->link = KEnetLink::Connect(name, port, error);
-    if (d.out->link) setStatus(d, "Connecting to " + name + " port " + std::to_string(port) + "...");
+    started = d.connector.join(gtk_entry_get_text(GTK_ENTRY(d.address)), delay, now);
   }
-  if (!d.out->link) {
-    setStatus(d, error);
-    return;
-  }
-  d.out->session = std::make_unique<RollbackSession>(*d.out->link, settings);
-  if (host) d.out->session->setHostSetUp(hostSetUp(KClock::GetMilliseconds()));
-  gtk_widget_set_sensitive(d.connect, FALSE);
-  d.timer = g_timeout_add(kServiceMs, onService, &d);
+  showState(d);
+  if (started) d.timer = g_timeout_add(kServiceMs, onService, &d);
 }
 
 void onConnect(GtkButton*, gpointer data) {
   Dialog& d = *static_cast<Dialog*>(data);
-  if (d.out->session && d.shown) {
-    d.out->session->accept();
+  if (d.connector.state() == OnlineConnector::State::setUpArrived) {
+    d.connector.accept();
     gtk_widget_set_sensitive(d.connect, FALSE);
     return;
   }
@@ -127,13 +113,19 @@ void onConnect(GtkButton*, gpointer data) {
 
 void onCancel(GtkButton*, gpointer data) {
   Dialog& d = *static_cast<Dialog*>(data);
-  stopConnecting(d);
+  d.connector.cancel();
   finish(d, false);
 }
 
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
   onCancel(nullptr, data);
   return TRUE;
+}
+
+// Ctrl-C, `kill` or a hang-up, also one that came before the dialog opened.
+gboolean onQuitSignal(gint, GIOCondition, gpointer data) {
+  onCancel(nullptr, data);
+  return G_SOURCE_CONTINUE;  // removed with the dialog
 }
 
 }  // namespace
@@ -149,20 +141,9 @@ MatchSetUp hostSetUp(uint32_t seed) {
   return s;
 }
 
-std::string describeSetUp(const MatchSetUp& s) {
-  static const char* const kGameTypes[3] = {"Classic", "Pairs", "Flood"};
-  static const char* const kDifficulties[3] = {"Easy", "Medium", "Hard"};
-  std::string text = std::string("Game type: ") + kGameTypes[s.gameType % 3];
-  if (ruleSetForGameType(s.gameType) != 0) text += ", groups of " + std::to_string(s.groupSize);
-  text += std::string("\nDifficulty: ") + kDifficulties[s.difficulty % 3];
-  text += "\nScenery: " + (s.scenery == 6 ? std::string("random") : std::to_string(s.scenery + 1));
-  return text;
-}
-
 bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   if (!gtk_init_check(nullptr, nullptr)) return false;
   Dialog d;
-  d.out = &out;
   d.window = newGameDialog("Vessa online");
   GtkWindow* window = GTK_WINDOW(d.window);
   g_signal_connect(d.window, "delete-event", G_CALLBACK(onDelete), &d);
@@ -206,12 +187,16 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   g_signal_connect(cancel, "clicked", G_CALLBACK(onCancel), &d);
 
   d.loop = g_main_loop_new(nullptr, FALSE);
+  const int signalled = QuitSignalDescriptor();
+  const guint watch = signalled >= 0 ? g_unix_fd_add(signalled, G_IO_IN, onQuitSignal, &d) : 0;
   gtk_widget_show_all(d.window);
   gtk_window_present(window);
   if (request.connectNow) startConnecting(d);
   g_main_loop_run(d.loop);
+  if (watch) g_source_remove(watch);
   g_main_loop_unref(d.loop);
   gtk_widget_destroy(d.window);
   while (gtk_events_pending()) gtk_main_iteration();
+  if (d.accepted) out = d.connector.take();
   return d.accepted;
 }

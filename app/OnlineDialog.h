@@ -4,13 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "engine/KEnetLink.h"
-#include "online/RollbackSession.h"
-
-constexpr uint16_t kOnlinePort = 7345;
+#include "app/OnlineConnector.h"
 
 struct OnlineRequest {
   bool host = true;
@@ -21,17 +17,11 @@ struct OnlineRequest {
   bool connectNow = false;
 };
 
-struct OnlineConnection {
-  std::unique_ptr<KEnetLink> link;
-  std::unique_ptr<RollbackSession> session;
-};
-
 // Shows the dialog until the match can start (true, `out` connected) or the
-// player cancels (false). The host's set-up comes from the settings.
+// player cancels (false). The host's set-up comes from the settings. A quit
+// signal ends it as Cancel does (QuitSignalArrived tells the two apart).
 bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out);
 
 // The host's set-up from the settings: the menu's game type, the group
 // size of its rule set, the difficulty, the scenery and a fresh seed.
 MatchSetUp hostSetUp(uint32_t seed);
-// The set-up as the joiner reads it before accepting.
-std::string describeSetUp(const MatchSetUp& setUp);

@@ -7,6 +7,7 @@
 #include "app/KeyBindings.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
+#include "app/OnlineEntry.h"
 #include "app/OnlineGame.h"
 #include "app/ReplayFolder.h"
 #include "app/SettingsFiles.h"
@@ -18,6 +19,7 @@
 #include "engine/KSample.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
+#include "engine/QuitSignals.h"
 #include "screens/ReplayViewer.h"
 
 namespace {
@@ -44,6 +46,15 @@ void startMenuMusic() {
 }
 
 int exitStatus() { return ErrorWasReported() ? kExitFailure : 0; }
+// "Online" in the main menu: the dialog, and the match when it connects;
+// back to the menu either way.
+void playOnlineFromMenu() {
+  OnlineConnection connection;
+  if (!runOnlineDialog(OnlineRequest(), connection)) return;
+  freeMenuPictures();
+  runOnlineMatch(connection);
+  loadMenuPictures();
+}
 
 }  // namespace
 
@@ -70,6 +81,7 @@ int main(int argc, char** argv) {
       // The host offers the set-up of its own settings.
       loadPrefs();
       playOnline = runOnlineDialog(online, connection);
+      if (QuitSignalArrived()) return exitStatus();
     }
   } else {
     if (!readReplayFile(replay, recording)) return exitStatus();
@@ -106,6 +118,8 @@ int main(int argc, char** argv) {
     watchReplay(recording);
   } else {
     if (playOnline) runOnlineMatch(connection);
+    connection = OnlineConnection();
+    setOnlineEntry(playOnlineFromMenu);
     runMainMenu();
   }
 

@@ -36,6 +36,8 @@ KInputBackend& KControls::Backend() { return backend ? *backend : sdlInputBacken
 
 void KControls::Init(void* window) { sdlInputInit(window); }
 
+int KControls::TakeMouseButtonPresses() { return Backend().TakeMouseButtonPresses(); }
+
 int KControls::GetMouseX() {
   int x = 0, y = 0;
   Backend().GetMouse(x, y);

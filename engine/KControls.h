@@ -50,6 +50,9 @@ class KInputBackend {
   // Position in 640 x 480 game coordinates; may lie outside the window.
   virtual void GetMouse(int& x, int& y) = 0;
   virtual bool IsMouseButtonDown() = 0;
+  // Presses of the button since the last call: a click quicker than a
+  // frame is missed by IsMouseButtonDown but counted here.
+  virtual int TakeMouseButtonPresses() { return 0; }
   virtual void SetCursorVisible(bool visible) = 0;
   // Starts following pad n; true when it is present now.
   virtual bool OpenJoystick(int n) = 0;
@@ -66,6 +69,7 @@ class KControls {
   static int GetMouseX();
   static int GetMouseY();
   static bool IsMouseButtonDown();
+  static int TakeMouseButtonPresses();
   static void ShowMouseCursor();
   static void HideMouseCursor();
 

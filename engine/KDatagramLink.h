@@ -16,6 +16,10 @@ class KDatagramLink {
   virtual bool Receive(std::vector<uint8_t>& packet) = 0;
   // Moves traffic, waiting up to `waitMs` for something to arrive.
   virtual void Service(int waitMs) = 0;
+  // Sends what Send queued without waiting for the next Service.
+  virtual void Flush() {}
   // False once the transport knows the peer is gone.
   virtual bool PeerConnected() const = 0;
+  // Hangs up on the peer; a link that waits for a peer waits for another.
+  virtual void DropPeer() {}
 };

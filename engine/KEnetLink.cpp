@@ -1,6 +1,10 @@
 #include "engine/KEnetLink.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 #include <cstdlib>
 
@@ -10,8 +14,9 @@ constexpr size_t kChannels = 1;
 // Packets kept between two reads; the rest of a burst is dropped.
 constexpr size_t kReceiveQueue = 256;
 // The match notices a silent peer itself; ENet's own time-out is only the
-// last resort for a peer that stopped acknowledging.
-constexpr enet_uint32 kPeerTimeoutMs = 10000;
+// last resort for a peer that stopped acknowledging, long enough for a
+// peer that opens its window and loads its match on a busy machine.
+constexpr enet_uint32 kPeerTimeoutMs = 30000;
 
 // ENet is set up once per process, on the first link.
 bool enetReady() {
@@ -35,7 +40,17 @@ KEnetLink::~KEnetLink() {
   if (host_) enet_host_destroy(host_);
 }
 
-std::unique_ptr<KEnetLink> KEnetLink::Listen(uint16_t port, std::string& error) {
+bool KEnetLink::open(const void* address, size_t maxPacketBytes) {
+  host_ = enet_host_create(static_cast<const ENetAddress*>(address), 1, kChannels, 0, 0);
+  if (!host_) return false;
+  // ENet would otherwise take packets of up to 32 MiB from anyone, and hold
+  // as much of them waiting.
+  host_->maximumPacketSize = maxPacketBytes;
+  host_->maximumWaitingData = kReceiveQueue * maxPacketBytes;
+  return true;
+}
+
+std::unique_ptr<KEnetLink> KEnetLink::Listen(uint16_t port, size_t maxPacketBytes, std::string& error) {
   if (!enetReady()) {
     error = "The network could not be started.";
     return nullptr;
@@ -44,15 +59,16 @@ std::unique_ptr<KEnetLink> KEnetLink::Listen(uint16_t port, std::string& error) 
   address.host = ENET_HOST_ANY;
   address.port = port;
   std::unique_ptr<KEnetLink> link(new KEnetLink);
-  link->host_ = enet_host_create(&address, 1, kChannels, 0, 0);
-  if (!link->host_) {
+  link->listening_ = true;
+  if (!link->open(&address, maxPacketBytes)) {
     error = "UDP port " + std::to_string(port) + " could not be opened (is it in use?).";
     return nullptr;
   }
   return link;
 }
 
-std::unique_ptr<KEnetLink> KEnetLink::Connect(const std::string& host, uint16_t port, std::string& error) {
+std::unique_ptr<KEnetLink> KEnetLink::Connect(const std::string& host, uint16_t port, size_t maxPacketBytes,
+                                              std::string& error) {
   if (!enetReady()) {
     error = "The network could not be started.";
     return nullptr;
@@ -64,8 +80,7 @@ std::unique_ptr<KEnetLink> KEnetLink::Connect(const std::string& host, uint16_t 
   }
   address.port = port;
   std::unique_ptr<KEnetLink> link(new KEnetLink);
-  link->host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
-  if (!link->host_) {
+  if (!link->open(nullptr, maxPacketBytes)) {
     error = "The network could not be started.";
     return nullptr;
   }
@@ -134,4 +149,35 @@ void KEnetLink::Service(int waitMs) {
     }
   }
   enet_host_flush(host_);
+}
+
+void KEnetLink::Flush() { enet_host_flush(host_); }
+
+void KEnetLink::DropPeer() {
+  if (!listening_ || !peer_) return;
+  enet_peer_disconnect_now(peer_, 0);
+  peer_ = nullptr;
+  connected_ = false;
+  received_.clear();
+}
+
+std::string KEnetLink::PeerAddress() const {
+  char text[64] = {};
+  if (!peer_ || enet_address_get_host_ip(&peer_->address, text, sizeof text) != 0) return "";
+  return text;
+}
+
+std::vector<std::string> KEnetLink::LocalAddresses() {
+  std::vector<std::string> out;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return out;
+  for (const ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+    if (!(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) out.push_back(text);
+  }
+  freeifaddrs(list);
+  return out;
 }

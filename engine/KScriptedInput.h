@@ -12,6 +12,7 @@ class KScriptedInput : public KInputBackend {
   int mouseX = 0;
   int mouseY = 0;
   bool mouseButton = false;
+  int mousePresses = 0;  // presses between two frames, taken by the game
   bool cursorVisible = true;
   bool joystickPresent[2] = {false, false};
   KJoystickState joystick[2];
@@ -38,6 +39,11 @@ class KScriptedInput : public KInputBackend {
     y = mouseY;
   }
   bool IsMouseButtonDown() override { return mouseButton; }
+  int TakeMouseButtonPresses() override {
+    const int n = mousePresses;
+    mousePresses = 0;
+    return n;
+  }
   void SetCursorVisible(bool visible) override { cursorVisible = visible; }
   bool OpenJoystick(int n) override {
     if (n < 0 || n > 1 || !joystickPresent[n]) return false;

@@ -130,7 +130,21 @@ class SdlInput : public KInputBackend {
     return (pointerButtons_ & SDL_BUTTON_LMASK) != 0;
   }
 
+  int TakeMouseButtonPresses() override { return presses_.exchange(0); }
+
   void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  // Every press, as it is queued: the state read once a frame misses a
+  // click that begins and ends between two frames.
+  static int onButtonEvent(void* self, SDL_Event* e) {
+    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT)
+      ++static_cast<SdlInput*>(self)->presses_;
+    return 1;
+  }
+  void watchButtons() {
+    SDL_DelEventWatch(&SdlInput::onButtonEvent, this);
+    SDL_AddEventWatch(&SdlInput::onButtonEvent, this);
+  }
 
   bool OpenJoystick(int n) override {
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
@@ -278,6 +292,7 @@ class SdlInput : public KInputBackend {
   PadSeat seats_[2];
   // Set by SDL's event watch, which may run on another thread.
   std::atomic<bool> devicesChanged_{false};
+  std::atomic<int> presses_{0};
   Uint32 lastPump_ = 0xffffffffu;
   bool pointerRead_ = false;
   int pointerX_ = 0, pointerY_ = 0;
@@ -293,6 +308,7 @@ KInputBackend& sdlInputBackend() {
 
 void sdlInputInit(void* w) {
   window = static_cast<SDL_Window*>(w);
+  if (SDL_WasInit(SDL_INIT_VIDEO)) static_cast<SdlInput&>(sdlInputBackend()).watchButtons();
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ResetKeyboard();
 }
 

@@ -10,7 +10,7 @@ enum KKey : uint8_t {
   kKeyLeftShift = 5, kKeyRightShift = 6, kKeyReturn = 7,
   kKeyRightControl = 8, kKeyLeftControl = 9,
   kKeyBackspace = 22, kKeyTab = 23, kKeyEscape = 24,
-  kKeyA = 25, kKeyC = 27, kKeyF = 30, kKeyN = 38, kKeyP = 40, kKeyQ = 41, kKeyR = 42, kKeyX = 48, kKeyY = 49, kKeyZ = 50,
+  kKeyA = 25, kKeyC = 27, kKeyF = 30, kKeyN = 38, kKeyO = 39, kKeyP = 40, kKeyQ = 41, kKeyR = 42, kKeyX = 48, kKeyY = 49, kKeyZ = 50,
   kKeyAlt = 77,
 };
 constexpr int kKeyCount = 93;

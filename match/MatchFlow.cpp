@@ -82,7 +82,9 @@ void MatchFlow::setUpMatch(const MatchConfig& config) {
   screen_.fadeInMatchScreen();
   startMatchMusic();
   screen_.setMatchVolumes();
-  runRoundStart();
+  state_.phase = MatchPhase::countdown;
+  state_.countdownFrames = 0;
+  state_.pauseDue = false;
   state_.matchOver = 0;
 }
 
@@ -99,32 +101,54 @@ void MatchFlow::startMatchMusic() {
   screen_.playMatchMusic(r);
 }
 
-void MatchFlow::stepWinStars() {
-  if (state_.stars.step(left_.addRoundWins(0), right_.addRoundWins(0))) screen_.playStarSound();
+bool MatchFlow::stepWinStars() { return state_.stars.step(left_.addRoundWins(0), right_.addRoundWins(0)); }
+
+bool MatchFlow::step() {
+  switch (state_.phase) {
+    case MatchPhase::countdown: countdownStep(); break;
+    case MatchPhase::play: playStep(); break;
+    case MatchPhase::closing: closingStep(); break;
+    case MatchPhase::question: questionStep(); break;
+    case MatchPhase::over: break;
+  }
+  return state_.phase != MatchPhase::over;
+}
+
+void MatchFlow::playMatch() {
+  while (step() && !screen_.quitRequested()) {
+  }
 }
 
 void MatchFlow::runRoundStart() {
-  screen_.startCountdown();
-  int count = 3;
-  int tick = 0;
-  int y = 0;
-  state_.countdownFrames = 0;
-  do {
-    right_.stepWater();
-    left_.stepWater();
-    const int backdropY = y;
-    y += 2;
-    if (y > kBackdropHeight) break;
-    tick += 1;
-    if (tick == kCountdownStepFrames) {
-      tick = 0;
-      count -= 1;
-    }
-    stepWinStars();
-    screen_.drawCountdownFrame(backdropY, count, tick);
-    screen_.flip();
-    ++state_.countdownFrames;
-  } while (y < kBackdropHeight);
+  while (state_.phase == MatchPhase::countdown) step();
+}
+
+void MatchFlow::finishRound() {
+  if (state_.phase == MatchPhase::play) endRound();
+  while (state_.phase != MatchPhase::play && state_.phase != MatchPhase::over) step();
+}
+
+// The backdrop rolls down 2 pixels a frame; the label counts 3, 2, 1, 0
+// and −1, 52 frames each.
+void MatchFlow::countdownStep() {
+  const int frame = state_.countdownFrames;
+  if (frame == 0) screen_.startCountdown();
+  right_.stepWater();
+  left_.stepWater();
+  const int ticks = frame + 1;
+  if (stepWinStars()) screen_.playStarSound();
+  screen_.drawCountdownFrame(2 * frame, 3 - ticks / kCountdownStepFrames, ticks % kCountdownStepFrames);
+  screen_.flip();
+  ++state_.countdownFrames;
+  if (2 * state_.countdownFrames < kBackdropHeight) return;
+  state_.phase = MatchPhase::play;
+  checkPause();
+}
+
+void MatchFlow::checkPause() {
+  if (!state_.pauseDue) return;
+  state_.pauseDue = false;
+  if (input_.pause(screen_)) screen_.pauseMatch();
 }
 
 void MatchFlow::updateBoards() {
@@ -158,7 +182,7 @@ MatchFrameView MatchFlow::stepFrame() {
   view.chainFlash[1] = right_.stepChainFlash();
   view.bigChainFlash[0] = left_.stepBigChainFlash();
   view.bigChainFlash[1] = right_.stepBigChainFlash();
-  stepWinStars();
+  view.starSound = stepWinStars();
   return view;
 }
 
@@ -166,24 +190,33 @@ bool MatchFlow::settleFrame() {
   return left_.endRoundClearDown(right_) && left_.boardEmptyAfterLoss(right_) && right_.boardEmptyAfterLoss(left_);
 }
 
-void MatchFlow::matchFrame() {
-  screen_.drawMatchFrame(stepFrame());
-  const bool roundOver = settleFrame();
+void MatchFlow::playFrameSounds(const MatchFrameView& view) {
+  if (view.starSound) screen_.playStarSound();
   screen_.playBoardSounds();
+}
+
+// Escape ends the match before the frame; the pause comes after it, or for
+// a round's last frame once the next round has counted down.
+void MatchFlow::playStep() {
+  if (input_.escape(screen_)) {
+    state_.phase = MatchPhase::over;
+    return;
+  }
+  const MatchFrameView view = stepFrame();
+  screen_.drawMatchFrame(view);
+  const bool roundOver = settleFrame();
+  playFrameSounds(view);
   screen_.frameSettled(roundOver);
-  if (roundOver) finishRound();
+  state_.pauseDue = true;
+  if (roundOver) {
+    endRound();
+    return;
+  }
   screen_.flip();
+  checkPause();
 }
 
-void MatchFlow::playMatch() {
-  do {
-    if (input_.escape(screen_)) return;
-    matchFrame();
-    if (input_.pause(screen_)) screen_.pauseMatch();
-  } while (state_.matchOver == 0 && !screen_.quitRequested());
-}
-
-void MatchFlow::finishRound() {
+void MatchFlow::endRound() {
   Board& winner = left_.hasLost() ? right_ : left_;
   Board& loser = left_.hasLost() ? left_ : right_;
   winner.addRoundWins(1);
@@ -191,26 +224,31 @@ void MatchFlow::finishRound() {
   loser.addScore(-loser.roundPoints);
   left_.clearRoundPoints();
   right_.clearRoundPoints();
+  state_.curtainPos = 0.0f;
+  state_.curtainVel = 0.0f;
+  state_.closingFrames = 0;
+  state_.phase = MatchPhase::closing;
+}
 
+// The curtain falls and bounces until it rests at the bottom; its last
+// picture stays up for what follows.
+void MatchFlow::closingStep() {
   float& pos = state_.curtainPos;
   float& vel = state_.curtainVel;
-  pos = 0.0f;
-  vel = 0.0f;
-  state_.closingFrames = 0;
-  for (;;) {
-    right_.stepWater();
-    left_.stepWater();
-    pos += vel;
-    vel += kCurtainGravity;
-    if (pos > kCurtainBottom) {
-      vel = vel / -2.0f;
-      pos = kCurtainBottom;
-    }
-    stepWinStars();
-    screen_.drawClosingFrame(pos);
-    ++state_.closingFrames;
-    if (pos == kCurtainBottom && std::fabs(vel) <= 2.0f) break;
+  right_.stepWater();
+  left_.stepWater();
+  pos += vel;
+  vel += kCurtainGravity;
+  if (pos > kCurtainBottom) {
+    vel = vel / -2.0f;
+    pos = kCurtainBottom;
+  }
+  if (stepWinStars()) screen_.playStarSound();
+  screen_.drawClosingFrame(pos);
+  ++state_.closingFrames;
+  if (!(pos == kCurtainBottom && std::fabs(vel) <= 2.0f)) {
     screen_.flip();
+    return;
   }
 
   if (state_.matchMode == vsComputer && left_.addRoundWins(0) >= kRoundsToWin) {
@@ -222,23 +260,14 @@ void MatchFlow::finishRound() {
     loadFaces(state_.matchMode);
     right_.clearScore();
     right_.clearRoundPoints();
-  } else if (decideMatch()) {
+  } else if (left_.addRoundWins(0) >= kRoundsToWin || right_.addRoundWins(0) >= kRoundsToWin) {
+    state_.phase = MatchPhase::question;
     return;
   }
-
-  queue_.clear();
-  state_.roundIndex += 1;
-  startBoardRound(left_, kLeft);
-  left_.reset();
-  left_.setWaterSetting(state_.water[kLeft]);
-  startBoardRound(right_, kRight);
-  right_.reset();
-  right_.setWaterSetting(state_.water[kRight]);
-  runRoundStart();
+  startNextRound();
 }
 
-bool MatchFlow::decideMatch() {
-  if (left_.addRoundWins(0) < kRoundsToWin && right_.addRoundWins(0) < kRoundsToWin) return false;
+void MatchFlow::questionStep() {
   const RematchAnswer answer = input_.rematch(screen_);
   if (answer == RematchAnswer::rematch) {
     left_.clearScore();
@@ -248,10 +277,25 @@ bool MatchFlow::decideMatch() {
   state_.stars.reset();
   if (answer == RematchAnswer::end) {
     state_.matchOver = 1;
-    return true;
+    state_.phase = MatchPhase::over;
+    checkPause();
+    return;
   }
   left_.addRoundWins(-99);
   right_.addRoundWins(-99);
   state_.stars.reset();
-  return false;
+  startNextRound();
+}
+
+void MatchFlow::startNextRound() {
+  queue_.clear();
+  state_.roundIndex += 1;
+  startBoardRound(left_, kLeft);
+  left_.reset();
+  left_.setWaterSetting(state_.water[kLeft]);
+  startBoardRound(right_, kRight);
+  right_.reset();
+  right_.setWaterSetting(state_.water[kRight]);
+  state_.countdownFrames = 0;
+  state_.phase = MatchPhase::countdown;
 }

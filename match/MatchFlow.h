@@ -33,7 +33,7 @@ struct MatchConfig {
 
 class MatchFlow {
  public:
-  // Frames of the round-start countdown and of the closing animation.
+  // Frames of the round-start countdown.
   static constexpr int kCountdownFrames = 210;
 
   // `input` answers for the human Boards. The flow runs `state`, whose
@@ -43,31 +43,46 @@ class MatchFlow {
   MatchState& state() { return state_; }
   const MatchState& state() const { return state_; }
 
-  // Set-up up to and including the first round's countdown.
+  // Loads the match and sets it up; the first round's countdown is its
+  // first step.
   void setUpMatch(const MatchConfig& config);
-  // Frames until the match is decided, Escape is held or the window closes.
+  // One frame of the match in its phase, drawn and shown. Most steps end
+  // with a flip; a step whose picture the next step draws over (a round's
+  // last running frame, the closing's last frame) does not. False once the
+  // match is over: decided, or ended by Escape.
+  bool step();
+  // Steps until the match is over or the window closes.
   void playMatch();
 
-  // The pieces, as the game's own steps.
-  void loadFaces(int32_t mode);
-  void startMatchMusic();
-  void runRoundStart();
-  // One frame of the running match (Escape is tested by the caller).
-  void matchFrame();
-  // matchFrame's state steps: those before the frame is drawn, then the
-  // end-of-round test after it (true: the round is over).
+  // The running frame's parts, for a caller that runs them itself (online
+  // play rolls them back): the state steps before the frame is drawn, then
+  // the end-of-round test after it (true: the round is over), then the
+  // frame's sounds.
   MatchFrameView stepFrame();
   bool settleFrame();
-  void updateBoards();
+  void playFrameSounds(const MatchFrameView& view);
+  // The last running frame decided the round: scores, then the closing
+  // animation as the next steps.
+  void endRound();
+  // Steps through what is left of a countdown, or of a round's end (the
+  // closing, the question, the next countdown).
+  void runRoundStart();
   void finishRound();
-  bool decideMatch();
 
-  // Frames the last closing animation ran (drawn ones, the last included).
   int closingFrames() const { return state_.closingFrames; }
   int countdownFrames() const { return state_.countdownFrames; }
 
  private:
-  void stepWinStars();
+  void loadFaces(int32_t mode);
+  void startMatchMusic();
+  void updateBoards();
+  void countdownStep();
+  void playStep();
+  void closingStep();
+  void questionStep();
+  void startNextRound();
+  void checkPause();
+  bool stepWinStars();
   void startBoardRound(Board& board, int side);
   void controlBoard(Board& board, int side);
 

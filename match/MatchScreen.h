@@ -18,6 +18,8 @@ struct MatchFrameView {
   // The chain labels to draw this frame, at the Boards' current alphas.
   bool chainFlash[2] = {};
   bool bigChainFlash[2] = {};
+  // A win star lit this frame: its sound plays with the Boards' sounds.
+  bool starSound = false;
   // Cells whose frame lay outside the atlas and was put back (a fault).
   int repairedFrames[2] = {};
 };

@@ -14,6 +14,11 @@
 #include "match/MatchValues.h"
 #include "match/WinStars.h"
 
+// Where a match stands between two frames: counting down to a round, its
+// running frames, the closing animation after it, the rematch question (the
+// closing's last picture is up), or over.
+enum class MatchPhase : uint8_t { countdown, play, closing, question, over };
+
 // The plain values of the match beside its Boards; copied as they are.
 struct MatchProgress {
   int32_t matchMode = vsComputer;
@@ -32,12 +37,16 @@ struct MatchProgress {
   // The set-up's values each round starts from.
   float water[2] = {0.0f, 0.0f};
   int32_t opponents[2] = {0, 0};
-  // The closing animation's curtain and the frames of the last countdown
-  // and closing animation.
+  // The flow's phase and its counters: the frames of the current (or last)
+  // countdown and closing animation, the closing's curtain, and whether the
+  // last running frame still waits for its pause check (a round's last
+  // frame has it once the next round is under way or the match is over).
+  MatchPhase phase = MatchPhase::countdown;
   float curtainPos = 0.0f;
   float curtainVel = 0.0f;
   int32_t closingFrames = 0;
   int32_t countdownFrames = 0;
+  bool pauseDue = false;
 
   // The game's generator while a MatchFlow runs this state.
   KRandom random;

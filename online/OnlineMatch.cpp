@@ -5,43 +5,6 @@
 #include "engine/KRandom.h"
 #include "match/MatchValues.h"
 
-class OnlineMatch::Relay : public MatchScreen {
- public:
-  Relay(MatchScreen& inner, RollbackSession& session, int64_t (*clock)())
-      : inner_(inner), session_(session), clock_(clock) {}
-
-  void beginSetUp() override { inner_.beginSetUp(); }
-  void loadFaces(int32_t mode) override { inner_.loadFaces(mode); }
-  void fadeOutScreen() override { inner_.fadeOutScreen(); }
-  void loadPanelPicture() override { inner_.loadPanelPicture(); }
-  void showLoadingLabel(bool fadeIn) override { inner_.showLoadingLabel(fadeIn); }
-  void loadTileAndAtlas() override { inner_.loadTileAndAtlas(); }
-  void composeBackground() override { inner_.composeBackground(); }
-  void fadeInMatchScreen() override { inner_.fadeInMatchScreen(); }
-  void playMatchMusic(int r) override { inner_.playMatchMusic(r); }
-  void setMatchVolumes() override { inner_.setMatchVolumes(); }
-  void startCountdown() override { inner_.startCountdown(); }
-  void drawCountdownFrame(int y, int count, int tick) override { inner_.drawCountdownFrame(y, count, tick); }
-  void drawClosingFrame(float curtainPos) override { inner_.drawClosingFrame(curtainPos); }
-  void playStarSound() override {
-    if (!quiet) inner_.playStarSound();
-  }
-  // The countdown and closing frames: the network is served at each one.
-  void flip() override {
-    session_.service(clock_());
-    inner_.flip();
-  }
-  bool quitRequested() override { return inner_.quitRequested(); }
-  void selectSide(int side) override { inner_.selectSide(side); }
-
-  bool quiet = false;
-
- private:
-  MatchScreen& inner_;
-  RollbackSession& session_;
-  int64_t (*clock_)();
-};
-
 BoardInput OnlineMatch::Confirmed::boardInput(const Board& board) { return inputs[board.side() == 0 ? 0 : 1]; }
 
 OnlineMatch::OnlineMatch(MatchState& state, MatchScreen& screen, RollbackSession& session, OnlinePlayer& player,
@@ -52,8 +15,7 @@ OnlineMatch::OnlineMatch(MatchState& state, MatchScreen& screen, RollbackSession
       session_(session),
       player_(player),
       clock_(clock),
-      relay_(std::make_unique<Relay>(screen, session, clock)),
-      flow_(state, *relay_, *this),
+      flow_(state, screen, *this),
       recorder_(confirmed_, replay_) {}
 
 OnlineMatch::~OnlineMatch() = default;
@@ -79,6 +41,7 @@ void OnlineMatch::setUp() {
   replay_ = replayHeader(config);
   session_.start(*this);
   flow_.setUpMatch(config);
+  session_.enterMatch(clock_());
   // Each player steers their own well with the one-player keys and the
   // first gamepad.
   (session_.side() == 0 ? left_ : right_).setKeys(2, vsComputer);
@@ -103,12 +66,10 @@ void OnlineMatch::loadState(int32_t frame) { flow_.state() = states_[frame % kSt
 bool OnlineMatch::runFrame(int32_t frame, const uint16_t inputs[2], bool again) {
   const int slot = frame % kStates;
   for (int side = 0; side < 2; ++side) frameInputs_[side] = ranInputs_[slot][side] = inputs[side];
-  relay_->quiet = again;
   const MatchFrameView view = flow_.stepFrame();
   if (!again) screen_.drawMatchFrame(view);
   const bool roundOver = flow_.settleFrame();
-  if (!again) screen_.playBoardSounds();
-  relay_->quiet = false;
+  if (!again) flow_.playFrameSounds(view);
   if (traceLine_) lines_[slot] = traceLine_(frame + 1);
   return roundOver;
 }
@@ -133,28 +94,44 @@ void OnlineMatch::frameConfirmed(int32_t frame) {
 RematchAnswer OnlineMatch::rematch(MatchScreen&) {
   ++question_;
   const RematchAnswer mine = player_.answer(screen_);
-  session_.vote(question_, mine == RematchAnswer::rematch ? RematchVote::yes : RematchVote::no);
   RematchAnswer answer = RematchAnswer::end;
-  if (mine == RematchAnswer::rematch) {
-    // Play on only when the other player says yes as well.
-    while (session_.peerVote(question_) == RematchVote::none && session_.ended() == SessionEnd::none) {
-      session_.service(clock_());
-      screen_.showWaiting();
-      screen_.flip();
-    }
-    if (session_.peerVote(question_) == RematchVote::yes) answer = RematchAnswer::rematch;
+  if (player_.leaving()) {
+    // Escape or closing the window at the question leaves the match.
+    session_.quit();
+  } else if (mine == RematchAnswer::rematch) {
+    session_.vote(question_, RematchVote::yes);
+    answer = awaitPeerVote();
   } else {
-    session_.service(clock_());
+    session_.vote(question_, RematchVote::no);
+    // A few packets carry the answer before this side stops sending.
+    for (int i = 0; i < 3; ++i) session_.service(clock_());
   }
   confirmed_.answer = answer;
-  return recorder_.rematch(*relay_);
+  return recorder_.rematch(screen_);
+}
+
+// Play on only when the other player says yes as well.
+RematchAnswer OnlineMatch::awaitPeerVote() {
+  while (session_.peerVote(question_) == RematchVote::none && session_.ended() == SessionEnd::none) {
+    if (player_.leaving()) {
+      session_.quit();
+      return RematchAnswer::end;
+    }
+    session_.service(clock_());
+    screen_.showWaiting();
+    screen_.flip();
+  }
+  const RematchVote theirs = session_.peerVote(question_);
+  if (theirs == RematchVote::yes) return RematchAnswer::rematch;
+  player_.rematchRefused(theirs == RematchVote::no ? RematchRefusal::declined : RematchRefusal::left);
+  return RematchAnswer::end;
 }
 
 // The recording closes a frame after what the frame decides (the rematch
 // answer belongs to the frame that ended the round), as the local match does.
 void OnlineMatch::closeRecordedFrame() {
   if (!frameOpen_) return;
-  recorder_.pause(*relay_);
+  recorder_.pause(screen_);
   frameOpen_ = false;
 }
 
@@ -163,29 +140,54 @@ bool OnlineMatch::frame() {
   if (player_.leaving()) {
     closeRecordedFrame();
     confirmed_.leaving = true;
-    recorder_.escape(*relay_);
+    recorder_.escape(screen_);
     session_.quit();
     return false;
   }
+  if (!session_.started() || flow_.state().phase != MatchPhase::play) return flowFrame();
   session_.tick([this] { return player_.read().bits; }, clock_());
   if (session_.ended() != SessionEnd::none) {
     closeRecordedFrame();
     return false;
   }
-  if (session_.phaseEndConfirmed()) {
-    flow_.finishRound();
-    closeRecordedFrame();
-    session_.resume();
-    if (flow_.state().matchOver != 0) {
-      recorder_.finish(flow_.state());
-      return false;
-    }
-    if (session_.ended() != SessionEnd::none) return false;
-  }
+  // The frame that ended the round is confirmed: the closing animation
+  // begins with the next frame.
+  if (session_.phaseEndConfirmed()) flow_.endRound();
   if (session_.waiting()) screen_.showWaiting();
+  screen_.flip();
   return true;
 }
 
+// A frame outside the running ones, the same on both machines and without
+// inputs: waiting until both players are in their match (loading takes each
+// machine its own time, so the two count down together), then the
+// countdown, the closing animation and the rematch question.
+bool OnlineMatch::flowFrame() {
+  session_.service(clock_());
+  if (session_.ended() != SessionEnd::none) {
+    closeRecordedFrame();
+    return false;
+  }
+  if (!session_.started()) {
+    screen_.showWaiting();
+    screen_.flip();
+    return true;
+  }
+  flow_.step();
+  const MatchState& state = flow_.state();
+  if (state.phase == MatchPhase::over) {
+    closeRecordedFrame();
+    recorder_.finish(state);
+    return false;
+  }
+  if (state.phase == MatchPhase::play) {
+    closeRecordedFrame();
+    if (session_.phaseEndConfirmed()) session_.resume();
+  }
+  return session_.ended() == SessionEnd::none;
+}
+
 void OnlineMatch::play() {
-  while (frame()) screen_.flip();
+  while (frame()) {
+  }
 }

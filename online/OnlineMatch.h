@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "match/MatchFlow.h"
@@ -29,11 +28,13 @@ class OnlineMatch : private RollbackGame, private MatchInput {
               int64_t (*clock)());
   ~OnlineMatch() override;
 
-  // After the handshake: the host's set-up in place, the first countdown.
+  // After the handshake: the host's set-up in place, the match loaded. The
+  // first countdown runs in frame() once both players are in their match.
   void setUp();
-  // One real frame: false once the match is over (decided, left, lost).
+  // One real frame, shown: false once the match is over (decided, left,
+  // lost).
   bool frame();
-  // Frames until the match is over, each flipped.
+  // Frames until the match is over.
   void play();
 
   // Called with each frame's number (from 1) right after it runs; the
@@ -51,10 +52,6 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   MatchState& state() { return flow_.state(); }
 
  private:
-  // The screen the flow talks to: the caller's, with the network served at
-  // every flip outside the running frames and the star sound silent in
-  // frames run again.
-  class Relay;
   // The flow's inputs as confirmed, for the recording.
   class Confirmed : public MatchInput {
    public:
@@ -78,10 +75,13 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   void frameConfirmed(int32_t frame) override;
   // MatchInput
   BoardInput boardInput(const Board& board) override;
+  bool pause(MatchScreen&) override { return false; }
   RematchAnswer rematch(MatchScreen& screen) override;
   uint32_t roundSeed(const Board& board, int32_t round) override;
 
   void closeRecordedFrame();
+  bool flowFrame();
+  RematchAnswer awaitPeerVote();
 
   static constexpr int kStates = 16;
 
@@ -91,7 +91,6 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   RollbackSession& session_;
   OnlinePlayer& player_;
   int64_t (*clock_)();
-  std::unique_ptr<Relay> relay_;
   MatchFlow flow_;
   MatchState states_[kStates];
   uint16_t frameInputs_[2] = {0, 0};

@@ -8,6 +8,9 @@
 #include "board/BoardInput.h"
 #include "match/MatchScreen.h"
 
+// Why a rematch this player asked for does not come.
+enum class RematchRefusal { declined, left };
+
 class OnlinePlayer {
  public:
   virtual ~OnlinePlayer() = default;
@@ -15,6 +18,8 @@ class OnlinePlayer {
   // Escape or the window closing.
   virtual bool leaving() { return false; }
   virtual RematchAnswer answer(MatchScreen& screen) { return screen.askRematch(); }
+  // This player said yes, and the other said no or left.
+  virtual void rematchRefused(RematchRefusal /*why*/) {}
 };
 
 // Held controls drawn from a seed, as a hand on the keys holds them: a new

@@ -6,6 +6,9 @@
 
 namespace {
 constexpr int kQuitCopies = 3;
+// The joiner's last word of the handshake; it may open its window before
+// the host answers, so it is not repeated later.
+constexpr int kReadyCopies = 3;
 // How far past our own inputs a peer's frames may reach: its lead over the
 // inputs it holds, its input delay and a frame of slack.
 int32_t inputWindow(const SessionSettings& s) { return s.maxRollback + kMaxInputDelay + 2; }
@@ -44,11 +47,32 @@ void RollbackSession::service(int64_t nowMs) {
   receive(nowMs);
   if (ended_ != SessionEnd::none) return;
   if (!connected_) {
+    hangUpOnSilentPeer(nowMs);
     sendHandshake();
     connected_ = peerHello_ && haveSetUp_ && (settings_.side == 1 ? !settings_.acceptByHand : peerReady_);
-  } else {
+  } else if (inMatch_) {
     sendFrame();
   }
+  // Out now: the caller may be about to block (open its window, load).
+  link_.Flush();
+}
+
+void RollbackSession::enterMatch(int64_t nowMs) {
+  if (inMatch_) return;
+  inMatch_ = true;
+  enteredMs_ = nowMs;
+}
+
+void RollbackSession::hangUpOnSilentPeer(int64_t nowMs) {
+  if (settings_.side != 0 || peerHello_ || !link_.PeerConnected()) {
+    peerArrivedMs_ = -1;
+    return;
+  }
+  if (peerArrivedMs_ < 0) peerArrivedMs_ = nowMs;
+  if (nowMs - peerArrivedMs_ < settings_.helloTimeoutMs) return;
+  link_.DropPeer();
+  peerArrivedMs_ = -1;
+  ++stats_.peersHungUp;
 }
 
 void RollbackSession::receive(int64_t nowMs) {
@@ -68,10 +92,25 @@ void RollbackSession::receive(int64_t nowMs) {
     handle(packet_, nowMs);
     if (ended_ != SessionEnd::none) return;
   }
-  // A peer that closed its end is noticed by its silence too: the packets
-  // it sent before may still be on their way.
-  if (nowMs - lastHeardMs_ > settings_.silenceMs && (peerHello_ || connected_))
+  checkSilence(nowMs);
+}
+
+void RollbackSession::checkSilence(int64_t nowMs) {
+  // Before the match starts a closed link ends the wait at once; later a
+  // peer that closes after its last vote has done nothing wrong.
+  if (peerHello_ && !started() && !link_.PeerConnected()) {
     endWith(SessionEnd::connectionLost, false);
+    return;
+  }
+  if (inMatch_ && !peerInMatch_) {
+    if (nowMs - enteredMs_ > settings_.startTimeoutMs) endWith(SessionEnd::connectionLost, false);
+    return;
+  }
+  // Silence counts while both sides serve the link: in their dialogs, and
+  // once both are in the match. A peer that closed its end is noticed by
+  // its silence too: the packets it sent before may still be on their way.
+  const bool bothServing = connected_ ? started() : peerHello_;
+  if (bothServing && nowMs - lastHeardMs_ > settings_.silenceMs) endWith(SessionEnd::connectionLost, false);
 }
 
 void RollbackSession::drop(uint64_t& reason) {
@@ -83,6 +122,11 @@ void RollbackSession::handle(const Packet& p, int64_t nowMs) {
   // Packet numbers only grow: an older or repeated one is stale or replayed.
   if (peerSequence_ != 0 && p.sequence <= peerSequence_) {
     drop(stats_.stale);
+    return;
+  }
+  // Nothing counts from a peer that has not said who it is.
+  if (!peerHello_ && p.kind != PacketKind::hello) {
+    drop(stats_.refused);
     return;
   }
   switch (p.kind) {
@@ -112,11 +156,13 @@ void RollbackSession::handle(const Packet& p, int64_t nowMs) {
       peerReady_ = true;
       break;
     case PacketKind::frame:
-      if (!peerHello_ || !acceptFrame(p)) {
+      if (!acceptFrame(p)) {
         drop(stats_.refused);
         return;
       }
+      // Frames are sent only from within the match.
       peerReady_ = true;
+      peerInMatch_ = true;
       break;
     case PacketKind::quit:
       endWith(p.reason == QuitReason::desync ? SessionEnd::desync : SessionEnd::peerLeft, false);
@@ -171,7 +217,7 @@ void RollbackSession::sendHandshake() {
     send(p);
   } else if (haveSetUp_ && peerHello_ && !settings_.acceptByHand) {
     p.kind = PacketKind::ready;
-    send(p);
+    for (int i = 0; i < kReadyCopies; ++i) send(p);
   }
 }
 
@@ -258,6 +304,7 @@ bool RollbackSession::tick(const std::function<uint16_t()>& readInput, int64_t n
   }
   confirm();
   if (ended_ == SessionEnd::none) sendFrame();
+  link_.Flush();
   waiting_ = !ran && !halted_;
   if (waiting_) ++stats_.waitingTicks;
   return ran;
@@ -311,5 +358,5 @@ void RollbackSession::endWith(SessionEnd end, bool tellPeer) {
   p.reason = end == SessionEnd::desync ? QuitReason::desync : QuitReason::left;
   p.buildId = settings_.buildId.substr(0, kMaxBuildIdBytes);
   for (int i = 0; i < kQuitCopies; ++i) send(p);
-  link_.Service(0);
+  link_.Flush();
 }

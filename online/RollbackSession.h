@@ -46,7 +46,15 @@ struct SessionSettings {
   int inputDelay = 2;
   int maxRollback = 8;
   int checksumInterval = 30;
+  // Nothing heard for this long ends the match once both sides are in it,
+  // and the handshake while both wait in their dialogs.
   int64_t silenceMs = 5000;
+  // How long a side that is in its match waits for the other to get there
+  // (opening its window and loading take a while on a busy machine).
+  int64_t startTimeoutMs = 30000;
+  // Host: a peer that says no valid hello for this long is hung up on, so
+  // it cannot hold the only place.
+  int64_t helloTimeoutMs = 3000;
   // Packets read per call; the rest of a burst is dropped.
   int maxPacketsPerCall = 32;
   // The rules version (rulesVersion()): peers of other rules do not play.
@@ -83,6 +91,7 @@ struct SessionStats {
   uint64_t refused = 0;         // well-formed but out of the window or out of place
   uint64_t overRate = 0;        // beyond maxPacketsPerCall in one call
   uint64_t waitingTicks = 0;
+  uint64_t peersHungUp = 0;     // said no hello in time
 };
 
 class RollbackSession {
@@ -105,6 +114,13 @@ class RollbackSession {
 
   // The game to keep in step; before the first tick.
   void start(RollbackGame& game) { game_ = &game; }
+  // This side has loaded its match and waits to start it. From here on its
+  // packets tell the peer so, and service() keeps sending them.
+  void enterMatch(int64_t nowMs);
+  // Both sides are in their match: the first countdown may begin. Until
+  // then the other side may be opening its window or loading, so its
+  // silence is not counted against it (startTimeoutMs bounds the wait).
+  bool started() const { return inMatch_ && peerInMatch_; }
   // One real frame of the running game: reads the network, runs again what
   // was mispredicted, runs the next frame unless it has to wait (reading
   // this side's input then, and only then), sends. True when a new frame ran.
@@ -127,6 +143,8 @@ class RollbackSession {
   SessionEnd ended() const { return ended_; }
   // The frame whose checksums differed.
   int32_t desyncFrame() const { return desyncFrame_; }
+  // The peer has said who it is (a valid hello of our protocol).
+  bool peerSaidHello() const { return peerHello_; }
   // The peer's build id, once heard (for the mismatch message).
   const std::string& peerBuildId() const { return peerBuildId_; }
 
@@ -144,6 +162,8 @@ class RollbackSession {
   };
 
   void receive(int64_t nowMs);
+  void checkSilence(int64_t nowMs);
+  void hangUpOnSilentPeer(int64_t nowMs);
   void handle(const Packet& packet, int64_t nowMs);
   void drop(uint64_t& reason);
   bool acceptFrame(const Packet& packet);
@@ -167,6 +187,10 @@ class RollbackSession {
   bool peerHello_ = false;
   bool peerReady_ = false;
   bool connected_ = false;
+  bool inMatch_ = false;
+  bool peerInMatch_ = false;
+  int64_t enteredMs_ = 0;
+  int64_t peerArrivedMs_ = -1;  // the transport's peer, before its hello
   std::string peerBuildId_;
 
   uint16_t local_[kRing] = {};

@@ -311,9 +311,11 @@ RematchAnswer GameMatchScreen::askRematch() {
   RematchAnswer answer = RematchAnswer::end;
   rematchFrames_ = 0;
   RematchKeys keys;
+  KControls::TakeMouseButtonPresses();  // clicks made before the question
   for (int frame = 0; frame < kRematchFrames; ++frame) {
     ++rematchFrames_;
-    const bool down = KControls::IsMouseButtonDown();
+    // A click between two frames counts too.
+    const bool down = KControls::IsMouseButtonDown() || KControls::TakeMouseButtonPresses() > 0;
     const int keyed = keys.poll();
     drawRematchFrame(grab, KControls::GetMouseX() - 8, KControls::GetMouseY() - 4, down, answer, keys.focus());
     if (keyed >= 0) answer = keyed == 0 ? RematchAnswer::rematch : RematchAnswer::end;

@@ -55,6 +55,7 @@ const IntOption kIntOptions[] = {
     {"--input-seed", 0, 4294967295LL, "0 to 4294967295"},
     {"--input-delay", 0, 8, "0 to 8"},
     {"--rollback", 0, 60, "0 to 60"},
+    {"--start-delay", 0, 60000, "0 to 60000 ms"},
 };
 
 // Which options each mode takes.
@@ -66,9 +67,11 @@ bool allowed(SimMode mode, const std::string& name) {
   if (name == "--rollback") return false;
   if (mode == SimMode::online)
     return name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
-           name == "--trace" || name == "--record" || name == "--rule-set" || name == "--difficulty" ||
-           name == "--group-size" || name == "--seed";
-  if (name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay") return false;
+           name == "--start-delay" || name == "--trace" || name == "--record" || name == "--rule-set" ||
+           name == "--difficulty" || name == "--group-size" || name == "--seed";
+  if (name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
+      name == "--start-delay")
+    return false;
   if (mode == SimMode::scenario) return name == "--frames";
   if (mode == SimMode::replay) return name == "--trace";
   if (name == "--record") return mode == SimMode::match;
@@ -91,6 +94,7 @@ void store(SimCommand& c, const std::string& name, int64_t v) {
   else if (name == "--input-seed") c.inputSeed = static_cast<uint32_t>(v);
   else if (name == "--input-delay") c.inputDelay = static_cast<int32_t>(v);
   else if (name == "--rollback") c.rollback = static_cast<int32_t>(v);
+  else if (name == "--start-delay") c.startDelayMs = static_cast<int32_t>(v);
 }
 
 std::string at(int i) { return "argument " + std::to_string(i) + ": "; }
@@ -105,6 +109,7 @@ const char* simSynopsis() {
          "       vessa-sim scenario FILE [--frames N]\n"
          "       vessa-sim replay FILE [--trace FILE]\n"
          "       vessa-sim online (--host PORT | --join HOST:PORT) [--input-seed N] [--input-delay D] [--paced]\n"
+         "                        [--start-delay MS]\n"
          "                        [--rule-set R] [--difficulty D] [--group-size G] [--seed S]\n"
          "                        [--trace FILE] [--record FILE]\n"
          "       vessa-sim synctest [--rule-set R] [--difficulty D] [--group-size G] [--seed S] [--frames N]\n"
@@ -136,6 +141,8 @@ const char* simUsage() {
          "  --input-seed N        online: seeds this side's random inputs (default 1)\n"
          "  --input-delay D       online: frames between an input and its effect, 0 to 8 (default 2)\n"
          "  --paced               online: a frame every 14 ms, not as fast as the peer allows\n"
+         "  --start-delay MS      online: waits MS milliseconds between connecting and loading\n"
+         "                        the match, as a busy machine does (0 to 60000, default 0)\n"
          "  -h, --help            shows this help and exits\n"
          "  --version             shows the version, build and rules version and exits\n"
          "\n"

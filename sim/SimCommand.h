@@ -35,6 +35,9 @@ struct SimCommand {
   // -h/--help or --version anywhere: answer it and run nothing.
   bool help = false;
   bool version = false;
+  // online: a pause between connecting and loading the match, as a busy
+  // machine opening its window makes (the peer must wait for it).
+  int32_t startDelayMs = 0;
 };
 
 // argv[0] is the program. Returns false with `error` set on a refused line.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "board/Board.h"
 #include "match/RulesVersion.h"
@@ -53,14 +54,15 @@ class OnlineSimScreen : public MatchScreen {
 };
 
 std::unique_ptr<KEnetLink> openLink(const SimCommand& command, std::string& error) {
-  if (command.hostPort != 0) return KEnetLink::Listen(static_cast<uint16_t>(command.hostPort), error);
+  if (command.hostPort != 0)
+    return KEnetLink::Listen(static_cast<uint16_t>(command.hostPort), kMaxPacketBytes, error);
   std::string host;
   uint16_t port = 0;
   if (!KEnetLink::ParseAddress(command.join, kDefaultPort, host, port)) {
     error = "bad address '" + command.join + "' (HOST or HOST:PORT)";
     return nullptr;
   }
-  return KEnetLink::Connect(host, port, error);
+  return KEnetLink::Connect(host, port, kMaxPacketBytes, error);
 }
 
 MatchSetUp setUpOf(const SimCommand& command) {
@@ -107,6 +109,8 @@ int runOnlineMode(const SimCommand& command, FILE* out, FILE* err) {
     std::fprintf(err, "vessa-sim: %s\n", why);
     return kSimMatchStopped;
   }
+
+  if (command.startDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(command.startDelayMs));
 
   SimTable table;
   OnlineSimScreen screen(*link, command.paced);

@@ -147,10 +147,11 @@ int runScenarioMode(const SimCommand& command, FILE* out, FILE* err) {
     placeGrid(s.sides[side].incoming, ruleSet, b.incoming);
   }
 
+  table.state().phase = MatchPhase::play;
   int32_t framesRun = 0;
   while (framesRun < frames && !screen.roundOver()) {
     input.frame = framesRun + 1;
-    flow.matchFrame();
+    flow.step();
     ++framesRun;
   }
   const std::string result =

@@ -64,6 +64,7 @@ int64_t runSyncTest(const SyncTestSettings& s, int64_t& framesRun) {
   HeldKeys keys(s.seed);
   MatchFlow flow(table.state(), screen, keys);
   flow.setUpMatch(syncConfig(s.rules));
+  flow.runRoundStart();
   MatchState& state = table.state();
 
   // The frames of the round so far, newest last; a round's end is acted on
@@ -75,6 +76,7 @@ int64_t runSyncTest(const SyncTestSettings& s, int64_t& framesRun) {
     if (state.matchOver != 0) {
       // A decided match: the next one, until enough frames were played.
       flow.setUpMatch(syncConfig(s.rules));
+      flow.runRoundStart();
       ring.clear();
     }
     Saved now;

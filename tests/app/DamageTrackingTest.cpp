@@ -169,8 +169,9 @@ TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
   config.rules = matchRules(ruleSetForGameType(GetParam()));
   config.computerOnBothSides = true;
   flow.setUpMatch(config);
+  flow.runRoundStart();
   const DamageCheck running = GetDamageCheckForTesting();
-  for (int f = 0; f < 150 && state.matchOver == 0; ++f) flow.matchFrame();
+  for (int f = 0; f < 150 && state.matchOver == 0; ++f) flow.step();
   const double share = drawnShare(running);
   wander(300, 262, 40, 50);
   matchScreen.askRematch();

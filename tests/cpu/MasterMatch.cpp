@@ -94,10 +94,11 @@ TimedMatch playOnce(SimTable& table, int ruleSet, int32_t left, int32_t right, i
   frameMs.clear();
   while (table.state().matchOver == 0 && !watch.quitRequested()) {
     watch.roundEnded = false;
+    const bool running = table.state().phase == MatchPhase::play;
     const double start = threadMs();
-    flow.matchFrame();
+    flow.step();
     const double ms = threadMs() - start;
-    if (!watch.roundEnded) frameMs.push_back(ms);
+    if (running && !watch.roundEnded) frameMs.push_back(ms);
   }
   watch.finish();
   result.frames = watch.frames;

@@ -467,7 +467,8 @@ TEST(GfxData, FullPicturesHaveTheirSizes) {
     std::string name;
     gfx::PictureSize size;
   };
-  std::vector<Case> cases{{"mainscreen.tga", gfx::kScreenSize}, {"icon.tga", {64, 64}}};
+  std::vector<Case> cases{{"mainscreen.tga", gfx::kScreenSize}, {"icon.tga", {64, 64}},
+                          {"online.tga", gfx::kOnlineNotesSize}};
   for (int i = 1; i <= 6; ++i) cases.push_back({"tile" + std::to_string(i) + ".tga", gfx::kTileSize});
   for (std::string face : {"you", "you2"}) cases.push_back({face + ".tga", gfx::kFaceSize});
   for (int i = 1; i <= 10; ++i) cases.push_back({"cpu" + std::to_string(i) + ".tga", gfx::kFaceSize});
@@ -479,6 +480,7 @@ TEST(GfxData, FullPicturesHaveTheirSizes) {
     if (t.width == c.size.width && t.height == c.size.height)
       expectDrawn(t, {{0, 0, c.size.width, c.size.height, "whole"}}, c.name);
   }
+  expectDrawn(load("online.tga"), gfx::notes::all(), "online.tga");
 }
 
 // The tiles repeat over the match screen: the step across a tile's edge is
@@ -548,7 +550,7 @@ TEST(GfxData, GeneratorWritesTheSameBytesEveryTime) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::vector<std::string> files{"page1.jpg", "help/index.html"};
   for (const char* name : {"megaplanche", "crops", "mainscreen", "panel1", "panel2", "panel3", "tile1", "tile6",
-                           "you", "cpu10", "icon"})
+                           "you", "cpu10", "icon", "online"})
     files.push_back(std::string("gfx/") + name + ".tga");
   files.push_back("gfx/dialog.png");
   files.push_back("gfx/icon.png");

@@ -3,7 +3,9 @@
 // the order of the Boards within a frame, as the game runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,11 +75,13 @@ class MatchFlowTest : public ::testing::Test {
   }
   void TearDown() override { Board::setRoundSeedSource(nullptr); }
 
-  void setUp(int32_t mode, uint8_t ruleSet) {
+  // The match set up and, unless asked not to, counted down.
+  void setUp(int32_t mode, uint8_t ruleSet, bool countDown = true) {
     MatchConfig config;
     config.mode = mode;
     config.rules.ruleSet = ruleSet;
     flow.setUpMatch(config);
+    if (countDown) flow.runRoundStart();
     screen.countdown.clear();
     screen.curtain.clear();
     screen.flips = 0;
@@ -98,7 +102,7 @@ class MatchFlowTest : public ::testing::Test {
 };
 
 TEST_F(MatchFlowTest, CountdownRunsTwoHundredTenFramesWithItsCounts) {
-  setUp(vsComputer, 0);
+  setUp(vsComputer, 0, false);
   flow.runRoundStart();
   ASSERT_EQ(screen.countdown.size(), 210u);
   EXPECT_EQ(screen.flips, 210);
@@ -114,23 +118,28 @@ TEST_F(MatchFlowTest, CountdownRunsTwoHundredTenFramesWithItsCounts) {
 
 TEST_F(MatchFlowTest, CountdownStepsTheWaterOfBothBoardsEveryFrame) {
   // Rule set 1 draws one number per water step: right then left, 210 frames.
-  setUp(twoPlayers, 1);
+  setUp(twoPlayers, 1, false);
   const uint64_t before = KRandom::DrawCount();
   flow.runRoundStart();
   EXPECT_EQ(KRandom::DrawCount() - before, 420u);
-  setUp(twoPlayers, 0);
+  setUp(twoPlayers, 0, false);
   const uint64_t still = KRandom::DrawCount();
   flow.runRoundStart();
   EXPECT_EQ(KRandom::DrawCount() - still, 0u);
 }
 
-TEST_F(MatchFlowTest, SetUpDrawsTheMusicNumberAndRunsOneCountdown) {
+TEST_F(MatchFlowTest, SetUpDrawsTheMusicNumberAndTheFirstStepsCountDown) {
   MatchConfig config;
   config.mode = vsComputer;
   config.scenery = 6;
   config.rules.ruleSet = 2;
   flow.setUpMatch(config);
+  // The countdown is the match's first steps.
+  EXPECT_TRUE(screen.countdown.empty());
+  EXPECT_EQ(state.phase, MatchPhase::countdown);
+  flow.runRoundStart();
   EXPECT_EQ(screen.countdown.size(), 210u);
+  EXPECT_EQ(state.phase, MatchPhase::play);
   ASSERT_EQ(screen.music.size(), 1u);
   EXPECT_GE(state.sceneIndex, 0);
   EXPECT_LE(state.sceneIndex, 5);
@@ -291,7 +300,7 @@ TEST_F(MatchFlowTest, RematchAnswers) {
 TEST_F(MatchFlowTest, FrameRunsControlsBeforeUpdatesLeftFirst) {
   setUp(vsComputer, 0);
   screen.sides.clear();
-  flow.matchFrame();
+  flow.step();
   EXPECT_EQ(screen.sides, (std::vector<int>{0, 1, 0, 1}));
   EXPECT_EQ(screen.flips, 1);
   EXPECT_TRUE(left.pair.active());
@@ -327,6 +336,49 @@ TEST_F(MatchFlowTest, ANewStarFliesInOverFortyFramesWithTheSoundOnItsFirstOnly) 
       EXPECT_NEAR(fade[winner], expected, 1e-5f) << "winner " << winner << " frame " << frame;
       EXPECT_LE(fade[winner], 1.0f);
       EXPECT_EQ(fade[1 - winner], 0.0f) << "winner " << winner << " frame " << frame;
+    }
+  }
+}
+
+// A copy of the state between any two steps (countdown, running frames,
+// closing, question) is a whole keyframe: put back, the flow steps on from
+// it exactly as it did the first time.
+TEST_F(MatchFlowTest, ACopyOfTheStateAtAnyStepPlaysOnTheSame) {
+  const auto fingerprint = [this] {
+    return matchChecksum(state) ^ static_cast<uint32_t>(state.phase) << 28 ^
+           static_cast<uint32_t>(state.countdownFrames + 1000 * state.closingFrames);
+  };
+  for (const uint8_t ruleSet : {0, 1, 2}) {
+    MatchConfig config;
+    config.mode = twoPlayers;
+    config.rules.ruleSet = ruleSet;
+    config.computerOnBothSides = true;
+    screen.answer = RematchAnswer::rematch;
+    flow.setUpMatch(config);
+    std::vector<uint32_t> sums;
+    std::vector<MatchState> keys;
+    std::set<MatchPhase> seen;
+    // Two matches' worth of steps at most: the first is decided and
+    // rematched well within them.
+    constexpr size_t kSteps = 60000;
+    constexpr size_t kEvery = 97;
+    constexpr size_t kCompared = 1500;
+    for (size_t step = 0; step < kSteps && state.roundIndex < 4; ++step) {
+      if (step % kEvery == 0) keys.push_back(state);
+      flow.step();
+      sums.push_back(fingerprint());
+      seen.insert(state.phase);
+    }
+    // The steps went through the countdown, the running frames, the closing
+    // animation and the question.
+    EXPECT_EQ(seen.size(), 4u) << "rule set " << int(ruleSet);
+    for (size_t k = 1; k < keys.size(); k += 7) {
+      state = keys[k];
+      for (size_t step = k * kEvery; step < std::min(sums.size(), k * kEvery + kCompared); ++step) {
+        flow.step();
+        ASSERT_EQ(fingerprint(), sums[step])
+            << "rule set " << int(ruleSet) << ", from step " << k * kEvery << ", at step " << step;
+      }
     }
   }
 }

@@ -49,14 +49,16 @@ void BM_MatchFrame(benchmark::State& state) {
   config.rules = matchRules(static_cast<uint8_t>(state.range(0)));
   config.computerOnBothSides = true;
   flow.setUpMatch(config);
+  flow.runRoundStart();
   for (auto _ : state) {
     if (match.left.hasLost() || match.right.hasLost()) {
       // The end of a round is not a match frame: start again.
       state.PauseTiming();
       flow.setUpMatch(config);
+      flow.runRoundStart();
       state.ResumeTiming();
     }
-    flow.matchFrame();
+    flow.step();
   }
   releaseMatchPictures();
   Board::setRoundSeedSource(nullptr);

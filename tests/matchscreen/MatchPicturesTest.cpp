@@ -50,6 +50,7 @@ TEST_F(MatchPicturesTest, CountdownShowsThreeTwoOneGoOverBothWells) {
   CountdownShots matchScreen(match, boardSounds);
   MatchFlow flow(match, matchScreen, localPlayers());
   flow.setUpMatch(MatchConfig());
+  flow.runRoundStart();
   ASSERT_EQ(matchScreen.shots.size(), 4u);
   const int expectedCounts[4] = {3, 2, 1, 0};
   const char* names[4] = {"Go!", "1", "2", "3"};
@@ -97,6 +98,7 @@ TEST_F(MatchPicturesTest, LastClosingFrameShowsTheWinnersStar) {
   MatchConfig config;
   config.mode = twoPlayers;
   flow.setUpMatch(config);
+  flow.runRoundStart();
   match.left.setLost();
   flow.finishRound();
   ASSERT_TRUE(matchScreen.last);

@@ -184,7 +184,7 @@ TEST_P(MatchPictureTest, RunningMatchLooksLikeItsReference) {
   config.rules = matchRules(ruleSetForGameType(gameType));
   config.computerOnBothSides = true;
   flow.setUpMatch(config);
-  while (matchScreen.matchFrames < matchScreen.captureAt && match.matchOver == 0) flow.matchFrame();
+  while (matchScreen.matchFrames < matchScreen.captureAt && match.matchOver == 0) flow.step();
   ASSERT_EQ(matchScreen.matchFrames, 1500);
   matchScreen.tearDown();
   EXPECT_TRUE(errors.captions.empty());

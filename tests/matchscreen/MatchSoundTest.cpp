@@ -99,6 +99,7 @@ TEST_F(MatchSoundTest, SetUpFadesTheMenuTuneOutAndStartsTheMatchTuneAtFullVolume
   input.press(kKeyEscape);  // the match ends on its first frame
   const uint64_t start = FlipsForTesting();
   flow.setUpMatch(MatchConfig());
+  flow.runRoundStart();
   const uint64_t setUpFlips = FlipsForTesting() - start;
 
   // 20 frames of the grabbed menu fading and a black one; the label in and

@@ -24,12 +24,16 @@ struct LinkedPeers {
     }
   }
 
-  // Handshake: true once both sides are connected.
+  // Handshake, then both sides enter the match: true once both know the
+  // other is in.
   bool connect(const MatchSetUp& setUp, int maxFrames = 400) {
     sessions[0]->setHostSetUp(setUp);
     for (int i = 0; i < maxFrames; ++i) {
-      step([](int side, RollbackSession& s, int64_t now) { s.service(now); (void)side; });
-      if (sessions[0]->connected() && sessions[1]->connected()) return true;
+      step([](int, RollbackSession& s, int64_t now) {
+        if (s.connected()) s.enterMatch(now);
+        s.service(now);
+      });
+      if (sessions[0]->started() && sessions[1]->started()) return true;
     }
     return false;
   }

@@ -19,6 +19,7 @@ struct BenchMatch {
     config.rules = simRules(command);
     config.computerOnBothSides = true;
     flow.setUpMatch(config);
+    flow.runRoundStart();
     // Half a round in: full grids, a long queue.
     for (int f = 0; f < 900; ++f) {
       flow.stepFrame();

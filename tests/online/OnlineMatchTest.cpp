@@ -47,6 +47,40 @@ class TraceFile {
   FILE* file_;
 };
 
+// Notes when the first countdown begins; a flip may let the other peer run
+// (while this one waits inside its rematch question).
+class CountdownWatch : public MatchScreen {
+ public:
+  void startCountdown() override {
+    if (firstCountdownMs < 0) firstCountdownMs = nowMs;
+  }
+  void flip() override {
+    if (onFlip) onFlip();
+  }
+  int64_t firstCountdownMs = -1;
+  std::function<void()> onFlip;
+};
+
+// Seeded play, and a scripted answer to the rematch question: yes, no, or
+// leaving (Escape) there.
+class TestHand : public SeededHand {
+ public:
+  using SeededHand::SeededHand;
+  RematchAnswer answer(MatchScreen&) override {
+    asked = true;
+    if (atQuestion) atQuestion();
+    return reply;
+  }
+  bool leaving() override { return leaveAtQuestion && asked; }
+  void rematchRefused(RematchRefusal why) override { told.push_back(why); }
+
+  RematchAnswer reply = RematchAnswer::end;
+  bool leaveAtQuestion = false;
+  bool asked = false;
+  std::function<void()> atQuestion;
+  std::vector<RematchRefusal> told;
+};
+
 struct Peer {
   Peer(KDatagramLink& link, int side, uint32_t inputSeed, int inputDelay)
       : hand(inputSeed), session(link, settings(side, inputDelay)),
@@ -57,12 +91,15 @@ struct Peer {
     SessionSettings s;
     s.side = side;
     s.inputDelay = inputDelay;
+    // A countdown or closing animation here runs within one tick, so the
+    // packets of all its flips arrive at once.
+    s.maxPacketsPerCall = 1000;
     s.buildId = BuildId();
     return s;
   }
   SimTable table;
-  MatchScreen screen;
-  SeededHand hand;
+  CountdownWatch screen;
+  TestHand hand;
   RollbackSession session;
   OnlineMatch match;
   TraceFile trace;
@@ -77,17 +114,25 @@ struct Duel {
   }
 
   // Handshake, then each peer's set-up from the same program-wide values.
-  bool start(const MatchSetUp& setUp) {
+  // The `slow` peer loads its match `stallTicks` real frames after the
+  // other, which meanwhile runs its frames (waiting for the slow one).
+  bool start(const MatchSetUp& setUp, int slow = 1, int stallTicks = 0) {
     nowMs = 0;
     peers[0]->session.setHostSetUp(setUp);
     for (int i = 0; i < 200 && !(peers[0]->session.connected() && peers[1]->session.connected()); ++i) tick(nullptr);
     if (!peers[0]->session.connected() || !peers[1]->session.connected()) return false;
     initial = peers[0]->table.state();
-    for (auto& peer : peers) {
-      peer->table.state() = initial;
-      peer->match.setUp();
-    }
+    setUpPeer(*peers[1 - slow]);
+    const std::function<void(Peer&)> onlyLoaded = [this, slow](Peer& p) {
+      if (&p != peers[slow].get() && p.playing) p.playing = p.match.frame();
+    };
+    for (int i = 0; i < stallTicks; ++i) tick(&onlyLoaded);
+    setUpPeer(*peers[slow]);
     return true;
+  }
+  void setUpPeer(Peer& peer) {
+    peer.table.state() = initial;
+    peer.match.setUp();
   }
 
   // One real frame of both peers; `each` null serves the handshake only.
@@ -103,6 +148,15 @@ struct Duel {
       }
       (*each)(peer);
     }
+  }
+
+  // One real frame of the other peer, and of the link, while peer `me`
+  // waits inside a frame of its own.
+  void runOther(int me) {
+    Peer& other = *peers[1 - me];
+    net.Tick();
+    nowMs = net.Now() * 16;
+    if (other.playing) other.playing = other.match.frame();
   }
 
   // Until both matches are over; false if that takes more than maxTicks.
@@ -175,6 +229,65 @@ TEST(OnlineMatch, BothPeersAndTheOfflineReplaySeeTheSameMatch) {
     ASSERT_GT(host.size(), 300u);
     ASSERT_EQ(host, joiner);
     EXPECT_EQ(duel.replayOffline(duel.peers[0]->match.replay()), host);
+  }
+}
+
+// A busy machine takes seconds to open its window and load the match after
+// the handshake; the other side waits for it instead of calling the link
+// lost, and both count down together.
+TEST(OnlineMatch, APeerSlowToLoadIsWaitedForAndBothCountDownTogether) {
+  constexpr int kStallTicks = 400;  // 6.4 s
+  for (int slow : {0, 1}) {
+    SCOPED_TRACE(slow == 0 ? "the host loads slowly" : "the joiner loads slowly");
+    Duel duel({3, 1, 2, 0, 8}, {3, 1, 2, 0, 9}, 21);
+    MatchSetUp setUp;
+    setUp.seed = 31;
+    ASSERT_TRUE(duel.start(setUp, slow, kStallTicks));
+    EXPECT_TRUE(duel.peers[1 - slow]->playing);
+    EXPECT_EQ(duel.peers[1 - slow]->screen.firstCountdownMs, -1);
+    ASSERT_TRUE(duel.play(60000));
+    for (auto& peer : duel.peers) {
+      EXPECT_EQ(peer->session.ended(), SessionEnd::none);
+      EXPECT_TRUE(peer->match.decided());
+    }
+    // Within the link's delay and a frame of each other.
+    const int64_t apart = duel.peers[0]->screen.firstCountdownMs - duel.peers[1]->screen.firstCountdownMs;
+    EXPECT_LE(std::abs(apart), 5 * 16);
+    EXPECT_GE(duel.peers[slow]->screen.firstCountdownMs, kStallTicks * 16);
+    EXPECT_EQ(duel.peers[0]->trace.lines(), duel.peers[1]->trace.lines());
+  }
+}
+
+// A player who asks for a rematch hears why it does not come: the other
+// said no, or left at the question.
+TEST(OnlineMatch, ARematchAskedForTellsOfADeclineOrALeave) {
+  struct Case {
+    const char* name;
+    bool leaves;
+    RematchRefusal told;
+    SessionEnd otherEnd;
+  };
+  const Case cases[] = {
+      {"declined", false, RematchRefusal::declined, SessionEnd::none},
+      {"left", true, RematchRefusal::left, SessionEnd::localQuit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Duel duel({3, 1, 2, 0, 12}, {3, 1, 2, 0, 13}, 41);
+    TestHand& asker = duel.peers[0]->hand;
+    asker.reply = RematchAnswer::rematch;
+    // While the host waits for the answer the joiner plays on.
+    asker.atQuestion = [&duel] { duel.peers[0]->screen.onFlip = [&duel] { duel.runOther(0); }; };
+    duel.peers[1]->hand.leaveAtQuestion = c.leaves;
+    MatchSetUp setUp;
+    setUp.seed = 51;
+    ASSERT_TRUE(duel.start(setUp));
+    ASSERT_TRUE(duel.play(60000));
+    ASSERT_TRUE(duel.peers[1]->hand.asked);
+    EXPECT_EQ(asker.told, std::vector<RematchRefusal>{c.told});
+    EXPECT_TRUE(duel.peers[0]->match.decided());
+    EXPECT_EQ(duel.peers[1]->session.ended(), c.otherEnd);
+    EXPECT_TRUE(duel.peers[1]->hand.told.empty());
   }
 }
 

@@ -41,6 +41,7 @@ TEST(MatchSnapshot, RestoredMatchRunsTheSameFramesInEveryRuleSet) {
     config.rules = simRules(command);
     config.computerOnBothSides = true;
     flow.setUpMatch(config);
+    flow.runRoundStart();
     runFrames(flow, table, 700);
 
     const MatchState snapshot = table.state();

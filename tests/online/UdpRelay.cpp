@@ -1,9 +1,10 @@
 // A UDP relay for the online loopback test: the joiner talks to the relay's
 // port, the relay to the host's, and every packet each way is held back a
 // fixed time and a share of them lost. Ends by itself after the given time
-// or once both sides have been quiet for two seconds.
+// or once both sides have been quiet for QUIET_SECONDS (2 unless given; real
+// games are quiet while they load their match).
 //
-//   udp_relay LISTEN_PORT HOST_PORT DELAY_MS LOSS_PERCENT SEED MAX_SECONDS
+//   udp_relay LISTEN_PORT HOST_PORT DELAY_MS LOSS_PERCENT SEED MAX_SECONDS [QUIET_SECONDS]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -43,8 +44,8 @@ sockaddr_in loopback(uint16_t port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: udp_relay LISTEN_PORT HOST_PORT DELAY_MS LOSS_PERCENT SEED MAX_SECONDS\n");
+  if (argc != 7 && argc != 8) {
+    std::fprintf(stderr, "usage: udp_relay LISTEN_PORT HOST_PORT DELAY_MS LOSS_PERCENT SEED MAX_SECONDS [QUIET_SECONDS]\n");
     return 2;
   }
   const uint16_t listenPort = static_cast<uint16_t>(std::atoi(argv[1]));
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   const int lossPercent = std::atoi(argv[4]);
   const uint32_t seed = static_cast<uint32_t>(std::atoi(argv[5]));
   const int64_t endMs = nowMs() + 1000 * static_cast<int64_t>(std::atoi(argv[6]));
+  const int64_t quietMs = argc == 8 ? 1000 * static_cast<int64_t>(std::atoi(argv[7])) : 2000;
 
   // One socket faces the joiner, one the host.
   const int front = socket(AF_INET, SOCK_DGRAM, 0);
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
   uint64_t lost = 0;
   int64_t lastTraffic = nowMs();
   std::vector<uint8_t> buffer(65536);
-  while (nowMs() < endMs && !(joinerKnown && nowMs() - lastTraffic > 2000)) {
+  while (nowMs() < endMs && !(joinerKnown && nowMs() - lastTraffic > quietMs)) {
     pollfd fds[2] = {{front, POLLIN, 0}, {back, POLLIN, 0}};
     const int64_t wait = held.empty() ? 50 : std::max<int64_t>(0, held.front().due - nowMs());
     poll(fds, 2, static_cast<int>(std::min<int64_t>(wait, 50)));

@@ -2,12 +2,15 @@
 # Two vessa-sim peers play a whole online match, paced, over ENet on
 # loopback through a relay that holds every packet 50 ms and loses 2%.
 # Both traces must be equal, neither side may report a desync, and the
-# host's recording must replay offline to the same trace.
-#   online_loopback_test.sh VESSA_SIM UDP_RELAY OUT_DIR
+# host's recording must replay offline to the same trace. With JOIN_STALL_MS
+# the joiner pauses that long between the handshake and loading its match,
+# as a busy machine opening its window does; the host must wait for it.
+#   online_loopback_test.sh VESSA_SIM UDP_RELAY OUT_DIR [JOIN_STALL_MS]
 set -u
 sim=$1
 relay=$2
 out=$3
+stall=${4:-0}
 mkdir -p "$out"
 rm -f "$out"/*
 
@@ -22,7 +25,7 @@ relayPid=$!
   --trace "$out/host.trace" --record "$out/host.replay" > "$out/host.txt" 2>&1 &
 hostPid=$!
 "$sim" online --join "127.0.0.1:$relayPort" --paced --input-seed 16 --trace "$out/join.trace" \
-  > "$out/join.txt" 2>&1
+  --start-delay "$stall" > "$out/join.txt" 2>&1
 joinCode=$?
 wait "$hostPid"
 hostCode=$?

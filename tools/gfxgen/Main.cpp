@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
   keep.push_back(std::make_unique<Image>(makeDialogPicture()));
   ok &= check(writePng(*keep.back(), g + "dialog.png"), "dialog.png");
   others.push_back(keep.back().get());
+  keep.push_back(std::make_unique<Image>(makeOnlineNotes()));
+  ok &= check(writeTga(*keep.back(), g + "online.tga", true), "online.tga");
+  others.push_back(keep.back().get());
   keep.push_back(std::make_unique<Image>(makeIcon(64)));
   ok &= check(writePng(*keep.back(), g + "icon.png"), "icon.png");
   ok &= check(writeTga(*keep.back(), g + "icon.tga", true), "icon.tga");

@@ -95,14 +95,8 @@ void drawTitle(cairo_t* cr) {
 constexpr double kCornerSize = 12;
 
 void drawSmallDigits(cairo_t* cr) {
-  TextStyle s = whiteButton();
+  TextStyle s = smallLabel();
   s.maxSize = kCornerSize;
-  s.outlineWidth = 1.2;
-  s.shadow = 0;
-  s.pad = 0.2;
-  s.font = "Dosis Bold";
-  s.squeeze = true;
-  s.baseline = true;
   for (int d = 0; d < 10; ++d) {
     Rect r = crops::smallDigit(d);
     // Neighbours share a column edge: keep a pixel free on the right.

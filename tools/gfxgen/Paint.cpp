@@ -270,6 +270,17 @@ void screenTitleTab(cairo_t* cr, const Rect& r, const std::string& title) {
   drawText(cr, title, r.x1 + 26, r.y1 + 2, r.width() - 52, r.height() - 4, style);
 }
 
+TextStyle smallLabel() {
+  TextStyle s = whiteButton();
+  s.outlineWidth = 1.2;
+  s.shadow = 0;
+  s.pad = 0.2;
+  s.font = "Dosis Bold";
+  s.squeeze = true;
+  s.baseline = true;
+  return s;
+}
+
 TextStyle iceLabel() {
   TextStyle s;
   s.top = hex(0xf4fdff);

@@ -91,5 +91,7 @@ TextStyle whiteButton();
 TextStyle iceLabel();
 // Sentences inside a message panel, at most `size` pixels high.
 TextStyle messageText(double size);
+// The small white lettering of the menu's digits and hints.
+TextStyle smallLabel();
 
 }  // namespace gfx

@@ -26,6 +26,8 @@ Image makeDriverPage();
 Image makeDialogPicture();
 // A match not recorded: the panel, then one line per reason.
 Image makeNotice();
+// The notes of online matches: waiting, declined, left.
+Image makeOnlineNotes();
 Image makeIcon(int size);
 std::string helpPage();
 

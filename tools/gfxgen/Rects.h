@@ -155,6 +155,18 @@ inline std::vector<Rect> all() {
 }
 }  // namespace controls
 
+// --- Online notes: data/gfx/online.tga ---------------------------------------
+constexpr PictureSize kOnlineNotesSize{512, 224};
+
+namespace notes {
+constexpr Rect kWaiting{0, 0, 400, 52, "waiting"};
+constexpr Rect kDeclined{0, 64, 400, 116, "declined"};
+constexpr Rect kLeft{0, 128, 400, 180, "left"};
+// The main menu's way online, lettered like its replay hint.
+constexpr Rect kMenuEntry{0, 192, 240, 208, "menu entry"};
+inline std::vector<Rect> all() { return {kWaiting, kDeclined, kLeft, kMenuEntry}; }
+}  // namespace notes
+
 // --- Menu background: data/gfx/mainscreen.tga --------------------------------
 constexpr PictureSize kScreenSize{640, 480};
 

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Two real game windows play online through the test relay (50 ms each way,
+# 2% loss) from the game's own screens: the host's and the joiner's dialogs,
+# a whole match that the host loses by dropping every pair, both answering
+# yes at the question, the rematch, then the host declining and the joiner
+# told so. At each question the two windows must show the same picture, and
+# afterwards both recordings must replay to the same trace.
+#   two_windows_test.sh VESSA VESSA_SIM UDP_RELAY [SHOTS]
+set -euo pipefail
+fail() { echo "two windows: $*"; exit 1; }
+sim=$2
+relay=$3
+. "$(dirname "$0")/../game_driver.sh" "$1" "${4:-$(dirname "$1")/two_windows_shots}"
+. "$(dirname "$0")/../app/flow_checks.sh"
+
+# The joiner's own copy of the game, settings and recordings.
+join_work=$(mktemp -d)
+cp -r "$work/." "$join_work/"
+hostPid= joinPid= relayPid=
+cleanup() {
+  kill $hostPid $joinPid $relayPid 2>/dev/null || true
+  rm -rf "$work" "$join_work"
+}
+trap cleanup EXIT
+
+base=$((27000 + ($$ % 2000) * 2))
+"$relay" "$((base + 1))" "$base" 50 2 11 900 60 > "$shots/relay.txt" 2>&1 & relayPid=$!
+
+# Makes the game with process id $1 the one the helpers act on.
+use() {
+  pid=$1
+  game=$2
+}
+
+online_dialog() {  # TITLE: our game's online dialog showing that step
+  local w
+  for w in $(xdotool search --name "^Vessa online: $1\$" 2>/dev/null || true); do
+    ours "$w" && mapped "$w" && return 0
+  done
+  return 1
+}
+
+# Starts a copy of the game with the online arguments and takes it past the
+# start-up dialog; $pid is its process id.
+start_online() {  # FOLDER NAME ARGS...
+  local folder=$1 name=$2
+  shift 2
+  "$folder/vessa" "$@" > "$shots/$name.txt" 2>&1 &
+  pid=$!
+  local dialog
+  dialog=$(find_dialog)
+  [ -n "$dialog" ] || fail "$name: no start-up dialog"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Return
+}
+
+start_online "$work" host --host "$base"
+hostPid=$pid
+wait_until 60 online_dialog "waiting for a player" || fail "the host never waited for a player"
+start_online "$join_work" join --join "127.0.0.1:$((base + 1))"
+joinPid=$pid
+wait_until 60 online_dialog "the host's match" || fail "the joiner never saw the host's set-up"
+for w in $(xdotool search --name "^Vessa online: the host's match\$"); do
+  ours "$w" && xdotool windowfocus --sync "$w" && xdotool key Return
+done
+
+pid=$hostPid
+hostGame=$(find_game)
+[ -n "$hostGame" ] || fail "the host's game window did not open"
+pid=$joinPid
+joinGame=$(find_game)
+[ -n "$joinGame" ] || fail "the joiner's game window did not open"
+# Side by side, so that neither hides the other.
+xdotool windowmove --sync "$hostGame" 0 0
+xdotool windowmove --sync "$joinGame" 640 0
+xdotool mousemove 1000 900
+
+# The host drops every pair: its well fills and it loses both rounds.
+lose_match() {
+  use $hostPid "$hostGame"
+  xdotool windowfocus --sync "$hostGame"
+  xdotool keydown Down
+  wait_until 300 question_shown || { xdotool keyup Down; fail "the host's question never came"; }
+  xdotool keyup Down
+  use $joinPid "$joinGame"
+  wait_until 60 question_shown || fail "the joiner's question never came"
+}
+
+# The two windows show the same match: the same picture up to a few pixels,
+# apart from the answer buttons, which show each player's own focus.
+same_pictures() {  # NAME
+  import -window "$hostGame" "$shots/$1-host.png"
+  import -window "$joinGame" "$shots/$1-join.png"
+  local side off
+  for side in host join; do
+    convert "$shots/$1-$side.png" -fill black -draw "rectangle 220,245 413,296" "$join_work/$side.png"
+  done
+  off=$(compare -metric AE -fuzz 6% "$join_work/host.png" "$join_work/join.png" null: 2>&1) || true
+  echo "$1: $off pixels differ"
+  [ "${off%%.*}" -le 300 ] 2>/dev/null || fail "$1: the two windows differ in $off pixels"
+}
+
+# The question stands still until answered: the key is held until the
+# window shows the answer taken.
+answer() {  # PID WINDOW KEY
+  use "$1" "$2"
+  xdotool windowfocus --sync "$2"
+  import -window "$game" "rgb:$work/before.rgb" 2>/dev/null || fail "no window to answer in"
+  xdotool keydown "$3"
+  wait_until 30 window_changed || { xdotool keyup "$3"; fail "the answer $3 was not taken"; }
+  xdotool keyup "$3"
+}
+
+lose_match
+same_pictures 1-first-question
+answer $hostPid "$hostGame" y
+answer $joinPid "$joinGame" y
+use $hostPid "$hostGame"
+wait_until 60 eval '! question_shown' || fail "the rematch did not start for the host"
+
+lose_match
+same_pictures 2-second-question
+answer $hostPid "$hostGame" n
+wait_until 120 menu_shown || fail "the host did not return to the menu"
+answer $joinPid "$joinGame" y
+wait_until 120 menu_shown || fail "the joiner did not return to the menu"
+import -window "$joinGame" "$shots/3-join-menu.png"
+
+for p in $hostPid $joinPid; do kill -TERM $p; done
+for p in $hostPid $joinPid; do
+  rc=0
+  wait $p || rc=$?
+  [ $rc -eq 0 ] || fail "a game ended with exit code $rc"
+done
+hostPid= joinPid=
+
+# Both sides kept the match, and the recordings replay alike.
+host_replay=$(ls "$work"/replays/*.vsr | head -1)
+join_replay=$(ls "$join_work"/replays/*.vsr | head -1)
+[ -f "$host_replay" ] && [ -f "$join_replay" ] || fail "a recording is missing"
+"$sim" replay "$host_replay" --trace "$shots/host.trace" > /dev/null || fail "the host's recording does not replay"
+"$sim" replay "$join_replay" --trace "$shots/join.trace" > /dev/null || fail "the joiner's recording does not replay"
+cmp "$shots/host.trace" "$shots/join.trace" || fail "the two recordings differ"
+echo "two windows: PASS ($(grep -vc '^#' "$shots/host.trace") frames; screenshots in $shots)"
