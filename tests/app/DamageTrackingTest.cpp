@@ -183,10 +183,10 @@ TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
 
 INSTANTIATE_TEST_SUITE_P(GameTypes, MatchDamageTest, ::testing::Values(0, 1, 2));
 
-// The water game with its wells nearly full: a countdown at every other
-// frame (the backdrops rolling up over the tiles and the waves, the count
-// fading in and out) and running frames, each against a full redraw. Neither
-// redraws the picture whole: the tiles and the frame around the wells stay.
+// The water game with its wells nearly full: the first countdown (the
+// backdrops rolling up over the tiles and the waves, the count fading in and
+// out) and running frames, each against a full redraw. Neither redraws the
+// picture whole: the tiles and the frame around the wells stay.
 TEST_F(DamageTrackingTest, CountdownAndDeepWellsMatchAFullRedraw) {
   MatchState state;
   BoardSounds sounds;
@@ -199,16 +199,12 @@ TEST_F(DamageTrackingTest, CountdownAndDeepWellsMatchAFullRedraw) {
   config.water[0] = config.water[1] = 80.0f;
   flow.setUpMatch(config);
   const DamageCheck countdown = GetDamageCheckForTesting();
-  for (int y = 0, count = 3, tick = 0; y < 420; y += 4) {
-    state.left.stepWater();
-    state.right.stepWater();
-    if ((tick += 2) >= 52) tick = 0, --count;
-    matchScreen.drawCountdownFrame(y, count, tick);
-    KScreen::Flip(true);
+  while (state.phase == MatchPhase::countdown && flow.step()) {
   }
   const double countdownShare = drawnShare(countdown);
   const DamageCheck wells = GetDamageCheckForTesting();
-  for (int f = 0; f < 60 && state.matchOver == 0; ++f) flow.matchFrame();
+  for (int f = 0; f < 60 && state.phase == MatchPhase::play && flow.step(); ++f) {
+  }
   const double wellShare = drawnShare(wells);
   matchScreen.tearDown();
   expectEveryFrameExact("countdown and deep wells");

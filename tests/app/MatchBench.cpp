@@ -66,6 +66,7 @@ struct Match {
     config.rules = matchRules(ruleSetForGameType(gameType));
     config.computerOnBothSides = true;
     flow.setUpMatch(config);
+    flow.runRoundStart();
   }
   ~Match() { screen.tearDown(); }
 };
@@ -75,14 +76,14 @@ void BM_MatchShown(benchmark::State& state) {
   auto match = std::make_unique<Match>(static_cast<int>(state.range(0)));
   const CoreShare share;
   for (auto _ : state) {
-    // A decided match starts again: the figure is of running frames.
-    if (match->state.matchOver != 0) {
+    // A decided round or match starts again: the figure is of running frames.
+    if (match->state.phase != MatchPhase::play) {
       state.PauseTiming();
       match.reset();
       match = std::make_unique<Match>(static_cast<int>(state.range(0)));
       state.ResumeTiming();
     }
-    match->flow.matchFrame();
+    match->flow.step();
   }
   share.Report(state);
 }
