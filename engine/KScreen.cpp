@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -397,11 +396,6 @@ void SetDamageTrackingForTesting(int mode) {
 }
 
 KScreen::KScreen() {
-  // Pictures are decoded into buffers of megabytes that live only until
-  // their texture is made. After the first is freed the C library would
-  // raise its threshold for mapping such blocks and keep the later ones in
-  // the heap, which holds on to their memory: the threshold stays put.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   quitRequested = false;
   CatchQuitSignals();  // the program's first object: before anything starts SDL
   KClock::GetMilliseconds();

@@ -104,6 +104,15 @@ class DamageTrackingTest : public ::testing::Test {
                                     << ", " << c.differingPixels << " pixels off in all";
   }
 
+  // A match of the game type with the computer on both sides.
+  static MatchConfig computerMatch(int gameType) {
+    MatchConfig config;
+    config.mode = vsComputer;
+    config.rules = matchRules(ruleSetForGameType(gameType));
+    config.computerOnBothSides = true;
+    return config;
+  }
+
   // Share of the picture redrawn since `before`.
   static double drawnShare(const DamageCheck& before) {
     const DamageCheck c = GetDamageCheckForTesting();
@@ -164,11 +173,7 @@ TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
   BoardSounds sounds;
   GameMatchScreen matchScreen(state, sounds);
   MatchFlow flow(state, matchScreen, localPlayers());
-  MatchConfig config;
-  config.mode = vsComputer;
-  config.rules = matchRules(ruleSetForGameType(GetParam()));
-  config.computerOnBothSides = true;
-  flow.setUpMatch(config);
+  flow.setUpMatch(computerMatch(GetParam()));
   flow.runRoundStart();
   const DamageCheck running = GetDamageCheckForTesting();
   for (int f = 0; f < 150 && state.matchOver == 0; ++f) flow.step();
@@ -192,10 +197,7 @@ TEST_F(DamageTrackingTest, CountdownAndDeepWellsMatchAFullRedraw) {
   BoardSounds sounds;
   GameMatchScreen matchScreen(state, sounds);
   MatchFlow flow(state, matchScreen, localPlayers());
-  MatchConfig config;
-  config.mode = vsComputer;
-  config.rules = matchRules(ruleSetForGameType(2));
-  config.computerOnBothSides = true;
+  MatchConfig config = computerMatch(2);
   config.water[0] = config.water[1] = 80.0f;
   flow.setUpMatch(config);
   const DamageCheck countdown = GetDamageCheckForTesting();

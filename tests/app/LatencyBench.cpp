@@ -23,18 +23,13 @@
 #include <vector>
 
 #include "app/MainMenu.h"
-#include "app/Statics.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
 #include "engine/ScreenDetails.h"
+#include "tests/app/WindowBenchMain.h"
 
 namespace {
-
-class SilentErrors : public KErrorSink {
- public:
-  void Report(const char*, const char*) override {}
-};
 
 // The performance counter when SDL queued the newest press of Down, or 0.
 std::atomic<uint64_t> pressQueued{0};
@@ -123,13 +118,6 @@ BENCHMARK(BM_KeyToPresentedFrame)->Arg(200)->Iterations(1)->Unit(benchmark::kSec
 }  // namespace
 
 int main(int argc, char** argv) {
-  XInitThreads();
-  SilentErrors errors;
-  SetErrorSink(&errors);
-  screen.CreateGameWindow(640, 480, 16, true, "Vessa latency benchmark");
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  SetErrorSink(nullptr);
-  return 0;
+  XInitThreads();  // the keys are sent from a thread of their own
+  return runInGameWindow(argc, argv, "Vessa latency benchmark", true);
 }

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <memory>
 
-#include "app/Statics.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
 #include "engine/KRandom.h"
@@ -21,13 +20,9 @@
 #include "screens/GameMatchScreen.h"
 #include "screens/LocalPlayers.h"
 #include "settings/Prefs.h"
+#include "tests/app/WindowBenchMain.h"
 
 namespace {
-
-class SilentErrors : public KErrorSink {
- public:
-  void Report(const char*, const char*) override {}
-};
 
 double processSeconds() {
   timespec t{};
@@ -110,19 +105,4 @@ BENCHMARK(BM_CountdownShown)->Arg(0)->Arg(2)->UseRealTime()->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  SilentErrors errors;
-  SetErrorSink(&errors);
-  KScriptedInput input;
-  input.mouseX = 600;
-  input.mouseY = 100;
-  KControls::SetBackend(&input);
-  prefs = Prefs();
-  screen.CreateGameWindow(640, 480, 16, true, "Vessa match benchmark");
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  KControls::SetBackend(nullptr);
-  SetErrorSink(nullptr);
-  return 0;
-}
+int main(int argc, char** argv) { return runInGameWindow(argc, argv, "Vessa match benchmark"); }
