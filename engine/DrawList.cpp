@@ -188,15 +188,68 @@ std::vector<PixelRect> ScissorBoxes(const DamageMap& damage, const std::vector<D
   return boxes;
 }
 
+PixelRect OpaqueRect(const DrawOp& op, int screenWidth, int screenHeight) {
+  if (op.kind != DrawKind::quad || op.blend || op.turned) return {};
+  if (!op.viewIdentity && (op.viewAngle != 0 || op.viewZoom != 1)) return {};
+  const float dx = op.viewIdentity ? 0 : op.viewX, dy = op.viewIdentity ? 0 : op.viewY;
+  if (dx != std::floor(dx) || dy != std::floor(dy) || std::abs(dx) > 1e6f || std::abs(dy) > 1e6f) return {};
+  const int32_t x = static_cast<int32_t>(dx), y = static_cast<int32_t>(dy);
+  const PixelRect r{std::min(op.left, op.right) + x, std::min(op.top, op.bottom) + y,
+                    std::max(op.left, op.right) + x, std::max(op.top, op.bottom) + y};
+  return clipped(r, screenWidth, screenHeight);
+}
+
+void CoverMap::Reset(int width, int height) {
+  const size_t size = size_t(width) * height;
+  // A new mark instead of clearing every pixel; the marks wrap after 255.
+  if (width != width_ || height != height_ || set_.size() != size || ++mark_ == 0) {
+    set_.assign(size, 0);
+    mark_ = 1;
+  }
+  width_ = width;
+  height_ = height;
+  unset_ = static_cast<int64_t>(size);
+}
+
+bool CoverMap::Add(const PixelRect& r) {
+  const PixelRect c = clipped(r, width_, height_);
+  for (int32_t y = c.bottom; y < c.top; ++y) {
+    uint8_t* row = &set_[size_t(y) * width_];
+    for (int32_t x = c.left; x < c.right; ++x) {
+      unset_ -= row[x] != mark_;
+      row[x] = mark_;
+    }
+  }
+  return unset_ == 0;
+}
+
 void TrimToLastCover(FrameList& frame, int screenWidth, int screenHeight) {
   std::vector<DrawOp>& ops = frame.ops;
   frame.grounded = false;
+  // The last single cover, and whether the opaque rectangles after it could
+  // tile the screen at all before they are counted pixel by pixel.
+  size_t from = ops.size();
+  int64_t opaqueArea = 0;
   for (size_t i = ops.size(); i-- > 0;) {
-    if (!CoversScreen(ops[i], screenWidth, screenHeight)) continue;
-    ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(i));
-    frame.grounded = true;
-    return;
+    if (CoversScreen(ops[i], screenWidth, screenHeight)) {
+      from = i;
+      break;
+    }
+    const PixelRect r = OpaqueRect(ops[i], screenWidth, screenHeight);
+    opaqueArea += int64_t{r.right - r.left} * (r.top - r.bottom);
   }
+  if (opaqueArea >= int64_t{screenWidth} * screenHeight) {
+    frame.cover.Reset(screenWidth, screenHeight);
+    const size_t first = from == ops.size() ? 0 : from + 1;
+    for (size_t i = ops.size(); i-- > first;) {
+      if (!frame.cover.Add(OpaqueRect(ops[i], screenWidth, screenHeight))) continue;
+      from = i;
+      break;
+    }
+  }
+  if (from == ops.size()) return;
+  ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(from));
+  frame.grounded = true;
 }
 
 void FindDamage(const FrameList& previous, const FrameList& next, DamageMap& damage) {

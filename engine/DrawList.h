@@ -91,13 +91,33 @@ class DamageMap {
 // scissor, so it is drawn whole, unclipped, inside its box.
 std::vector<PixelRect> ScissorBoxes(const DamageMap& damage, const std::vector<DrawOp>& ops);
 
+// The screen pixels an unblended, unturned quad on whole pixels sets
+// whatever lay below; empty for any other draw.
+PixelRect OpaqueRect(const DrawOp& op, int screenWidth, int screenHeight);
+
+// Which pixels of the screen a run of opaque rectangles has set.
+class CoverMap {
+ public:
+  void Reset(int width, int height);
+  // True once every pixel of the screen is set.
+  bool Add(const PixelRect& r);
+
+ private:
+  int width_ = 0, height_ = 0;
+  int64_t unset_ = 0;
+  uint8_t mark_ = 0;
+  std::vector<uint8_t> set_;  // mark_ where set
+};
+
 // The ops of a frame that matter for its picture: from its last screen cover
-// on. Grounded when there is one; otherwise the frame draws over whatever
-// the picture held.
+// on, a cover being one draw over the whole screen or the opaque rectangles
+// that tile it (a wall of tiles). Grounded when there is one; otherwise the
+// frame draws over whatever the picture held.
 struct FrameList {
   std::vector<DrawOp> ops;
   bool grounded = false;
   bool known = false;  // false: no list to compare with (first frame, a frame drawn at once)
+  CoverMap cover;      // TrimToLastCover's own
 };
 
 void TrimToLastCover(FrameList& frame, int screenWidth, int screenHeight);

@@ -136,7 +136,7 @@ void texCoord(const DrawOp& op, float x, float y) {
   else glTexCoord2f(x, y);
 }
 
-void drawQuad(const DrawOp& op) {
+void quadVertices(const DrawOp& op) {
   const float x1 = op.sx1, y1 = op.sy1, x2 = op.sx2, y2 = op.sy2;
   // Source corners by the mirror flags: top-left, bottom-left, bottom-right,
   // top-right.
@@ -145,12 +145,33 @@ void drawQuad(const DrawOp& op) {
   const float sx[4] = {lx, lx, rx, rx}, sy[4] = {ty, by, by, ty};
   const int vx[4] = {op.left, op.left, op.right, op.right};
   const int vy[4] = {op.top, op.bottom, op.bottom, op.top};
-  glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
     texCoord(op, sx[i], sy[i]);
     glVertex3i(vx[i], vy[i], 0);
   }
+}
+
+// Quads of one picture in one state go to the driver between one glBegin
+// and glEnd: the software rasterizer sets up each draw call anew.
+struct Batch {
+  bool open = false;
+  DrawOp first;
+};
+Batch batch;
+
+bool batchable(const DrawOp& a, const DrawOp& b) {
+  return !a.turned && !b.turned && a.picture == b.picture && a.texture == b.texture && a.target == b.target &&
+         a.textureWidth == b.textureWidth && a.textureHeight == b.textureHeight && a.blend == b.blend &&
+         a.blendSource == b.blendSource && a.blendDestination == b.blendDestination && a.replace == b.replace &&
+         a.exact == b.exact && a.linear == b.linear && std::memcmp(a.colour, b.colour, sizeof a.colour) == 0 &&
+         a.viewX == b.viewX && a.viewY == b.viewY && a.viewAngle == b.viewAngle && a.viewZoom == b.viewZoom &&
+         a.viewIdentity == b.viewIdentity;
+}
+
+void closeBatch() {
+  if (!batch.open) return;
   glEnd();
+  batch.open = false;
 }
 
 // The texture environment and the scissor switch as last set here (only
@@ -170,17 +191,25 @@ void setReplace(bool on) {
 
 void setScissor(bool on) {
   if (on == drawState.scissor) return;
+  closeBatch();
   if (on) glEnable(GL_SCISSOR_TEST);
   else glDisable(GL_SCISSOR_TEST);
   drawState.scissor = on;
 }
 
 void restoreDrawState() {
+  closeBatch();
   setReplace(false);
   setScissor(false);
 }
 
-void execute(const DrawOp& op, bool viewKnown) {
+// In a batch (`batching`), the quad may stay open for the next one.
+void execute(const DrawOp& op, bool viewKnown, bool batching = false) {
+  if (batching && batch.open && batchable(batch.first, op)) {
+    quadVertices(op);
+    return;
+  }
+  closeBatch();
   if (op.kind == DrawKind::clear) {
     glClearColor(op.colour[0], op.colour[1], op.colour[2], op.colour[3]);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -210,12 +239,18 @@ void execute(const DrawOp& op, bool viewKnown) {
     if (op.turnAngle != 0) glRotatef(op.turnAngle, 0, 0, 1);
     if (op.turnZoom != 1) glScalef(op.turnZoom, op.turnZoom, 1);
   }
-  drawQuad(op);
+  glBegin(GL_QUADS);
+  quadVertices(op);
+  if (batching && !op.turned) {
+    batch = {true, op};
+    return;
+  }
+  glEnd();
   if (op.turned) glPopMatrix();
 }
 
 void drawAll(const std::vector<DrawOp>& ops) {
-  for (const DrawOp& op : ops) execute(op, true);
+  for (const DrawOp& op : ops) execute(op, true, true);
   restoreDrawState();
 }
 
@@ -227,6 +262,7 @@ void drawDamage(const std::vector<DrawOp>& ops, const DamageMap& map) {
     return;
   }
   for (const PixelRect& r : ScissorBoxes(map, ops)) {
+    closeBatch();
     glScissor(r.left, r.bottom, r.right - r.left, r.top - r.bottom);
     for (const DrawOp& op : ops) {
       if (!op.bounds.Overlaps(r)) continue;
@@ -235,7 +271,7 @@ void drawDamage(const std::vector<DrawOp>& ops, const DamageMap& map) {
       // one reaches past its bounds.
       if (!r.Contains(op.bounds) || op.trimmed) setScissor(true);
       else if (!op.exact) setScissor(false);
-      execute(op, true);
+      execute(op, true, true);
     }
   }
   restoreDrawState();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,11 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
   glTexParameteri(textureTarget_, GL_TEXTURE_WRAP_T, wrap);
   if (useAlpha) ink_.Build(texels.get(), width, height, layout.width);
   if (keepPixels) keptPixels_ = texels.release();
+  texels.reset();
+  // The decoded picture and its texels took megabytes that the C library
+  // keeps in its heap once freed (after the first such block it stops
+  // mapping them apart): they go back to the system now.
+  malloc_trim(0);
   return true;
 }
 

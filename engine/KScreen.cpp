@@ -68,6 +68,7 @@ int textureRectangleOverride = -1;
 int focusCanReturnOverride = -1;
 bool active = true;
 uint64_t flips = 0;
+uint64_t lastPresent = 0;
 int pictureWidth = 0;
 int pictureHeight = 0;
 // A windowed game's window can be resized and maximised; the picture is
@@ -387,6 +388,7 @@ void SetTextureRectangleForTesting(int mode) { textureRectangleOverride = mode; 
 void SetFocusCanReturnForTesting(int mode) { focusCanReturnOverride = mode; }
 void ClearQuitRequestForTesting() { quitRequested = false; }
 uint64_t FlipsForTesting() { return flips; }
+uint64_t LastPresentCounter() { return lastPresent; }
 
 void SetDamageTrackingForTesting(int mode) {
   trackingOverride = mode;
@@ -549,8 +551,10 @@ void KScreen::Flip(bool waitWhileInactive) {
   const uint32_t now = KClock::GetMilliseconds();
   // An unchanged picture is not sent again: the window still shows it.
   const bool changed = drawing::FinishFrame();
+  const bool shown = changed || wholePresents > 0;
   if (copyingChanges && changed && wholePresents == 0) windowCopy.Show(drawing::FrameDamage().Rects());
-  else if (changed || wholePresents > 0) present();
+  else if (shown) present();
+  if (shown) lastPresent = SDL_GetPerformanceCounter();
   ++flips;
   pacer.Wait(now);
   pacer.Stamp();

@@ -41,6 +41,10 @@ void ClearQuitRequestForTesting();
 // Frames flipped since the program started.
 uint64_t FlipsForTesting();
 
+// SDL's performance counter just after the last flip handed its picture to
+// the window (0 before any), for measuring the time from input to screen.
+uint64_t LastPresentCounter();
+
 // -1 lets the screen choose (damage tracking on software renderers only),
 // 0 draws every frame whole, 1 tracks damage. Either choice draws into the
 // off-screen picture.

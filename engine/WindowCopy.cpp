@@ -39,22 +39,41 @@ bool WindowCopy::Open(void* sdlWindow) {
 }
 
 void WindowCopy::Show(const std::vector<PixelRect>& rects) const {
-  if (!copy_ || rects.empty()) return;
-  // Each copy waits for the X server to take it: one copy of the rectangles'
-  // bounds, unless that would carry much more than they hold.
-  PixelRect bounds = rects[0];
-  int64_t area = 0;
-  for (const PixelRect& r : rects) {
-    bounds.left = std::min(bounds.left, r.left);
-    bounds.bottom = std::min(bounds.bottom, r.bottom);
-    bounds.right = std::max(bounds.right, r.right);
-    bounds.top = std::max(bounds.top, r.top);
-    area += int64_t{r.right - r.left} * (r.top - r.bottom);
+  if (!copy_) return;
+  for (const PixelRect& r : CopyRegions(rects))
+    copy_(display_, drawable_, r.left, r.bottom, r.right - r.left, r.top - r.bottom);
+}
+
+std::vector<PixelRect> CopyRegions(const std::vector<PixelRect>& rects) {
+  // Each copy waits for the X server to take it: rectangles are joined
+  // while their bounds carry little more than the rectangles hold.
+  struct Region {
+    PixelRect bounds;
+    int64_t area;
+  };
+  const auto areaOf = [](const PixelRect& r) { return int64_t{r.right - r.left} * (r.top - r.bottom); };
+  std::vector<Region> regions;
+  for (const PixelRect& r : rects)
+    if (!r.Empty()) regions.push_back({r, areaOf(r)});
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < regions.size(); ++i)
+      for (size_t j = i + 1; j < regions.size();) {
+        const PixelRect& a = regions[i].bounds;
+        const PixelRect& b = regions[j].bounds;
+        const PixelRect both{std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
+                             std::max(a.top, b.top)};
+        const int64_t held = regions[i].area + regions[j].area;
+        if (areaOf(both) > 2 * held + kSpareArea) {
+          ++j;
+          continue;
+        }
+        regions[i] = {both, held};
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
   }
-  const int64_t boundsArea = int64_t{bounds.right - bounds.left} * (bounds.top - bounds.bottom);
-  if (boundsArea <= 2 * area + kSpareArea) {
-    copy_(display_, drawable_, bounds.left, bounds.bottom, bounds.right - bounds.left, bounds.top - bounds.bottom);
-    return;
-  }
-  for (const PixelRect& r : rects) copy_(display_, drawable_, r.left, r.bottom, r.right - r.left, r.top - r.bottom);
+  std::vector<PixelRect> out;
+  for (const Region& r : regions) out.push_back(r.bounds);
+  return out;
 }

@@ -22,3 +22,8 @@ class WindowCopy {
   void* display_ = nullptr;
   unsigned long drawable_ = 0;
 };
+
+// The regions Show copies for these rectangles: joined where a copy of
+// their bounds carries at most twice their pixels and a little more, since
+// each copy costs a round trip to the X server.
+std::vector<PixelRect> CopyRegions(const std::vector<PixelRect>& rects);

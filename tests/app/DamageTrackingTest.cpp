@@ -102,6 +102,15 @@ class DamageTrackingTest : public ::testing::Test {
                                     << ", " << c.differingPixels << " pixels off in all";
   }
 
+  // A match of the game type with the computer on both sides.
+  static MatchConfig computerMatch(int gameType) {
+    MatchConfig config;
+    config.mode = vsComputer;
+    config.rules = matchRules(ruleSetForGameType(gameType));
+    config.computerOnBothSides = true;
+    return config;
+  }
+
   // Share of the picture redrawn since `before`.
   static double drawnShare(const DamageCheck& before) {
     const DamageCheck c = GetDamageCheckForTesting();
@@ -163,11 +172,7 @@ TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
   GameMatchScreen matchScreen(state, sounds);
   LocalPlayers players(fixedSeed);
   MatchFlow flow(state, matchScreen, players);
-  MatchConfig config;
-  config.mode = vsComputer;
-  config.rules = matchRules(ruleSetForGameType(GetParam()));
-  config.computerOnBothSides = true;
-  flow.setUpMatch(config);
+  flow.setUpMatch(computerMatch(GetParam()));
   flow.runRoundStart();
   const DamageCheck running = GetDamageCheckForTesting();
   for (int f = 0; f < 150 && state.matchOver == 0; ++f) flow.step();
@@ -181,6 +186,34 @@ TEST_P(MatchDamageTest, MatchFramesMatchAFullRedraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameTypes, MatchDamageTest, ::testing::Values(0, 1, 2));
+
+// The water game with its wells nearly full: the first countdown (the
+// backdrops rolling up over the tiles and the waves, the count fading in and
+// out) and running frames, each against a full redraw. Neither redraws the
+// picture whole: the tiles and the frame around the wells stay.
+TEST_F(DamageTrackingTest, CountdownAndDeepWellsMatchAFullRedraw) {
+  MatchState state;
+  BoardSounds sounds;
+  GameMatchScreen matchScreen(state, sounds);
+  LocalPlayers players(fixedSeed);
+  MatchFlow flow(state, matchScreen, players);
+  MatchConfig config = computerMatch(2);
+  config.water[0] = config.water[1] = 80.0f;
+  flow.setUpMatch(config);
+  const DamageCheck countdown = GetDamageCheckForTesting();
+  while (state.phase == MatchPhase::countdown && flow.step()) {
+  }
+  const double countdownShare = drawnShare(countdown);
+  const DamageCheck wells = GetDamageCheckForTesting();
+  for (int f = 0; f < 60 && state.phase == MatchPhase::play && flow.step(); ++f) {
+  }
+  const double wellShare = drawnShare(wells);
+  matchScreen.tearDown();
+  expectEveryFrameExact("countdown and deep wells");
+  EXPECT_LT(countdownShare, 0.75) << "the countdown redraws its backdrops, waves and count only";
+  EXPECT_LT(wellShare, 0.6) << "the wells redraw where the water and the drops move";
+  EXPECT_TRUE(errors.captions.empty());
+}
 
 }  // namespace
 

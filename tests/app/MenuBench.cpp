@@ -5,17 +5,12 @@
 
 #include "app/MainMenu.h"
 #include "app/Music.h"
-#include "app/Statics.h"
 #include "engine/KControls.h"
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
+#include "tests/app/WindowBenchMain.h"
 
 namespace {
-
-class SilentErrors : public KErrorSink {
- public:
-  void Report(const char*, const char*) override {}
-};
 
 void BM_MenuStartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
@@ -77,18 +72,4 @@ BENCHMARK(BM_EmptyFrameShown)->MeasureProcessCPUTime()->UseRealTime()->Unit(benc
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  SilentErrors errors;
-  SetErrorSink(&errors);
-  KScriptedInput input;
-  input.mouseX = 600;
-  input.mouseY = 100;
-  KControls::SetBackend(&input);
-  screen.CreateGameWindow(640, 480, 16, true, "Vessa menu benchmark");
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  KControls::SetBackend(nullptr);
-  SetErrorSink(nullptr);
-  return 0;
-}
+int main(int argc, char** argv) { return runInGameWindow(argc, argv, "Vessa menu benchmark"); }

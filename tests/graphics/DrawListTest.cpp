@@ -106,6 +106,38 @@ TEST(DrawListTest, OnlyAnOpaqueWholeScreenDrawOrAClearCovers) {
   EXPECT_FALSE(frame({shifted, a}).grounded) << "moved by the view";
 }
 
+// A screen tiled by opaque pictures (a backdrop of tiles) is a cover too:
+// from its first tile on, the frame no longer depends on the picture below.
+TEST(DrawListTest, AWallOfOpaqueTilesCovers) {
+  std::vector<DrawOp> wall;
+  for (int y = 0; y < kHeight; y += 96)
+    for (int x = 0; x < kWidth; x += 100) wall.push_back(sprite(x, y, 100, 96, false));  // the last column spills
+  const DrawOp a = sprite(10, 10, 8, 8), moving = sprite(300, 200, 32, 32);
+  const auto with = [&](std::vector<DrawOp> before, std::vector<DrawOp> tiles, std::vector<DrawOp> after) {
+    before.insert(before.end(), tiles.begin(), tiles.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return frame(before);
+  };
+  const FrameList tiled = with({background(), a}, wall, {a, sprite(0, 0, kWidth, 20, false)});
+  EXPECT_TRUE(tiled.grounded);
+  EXPECT_EQ(tiled.ops.size(), wall.size() + 2) << "from the first tile on";
+
+  std::vector<DrawOp> gap = wall, blended = wall, shifted = wall;
+  gap.erase(gap.begin() + 9);
+  blended[9].blend = 1;
+  shifted[9].viewX = 0.5f;
+  for (const auto& [name, tiles] : {std::pair{"a tile missing", gap}, {"a tile blended", blended},
+                                    {"a tile off whole pixels", shifted}})
+    EXPECT_FALSE(with({a}, tiles, {a}).grounded) << name;
+
+  // Over the same wall, only what moved is drawn again.
+  const DamageMap map = damageBetween(with({}, wall, {a, moving}), with({}, wall, {a, sprite(340, 260, 32, 32)}));
+  EXPECT_TRUE(marked(map, 310, 210));
+  EXPECT_TRUE(marked(map, 371, 291));
+  EXPECT_FALSE(marked(map, 12, 12));
+  EXPECT_FALSE(marked(map, 600, 20));
+}
+
 TEST(DrawListTest, BoundsFollowTheViewAndPadTurnedDraws) {
   DrawOp op = sprite(100, 50, 40, 30);
   EXPECT_EQ(op.bounds.left, 100);
@@ -144,7 +176,9 @@ TEST(DrawListTest, DamageRectanglesAreDisjointAndCoverTheMarkedTiles) {
       const int glY = kHeight - 1 - y;
       bool inAdded = false;
       for (const PixelRect& r : added) inAdded |= x >= r.left && x < r.right && glY >= r.bottom && glY < r.top;
-      if (inAdded) ASSERT_TRUE(marked(map, x, y)) << x << "," << y;
+      if (inAdded) {
+        ASSERT_TRUE(marked(map, x, y)) << x << "," << y;
+      }
     }
   EXPECT_LT(map.Area(), kWidth * kHeight / 10);
 }
