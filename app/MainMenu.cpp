@@ -14,6 +14,7 @@
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
+#include "screens/ArtBlit.h"
 
 std::unique_ptr<KGraphic> menuBackground;
 std::unique_ptr<KGraphic> menuSprites;
@@ -131,10 +132,10 @@ void drawTitle() {
   if (!menuSprites) return;
   drawTitleHalf(1, 280, 30, titlePhaseA);
   drawTitleHalf(280, 590, 300, titlePhaseB);
-  menuSprites->BlitAlpha(592, 1, 667, 14, 500, 465, false, false);
+  blitAlpha(*menuSprites, gfx::crops::kCornerLabel, 500, 465);
   // The hint shares the bottom-left corner with Back: only while Back is away.
   if (replayHint && backX <= kHintLeft - kBackWidth)
-    menuSprites->BlitAlpha(460, 442, 700, 458, kHintLeft, 463, false, false);
+    blitAlpha(*menuSprites, gfx::crops::kReplayHint, kHintLeft, 463);
   for (const YearDigit& d : yearDigits(menuYear))
     menuSprites->BlitAlpha(static_cast<float>(d.x1), 16, static_cast<float>(d.x2), 30,
                            static_cast<int16_t>(d.x), 463, false, false);
@@ -143,7 +144,7 @@ void drawTitle() {
 void drawMenuCursor() {
   if (!menuSprites) return;
   int x = KControls::GetMouseX() - 8, y = KControls::GetMouseY() - 14;
-  menuSprites->BlitAlpha(706, 0, 747, 46, static_cast<int16_t>(x), static_cast<int16_t>(y), false, false);
+  blitAlpha(*menuSprites, gfx::crops::kCursor, x, y);
 }
 
 int mainButtons() {

@@ -15,6 +15,7 @@
 #include "match/MatchValues.h"
 #include "match/ReplayInput.h"
 #include "match/ReplaySeeker.h"
+#include "screens/ArtBlit.h"
 #include "screens/GameMatchScreen.h"
 #include "screens/MatchPictures.h"
 #include "settings/Prefs.h"
@@ -128,7 +129,7 @@ class ReplayScreen : public GameMatchScreen {
     return kBarX + static_cast<int>(static_cast<int64_t>(frame) * kBarW / length);
   }
   void drawControls() {
-    if (panelPicture) panelPicture->BlitAlpha(884, 2, 1000, 32, 262, 443, false, false);
+    if (panelPicture) blitAlpha(*panelPicture, gfx::panel::kReplayLabel, 262, 443);
     ControlsSheet& art = controlsSheet();
     if (!seeker || !art.loaded()) return;
     art.fill(kBarX - 2, kBarY - 2, kBarW + 4, kBarH + 4, 0.02f, 0.06f, 0.14f, 0.85f);
