@@ -16,20 +16,22 @@ GameSetupState gameSetup;
 namespace {
 
 struct Button {
-  float x1, y1, x2, y2;
+  gfx::Rect picture;
   int32_t dx, dy;
   bool isOver(int x, int y) const {
-    return x >= dx && x <= dx + static_cast<int32_t>(x2 - x1) && y >= dy && y <= dy + static_cast<int32_t>(y2 - y1);
+    return x >= dx && x <= dx + picture.width() && y >= dy && y <= dy + picture.height();
   }
 };
 
-constexpr Button kDifficultyButtons[3] = {
-    {1, 311, 104, 340, 250, 360}, {105, 311, 257, 340, 350, 360}, {258, 311, 364, 340, 500, 360}};
+using gfx::crops::kDifficultyButtons;
+using gfx::crops::kGroupButtons;
+constexpr Button kDifficultyChoices[3] = {
+    {kDifficultyButtons[0], 250, 360}, {kDifficultyButtons[1], 350, 360}, {kDifficultyButtons[2], 500, 360}};
 // Group sizes 2, 3, 4 and 5.
-constexpr Button kGroupSizeButtons[4] = {{774, 210, 800, 235, 380, 327},
-                                         {815, 210, 841, 235, 430, 327},
-                                         {853, 210, 879, 235, 480, 327},
-                                         {893, 210, 920, 235, 530, 327}};
+constexpr Button kGroupSizeChoices[4] = {{kGroupButtons[0], 380, 327},
+                                         {kGroupButtons[1], 430, 327},
+                                         {kGroupButtons[2], 480, 327},
+                                         {kGroupButtons[3], 530, 327}};
 constexpr int32_t kMinGroupSize = 2;
 
 // Every chooser tests the mouse shifted by (-8, -4).
@@ -55,11 +57,9 @@ void blitItemEx(const MenuItem& item, int32_t x, int32_t y, float alpha) {
 void drawChoice(const Button& b, bool chosen) {
   if (!menuSprites) return;
   if (chosen)
-    menuSprites->BlitAlpha(b.x1, b.y1, b.x2, b.y2, static_cast<int16_t>(b.dx + slideX), static_cast<int16_t>(b.dy),
-                           false, false);
+    blitAlpha(*menuSprites, b.picture, b.dx + slideX, b.dy);
   else
-    menuSprites->BlitEx(b.x1, b.y1, b.x2, b.y2, static_cast<int16_t>(b.dx + slideX), static_cast<int16_t>(b.dy + 1),
-                        0.0f, 1.0f, 0.5f, false, false);
+    blitFaded(*menuSprites, b.picture, b.dx + slideX, b.dy + 1, 0.5f);
 }
 
 int32_t validGroupSize(int32_t size) { return size < 2 || size > 5 ? kMinGroupSize : size; }
@@ -157,7 +157,7 @@ void gameTypeChooser() {
 void difficultyChooser() {
   Mouse mouse;
   for (int d = 0; d < 3; ++d) {
-    const Button& b = kDifficultyButtons[d];
+    const Button& b = kDifficultyChoices[d];
     if (!mouse.down && gameSetup.difficultyLatch && b.isOver(mouse.x, mouse.y) && prefs.difficulty != d) {
       playRolloverSound();
       prefs.difficulty = d;
@@ -175,7 +175,7 @@ void groupSizeChooser() {
   int32_t w2 = validGroupSize(prefs.minGroupRuleSet1);
   int32_t& current = chosenRules() == RuleSet::groups ? w0 : w2;
   for (int k = 0; k < 4; ++k) {
-    const Button& b = kGroupSizeButtons[k];
+    const Button& b = kGroupSizeChoices[k];
     if (!mouse.down && gameSetup.groupSizeLatch && b.isOver(mouse.x, mouse.y) && current != k + kMinGroupSize) {
       playRolloverSound();
       current = k + kMinGroupSize;

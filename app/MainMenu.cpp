@@ -69,12 +69,6 @@ void drawMainFocus() {
   controlsSheet().drawFocusFrame(item.dx, item.dy, item.width(), item.height());
 }
 
-struct DigitColumns {
-  int32_t x1, x2;
-};
-// The small digits 0..9 of the sprites, on rows 16..30.
-constexpr DigitColumns kSmallDigits[10] = {{592, 603}, {604, 612}, {612, 624}, {624, 636}, {636, 646},
-                                           {646, 658}, {658, 669}, {669, 679}, {679, 690}, {690, 701}};
 
 std::unique_ptr<KGraphic> loadPicture(const char* name) {
   auto picture = std::make_unique<KGraphic>();
@@ -94,9 +88,9 @@ float advancePhase(float phase, float step) {
 constexpr int32_t kHintLeft = 12;
 constexpr int32_t kBackWidth = 96;
 
-void drawTitleHalf(float x1, float x2, int16_t x, float phase) {
+void drawTitleHalf(const gfx::Rect& half, int16_t x, float phase) {
   float y = 55.0f - std::fabs(40.0f * std::sin(phase)) - static_cast<float>(titleDrop);
-  menuSprites->BlitAlpha(x1, 1, x2, 71, x, static_cast<int16_t>(y), false, false);
+  blitAlpha(*menuSprites, half, x, static_cast<int>(y));
 }
 
 }  // namespace
@@ -118,7 +112,7 @@ std::vector<YearDigit> yearDigits(int32_t year) {
   int32_t x = 570;
   for (char c : std::to_string(year)) {
     if (c < '0' || c > '9') continue;
-    const DigitColumns& d = kSmallDigits[c - '0'];
+    const gfx::Rect d = gfx::crops::smallDigit(c - '0');
     digits.push_back({d.x1, d.x2, x});
     x += d.x2 - d.x1;
   }
@@ -130,15 +124,15 @@ void drawTitle() {
   titlePhaseB = advancePhase(titlePhaseB, 0.048f);
   titleDrop = titleDrop - 10 < 0 ? 0 : titleDrop - 10;
   if (!menuSprites) return;
-  drawTitleHalf(1, 280, 30, titlePhaseA);
-  drawTitleHalf(280, 590, 300, titlePhaseB);
+  drawTitleHalf(gfx::crops::kTitleLeft, 30, titlePhaseA);
+  drawTitleHalf(gfx::crops::kTitleRight, 300, titlePhaseB);
   blitAlpha(*menuSprites, gfx::crops::kCornerLabel, 500, 465);
   // The hint shares the bottom-left corner with Back: only while Back is away.
   if (replayHint && backX <= kHintLeft - kBackWidth)
     blitAlpha(*menuSprites, gfx::crops::kReplayHint, kHintLeft, 463);
   for (const YearDigit& d : yearDigits(menuYear))
-    menuSprites->BlitAlpha(static_cast<float>(d.x1), 16, static_cast<float>(d.x2), 30,
-                           static_cast<int16_t>(d.x), 463, false, false);
+    menuSprites->BlitAlpha(static_cast<float>(d.x1), gfx::crops::kSmallDigitTop, static_cast<float>(d.x2),
+                           gfx::crops::kSmallDigitBottom, static_cast<int16_t>(d.x), 463, false, false);
 }
 
 void drawMenuCursor() {

@@ -3,29 +3,38 @@
 #include <cmath>
 
 #include "engine/KGraphic.h"
+#include "tools/gfxgen/Rects.h"
+
+namespace {
+// A row: its id, its picture in the menu sprites and where it stands.
+constexpr MenuItem row(int32_t id, const gfx::Rect& r, int32_t dx, int32_t dy) {
+  return {id, r.x1, r.y1, r.x2, r.y2, dx, dy, 0.0f};
+}
+constexpr MenuItem kUnused{0, 0, 0, 0, 0, 0, 0, 0.0f};
+}  // namespace
 
 // Rows 0..3 are centred; their dx is worked out when they are drawn.
 MenuItem menuItems[kMenuItemCount] = {
-    {1, 1, 219, 352, 246, 0, 150, 0},        // one-player game
-    {2, 1, 250, 224, 278, 0, 190, 0},        // two-player game
-    {3, 671, 177, 826, 204, 0, 230, 0},      // options
-    {4, 829, 177, 921, 204, 0, 270, 0},      // quit
-    {5, 924, 177, 1020, 202, 0, 449, 0},     // back
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {7, 750, 1, 789, 45, 370, 220, 0},       // previous scenery
-    {8, 792, 1, 831, 45, 570, 220, 0},       // next scenery
-    {11, 230, 281, 382, 308, 54, 260, 0},    // game type 0
-    {12, 387, 281, 485, 307, 274, 260, 0},   // game type 1
-    {13, 490, 281, 613, 308, 446, 260, 0},   // game type 2
-    {24, 616, 280, 825, 309, 30, 360, 0},    // difficulty label
-    {23, 1, 342, 340, 371, 4, 300, 0},       // group-size caption, first line
-    {23, 340, 342, 700, 371, 0, 324, 0},     // group-size caption, second line
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {10, 2, 281, 225, 308, 200, 126, 0},     // set-up screen title
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 2, 440, 149, 538, 60, 160, 0},       // picture of game type 0
-    {0, 153, 440, 301, 538, 250, 160, 0},    // picture of game type 1
-    {0, 305, 440, 454, 538, 435, 160, 0},    // picture of game type 2
+    row(1, gfx::crops::kOnePlayer, 0, 150),
+    row(2, gfx::crops::kTwoPlayers, 0, 190),
+    row(3, gfx::crops::kOptions, 0, 230),
+    row(4, gfx::crops::kQuit, 0, 270),
+    row(5, gfx::crops::kBack, 0, 449),
+    kUnused,
+    row(7, gfx::crops::kArrowPrev, 370, 220),  // previous scenery
+    row(8, gfx::crops::kArrowNext, 570, 220),  // next scenery
+    row(11, gfx::crops::kGameTypeButtons[0], 54, 260),
+    row(12, gfx::crops::kGameTypeButtons[1], 274, 260),
+    row(13, gfx::crops::kGameTypeButtons[2], 446, 260),
+    row(24, gfx::crops::kDifficultyLabel, 30, 360),
+    row(23, gfx::crops::kGroupCaption1, 4, 300),  // group-size caption, first line
+    row(23, gfx::crops::kGroupCaption2, 0, 324),  // and its second line
+    kUnused,
+    row(10, gfx::crops::kSetupTitle, 200, 126),
+    kUnused,
+    row(0, gfx::crops::kGameTypePictures[0], 60, 160),
+    row(0, gfx::crops::kGameTypePictures[1], 250, 160),
+    row(0, gfx::crops::kGameTypePictures[2], 435, 160),
 };
 
 bool isOver(const MenuItem& item, int32_t x, int32_t y, int mouseX, int mouseY) {

@@ -32,12 +32,8 @@ constexpr Rect kMusicSlider = {171, 194, 298, 216};
 constexpr Rect kSoundSlider = {171, 244, 298, 266};
 constexpr int32_t kMaxLevel = 14;
 
-struct Caption {
-  float x1, y1, x2, y2;
-  int32_t dx;
-};
-constexpr Caption kCaptions[3] = {
-    {2, 374, 302, 432, 170}, {333, 374, 537, 432, 218}, {582, 374, 783, 432, 219}};
+// The scenery captions, in turn, and where each stands.
+constexpr int32_t kCaptionX[3] = {170, 218, 219};
 
 // What the focus stops at, top to bottom, and where each sits.
 enum OptionsFocus { kFocusMusic, kFocusSound, kFocusScenery, kFocusControls, kFocusDialog, kFocusBack, kFocusCount };
@@ -98,9 +94,8 @@ void drawCaptions() {
   if (options.captionAlpha >= 1.0f || options.captionAlpha <= 0.0f) options.captionStep = -options.captionStep;
   if (options.captionAlpha <= 0.0f) options.captionIndex = (options.captionIndex + 1) % 3;
   if (!menuSprites) return;
-  const Caption& c = kCaptions[options.captionIndex];
-  menuSprites->BlitEx(c.x1, c.y1, c.x2, c.y2, static_cast<int16_t>(slideX + c.dx), 310, 0.0f, 1.0f,
-                      options.captionAlpha, false, false);
+  blitFaded(*menuSprites, gfx::crops::kCaptions[options.captionIndex], slideX + kCaptionX[options.captionIndex], 310,
+            options.captionAlpha);
 }
 
 void sceneryArrows() {
