@@ -1,18 +1,14 @@
 #include "app/OnlineGame.h"
 
-#include <cmath>
-
 #include "app/ReplayNotice.h"
 #include "app/SeatInput.h"
 #include "app/Statics.h"
 #include "board/Board.h"
-#include "screens/BoardDrawing.h"
 #include "engine/KControls.h"
 #include "engine/KGraphic.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
 #include "screens/GameMatchScreen.h"
-#include "screens/MatchPictures.h"
 #include "tools/gfxgen/Rects.h"
 #include "online/OnlineMatch.h"
 #include "screens/LocalPlayers.h"

@@ -18,8 +18,6 @@ OnlineMatch::OnlineMatch(MatchState& state, MatchScreen& screen, RollbackSession
       flow_(state, screen, *this),
       recorder_(confirmed_, replay_) {}
 
-OnlineMatch::~OnlineMatch() = default;
-
 void OnlineMatch::setTrace(FILE* trace, std::function<std::string(int64_t)> line) {
   trace_ = trace;
   traceLine_ = std::move(line);

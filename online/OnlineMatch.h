@@ -26,7 +26,6 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   // `clock` gives milliseconds for the session's silence check.
   OnlineMatch(MatchState& state, MatchScreen& screen, RollbackSession& session, OnlinePlayer& player,
               int64_t (*clock)());
-  ~OnlineMatch() override;
 
   // After the handshake: the host's set-up in place, the match loaded. The
   // first countdown runs in frame() once both players are in their match.

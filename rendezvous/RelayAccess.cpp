@@ -24,9 +24,7 @@ void RelayAccess::service(int64_t nowMs) {
     RoomMessage request;
     request.kind = RoomMessageKind::relayRequest;
     request.sender = asker_;
-    std::vector<uint8_t> bytes;
-    encodeRoomMessage(request, bytes);
-    link_.Publish(roomRelayRequestTopic(code_), bytes, false, 0);
+    publishRoomMessage(link_, roomRelayRequestTopic(code_), request);
     asked_ = true;
   }
   KBrokerMessage m;

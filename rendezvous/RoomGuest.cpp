@@ -34,9 +34,7 @@ void RoomGuest::service(int64_t nowMs) {
     RoomMessage probe;
     probe.kind = RoomMessageKind::probe;
     probe.sender = id_;
-    std::vector<uint8_t> bytes;
-    encodeRoomMessage(probe, bytes);
-    link_.Publish(roomReplyTopic(code_, id_), bytes, false, 0);
+    publishRoomMessage(link_, roomReplyTopic(code_, id_), probe);
     probed_ = true;
   }
   KBrokerMessage m;
@@ -97,9 +95,7 @@ void RoomGuest::ask(int64_t nowMs) {
   answer.sender = id_;
   answer.seat = seat_;
   answer.description = mine_;
-  std::vector<uint8_t> bytes;
-  encodeRoomMessage(answer, bytes);
-  link_.Publish(roomAnswerTopic(code_), bytes, false, 0);
+  publishRoomMessage(link_, roomAnswerTopic(code_), answer);
   stage_ = GuestStage::asking;
   stageStartMs_ = nowMs;
 }

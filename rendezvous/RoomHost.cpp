@@ -86,9 +86,7 @@ void RoomHost::publishOffer(int64_t nowMs) {
     if (g.second == Seat::player) offer.playerSeatTaken = true;
     else ++offer.watchers;
   }
-  std::vector<uint8_t> bytes;
-  encodeRoomMessage(offer, bytes);
-  link_.Publish(roomOfferTopic(code_), bytes, true, kOfferLifetimeSeconds);
+  publishRoomMessage(link_, roomOfferTopic(code_), offer, true, kOfferLifetimeSeconds);
   published_ = true;
   offerStale_ = false;
   publishedAtMs_ = nowMs;
@@ -101,7 +99,5 @@ void RoomHost::reply(uint64_t guest, Verdict verdict, const PeerDescription* min
   r.guest = guest;
   r.verdict = verdict;
   if (mine != nullptr) r.description = *mine;
-  std::vector<uint8_t> bytes;
-  encodeRoomMessage(r, bytes);
-  link_.Publish(roomReplyTopic(code_, guest), bytes, false, 0);
+  publishRoomMessage(link_, roomReplyTopic(code_, guest), r);
 }

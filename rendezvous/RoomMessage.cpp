@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/KBrokerLink.h"
+
 namespace {
 
 constexpr uint8_t kMagic0 = 'V';
@@ -245,4 +247,11 @@ const char* candidateKindName(CandidateKind kind) {
     case CandidateKind::relayed: return "relayed";
   }
   return "?";
+}
+
+void publishRoomMessage(KBrokerLink& link, const std::string& topic, const RoomMessage& message, bool retain,
+                        uint32_t expirySeconds) {
+  std::vector<uint8_t> bytes;
+  encodeRoomMessage(message, bytes);
+  link.Publish(topic, bytes, retain, expirySeconds);
 }

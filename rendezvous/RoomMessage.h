@@ -16,6 +16,8 @@
 
 #include "engine/KPeerDescription.h"
 
+class KBrokerLink;
+
 constexpr uint8_t kRoomFormatVersion = 1;
 constexpr size_t kMaxCandidates = 12;
 constexpr size_t kMaxRoomMessageBytes = 1024;
@@ -61,6 +63,9 @@ struct RoomMessage {
 };
 
 void encodeRoomMessage(const RoomMessage& message, std::vector<uint8_t>& out);
+// Encodes `message` and publishes it on `topic` (see KBrokerLink::Publish).
+void publishRoomMessage(KBrokerLink& link, const std::string& topic, const RoomMessage& message, bool retain = false,
+                        uint32_t expirySeconds = 0);
 // False for any malformed message: wrong magic or version, unknown kind,
 // seat, verdict, candidate kind or family, an id of 0, a size other than
 // the fields', too many candidates, relay credentials out of their ranges, credentials of the wrong length or
