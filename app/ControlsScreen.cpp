@@ -2,15 +2,12 @@
 
 #include "app/ControlsSheet.h"
 #include "app/KeyBindings.h"
-#include "app/MainMenu.h"
 #include "app/MenuItem.h"
 #include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
 #include "tools/gfxgen/Rects.h"
-
-ControlsScreenState controlsScreen;
 
 namespace {
 
@@ -29,7 +26,6 @@ constexpr int kResetX = 220, kResetY = 446;
 constexpr int kActionRows = kActionCount;
 constexpr int kBottomRow = kActionRows + 1;
 
-Seat shownSeat() { return static_cast<Seat>(controlsScreen.seat); }
 int rowY(int row) { return kRowY0 + (row - 1) * kRowStep; }
 
 struct Box {
@@ -40,63 +36,18 @@ struct Box {
 Box tabBox(int seat) { return {kTabX[seat], kTabY, sheet::kSeatTabs[seat].width(), sheet::kSeatTabs[seat].height()}; }
 Box slotBox(int row, int column) { return {kSlotX[column], rowY(row), sheet::kKeyPlate.width(), sheet::kKeyPlate.height()}; }
 Box resetBox() { return {kResetX, kResetY, sheet::kReset.width(), sheet::kReset.height()}; }
-Box backBox() {
+
+int columnsOf(int row) { return row == 0 ? 3 : row == kBottomRow ? 2 : 3; }
+
+Box backBox(int backX) {
   const MenuItem& back = menuItems[kRowBack];
   return {backX, back.dy, back.width(), back.height()};
 }
 
-int columnsOf(int row) { return row == 0 ? 3 : row == kBottomRow ? 2 : 3; }
-
-Box focusBox() {
-  const ControlsScreenState& s = controlsScreen;
+Box focusBox(const ControlsScreenState& s, int backX) {
   if (s.row == 0) return tabBox(s.seat);
-  if (s.row == kBottomRow) return s.column == 0 ? backBox() : resetBox();
+  if (s.row == kBottomRow) return s.column == 0 ? backBox(backX) : resetBox();
   return slotBox(s.row, s.column);
-}
-
-void showSeat(int seat) {
-  if (seat == controlsScreen.seat) return;
-  controlsScreen.seat = seat;
-  playRolloverSound();
-}
-
-void startCapture() {
-  controlsScreen.capturing = true;
-  controlsScreen.waitingRelease = true;
-  playRolloverSound();
-}
-
-void resetSeat() {
-  playerBindings().of(shownSeat()) = defaultSeatBindings(shownSeat());
-  playRolloverSound();
-}
-
-void goBack() {
-  controlsScreen.done = true;
-  playScrollSound();
-}
-
-// As a click on the back button sounds.
-void keyedBack() {
-  playRolloverSound();
-  goBack();
-}
-
-// Enter, Space, the south button or a click on the focused item.
-void choose() {
-  ControlsScreenState& s = controlsScreen;
-  if (s.row == 0) showSeat(s.column);
-  else if (s.row == kBottomRow) s.column == 0 ? keyedBack() : resetSeat();
-  else startCapture();
-}
-
-void clearSlot() {
-  ControlsScreenState& s = controlsScreen;
-  if (s.row < 1 || s.row > kActionRows) return;
-  SeatBindings& b = playerBindings().of(shownSeat());
-  if (s.column < 2) b.keys[static_cast<size_t>(s.row - 1)][static_cast<size_t>(s.column)] = 0;
-  else b.buttons[static_cast<size_t>(s.row - 1)] = -1;
-  playRolloverSound();
 }
 
 // The first pad button going down on either pad, or -1.
@@ -110,10 +61,65 @@ int padButtonDown() {
   return -1;
 }
 
+void drawLabel(const std::string& text, const Box& box) {
+  ControlsSheet& art = controlsSheet();
+  const int centre = box.x + box.w / 2, y = box.y;
+  if (!art.drawText(text, centre, y)) art.drawText(text.empty() ? text : "?", centre, y);
+}
+
+}  // namespace
+
+Seat ControlsScreen::shownSeat() const { return static_cast<Seat>(state_.seat); }
+
+void ControlsScreen::showSeat(int seat) {
+  if (seat == state_.seat) return;
+  state_.seat = seat;
+  playRolloverSound();
+}
+
+void ControlsScreen::startCapture() {
+  state_.capturing = true;
+  state_.waitingRelease = true;
+  playRolloverSound();
+}
+
+void ControlsScreen::resetSeat() {
+  playerBindings().of(shownSeat()) = defaultSeatBindings(shownSeat());
+  playRolloverSound();
+}
+
+void ControlsScreen::goBack() {
+  state_.done = true;
+  playScrollSound();
+}
+
+// As a click on the back button sounds.
+void ControlsScreen::keyedBack() {
+  playRolloverSound();
+  goBack();
+}
+
+// Enter, Space, the south button or a click on the focused item.
+void ControlsScreen::choose() {
+  ControlsScreenState& s = state_;
+  if (s.row == 0) showSeat(s.column);
+  else if (s.row == kBottomRow) s.column == 0 ? keyedBack() : resetSeat();
+  else startCapture();
+}
+
+void ControlsScreen::clearSlot() {
+  ControlsScreenState& s = state_;
+  if (s.row < 1 || s.row > kActionRows) return;
+  SeatBindings& b = playerBindings().of(shownSeat());
+  if (s.column < 2) b.keys[static_cast<size_t>(s.row - 1)][static_cast<size_t>(s.column)] = 0;
+  else b.buttons[static_cast<size_t>(s.row - 1)] = -1;
+  playRolloverSound();
+}
+
 // Waits for every key and button to be let go, then binds the next one
 // pressed to the focused slot; Escape gives up.
-void capture() {
-  ControlsScreenState& s = controlsScreen;
+void ControlsScreen::capture() {
+  ControlsScreenState& s = state_;
   const int key = KControls::FirstPositionDown();
   const int button = padButtonDown();
   if (s.waitingRelease) {
@@ -135,8 +141,8 @@ void capture() {
   playRolloverSound();
 }
 
-void moveFocus(MenuMove move) {
-  ControlsScreenState& s = controlsScreen;
+void ControlsScreen::moveFocus(MenuMove move) {
+  ControlsScreenState& s = state_;
   switch (move) {
     case MenuMove::up:
     case MenuMove::down:
@@ -156,8 +162,8 @@ void moveFocus(MenuMove move) {
 }
 
 // The mouse points the focus at what it is over and clicks it.
-void readMouse() {
-  ControlsScreenState& s = controlsScreen;
+void ControlsScreen::readMouse() {
+  ControlsScreenState& s = state_;
   const int mx = KControls::GetMouseX() - 8, my = KControls::GetMouseY() - 14;
   const bool down = KControls::IsMouseButtonDown();
   const bool click = down && !s.mouseLatch;
@@ -181,13 +187,7 @@ void readMouse() {
   if (hit && click) choose();
 }
 
-void drawLabel(const std::string& text, const Box& box) {
-  ControlsSheet& art = controlsSheet();
-  const int centre = box.x + box.w / 2, y = box.y;
-  if (!art.drawText(text, centre, y)) art.drawText(text.empty() ? text : "?", centre, y);
-}
-
-void drawSlots() {
+void ControlsScreen::drawSlots() const {
   ControlsSheet& art = controlsSheet();
   const KeyBindings& b = playerBindings();
   const SeatBindings& seat = b.of(shownSeat());
@@ -209,53 +209,50 @@ void drawSlots() {
   }
 }
 
-bool anyClash() {
+bool ControlsScreen::anyClash() const {
   for (int a = 0; a < kActionCount; ++a)
     for (int k = 0; k < kKeysPerAction; ++k)
       if (keyUsedTwice(playerBindings(), shownSeat(), static_cast<Action>(a), k)) return true;
   return false;
 }
 
-void drawScreen() {
+void ControlsScreen::drawScreen() {
   ControlsSheet& art = controlsSheet();
-  if (menuBackground) menuBackground->Blit(0, 0, 640, 480, 0, 0, false, false);
-  drawTitle();
+  stage_.drawBackground();
+  stage_.drawTitle();
   art.blit(sheet::kTitle, (640 - sheet::kTitle.width()) / 2, kTitleY);
   for (int seat = 0; seat < 3; ++seat) {
     const Box box = tabBox(seat);
-    art.blit(sheet::kSeatTabs[static_cast<size_t>(seat)], box.x, box.y + (seat == controlsScreen.seat ? 0 : 1),
-             seat == controlsScreen.seat ? 1.0f : 0.5f);
+    art.blit(sheet::kSeatTabs[static_cast<size_t>(seat)], box.x, box.y + (seat == state_.seat ? 0 : 1),
+             seat == state_.seat ? 1.0f : 0.5f);
   }
   art.blit(sheet::kKeysHeader, (kSlotX[0] + kSlotX[1] + sheet::kKeyPlate.width() - sheet::kKeysHeader.width()) / 2,
            kHeaderY);
   art.blit(sheet::kPadHeader, kSlotX[2] + (sheet::kKeyPlate.width() - sheet::kPadHeader.width()) / 2, kHeaderY);
   drawSlots();
-  const gfx::Rect& status = controlsScreen.capturing ? sheet::kPressPrompt : anyClash() ? sheet::kClashWarning
+  const gfx::Rect& status = state_.capturing ? sheet::kPressPrompt : anyClash() ? sheet::kClashWarning
                                                                                          : sheet::kHint;
   art.blit(status, (640 - status.width()) / 2, kStatusY);
   art.blit(sheet::kReset, kResetX, kResetY);
-  const Box focus = focusBox();
+  const Box focus = focusBox(state_, stage_.backX);
   // While it waits for a key the frame blinks.
-  if (!controlsScreen.capturing || (controlsScreen.frames / 8) % 2 == 0)
+  if (!state_.capturing || (state_.frames / 8) % 2 == 0)
     art.drawFocusFrame(focus.x, focus.y, focus.w, focus.h);
 }
 
-}  // namespace
-
-void enterControlsScreen() {
+void ControlsScreen::enter() {
   controlsSheet().load();
-  controlsScreen = ControlsScreenState();
-  controlsScreen.mouseLatch = KControls::IsMouseButtonDown();
-  controlsScreen.mouseX = KControls::GetMouseX() - 8;
-  controlsScreen.mouseY = KControls::GetMouseY() - 14;
+  state_ = ControlsScreenState();
+  state_.mouseLatch = KControls::IsMouseButtonDown();
+  state_.mouseX = KControls::GetMouseX() - 8;
+  state_.mouseY = KControls::GetMouseY() - 14;
   menuNavigator().forget();
-  backX = 0;
-  backVel = 0;
-  slideX = 0;
+  stage_.showBack();
+  stage_.slideX = 0;
 }
 
-bool controlsFrame() {
-  ControlsScreenState& s = controlsScreen;
+bool ControlsScreen::frame() {
+  ControlsScreenState& s = state_;
   ++s.frames;
   if (s.capturing) {
     capture();
@@ -267,15 +264,15 @@ bool controlsFrame() {
     readMouse();
   }
   drawScreen();
-  if (!s.capturing && backButton()) goBack();
-  drawMenuCursor();
+  if (!s.capturing && stage_.backButton()) goBack();
+  stage_.drawCursor();
   return !s.done;
 }
 
-void runControlsScreen() {
+void ControlsScreen::run() {
   const KeyBindings before = playerBindings();
-  enterControlsScreen();
-  while (controlsFrame()) {
+  enter();
+  while (frame()) {
     KScreen::Flip(true);
     if (KScreen::IsQuitRequested()) break;
   }

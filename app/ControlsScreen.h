@@ -4,6 +4,10 @@
 // reset to the defaults. Leaving it keeps the bindings in controls.txt.
 #pragma once
 
+#include "app/KeyBindings.h"
+#include "app/MenuNavigation.h"
+#include "app/MenuStage.h"
+
 // Kept while the screen is open; tests look at it.
 struct ControlsScreenState {
   int seat = 0;      // the seat shown, 0..2
@@ -17,10 +21,35 @@ struct ControlsScreenState {
   bool done = false;
   int frames = 0;
 };
-extern ControlsScreenState controlsScreen;
 
-void runControlsScreen();
-void enterControlsScreen();
-// One frame: reads the focus, the mouse and the capture, and draws. False
-// once the player has gone back (the frame is then not shown).
-bool controlsFrame();
+class ControlsScreen {
+ public:
+  explicit ControlsScreen(MenuStage& stage) : stage_(stage) {}
+
+  void run();
+  void enter();
+  // One frame: reads the focus, the mouse and the capture, and draws. False
+  // once the player has gone back (the frame is then not shown).
+  bool frame();
+
+  ControlsScreenState& state() { return state_; }
+
+ private:
+  Seat shownSeat() const;
+  void showSeat(int seat);
+  void startCapture();
+  void resetSeat();
+  void goBack();
+  void keyedBack();
+  void choose();
+  void clearSlot();
+  void capture();
+  void moveFocus(MenuMove move);
+  void readMouse();
+  void drawSlots() const;
+  bool anyClash() const;
+  void drawScreen();
+
+  MenuStage& stage_;
+  ControlsScreenState state_;
+};

@@ -1,7 +1,6 @@
 #include "app/GameSetup.h"
 
 #include "app/ControlsSheet.h"
-#include "app/MainMenu.h"
 #include "app/MenuItem.h"
 #include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
@@ -10,8 +9,6 @@
 #include "match/MatchValues.h"
 #include "screens/ArtBlit.h"
 #include "settings/Prefs.h"
-
-GameSetupState gameSetup;
 
 namespace {
 
@@ -41,36 +38,18 @@ struct Mouse {
   bool down = KControls::IsMouseButtonDown();
 };
 
-void blitItem(const MenuItem& item, int32_t x, int32_t y) {
-  menuSprites->BlitAlpha(static_cast<float>(item.x1), static_cast<float>(item.y1), static_cast<float>(item.x2),
-                         static_cast<float>(item.y2), static_cast<int16_t>(x), static_cast<int16_t>(y), false,
-                         false);
-}
-
-void blitItemEx(const MenuItem& item, int32_t x, int32_t y, float alpha) {
-  menuSprites->BlitEx(static_cast<float>(item.x1), static_cast<float>(item.y1), static_cast<float>(item.x2),
-                      static_cast<float>(item.y2), static_cast<int16_t>(x), static_cast<int16_t>(y), 0.0f, 1.0f,
-                      alpha, false, false);
-}
-
 // The chosen button is drawn plainly; the others a pixel lower, faded.
-void drawChoice(const Button& b, bool chosen) {
-  if (!menuSprites) return;
+void drawChoice(const MenuStage& stage, const Button& b, bool chosen) {
+  if (!stage.sprites) return;
   if (chosen)
-    blitAlpha(*menuSprites, b.picture, b.dx + slideX, b.dy);
+    blitAlpha(*stage.sprites, b.picture, b.dx + stage.slideX, b.dy);
   else
-    blitFaded(*menuSprites, b.picture, b.dx + slideX, b.dy + 1, 0.5f);
+    blitFaded(*stage.sprites, b.picture, b.dx + stage.slideX, b.dy + 1, 0.5f);
 }
 
 int32_t validGroupSize(int32_t size) { return size < 2 || size > 5 ? kMinGroupSize : size; }
 
 RuleSet chosenRules() { return ruleSetForGameType(menuGameType); }
-
-void startSlideOut() {
-  backVel = -5;
-  backX -= 5;
-  slideVel = 20;
-}
 
 // Each row's place for the focus frame: x, y, width, height.
 struct FocusBox {
@@ -79,13 +58,33 @@ struct FocusBox {
 constexpr FocusBox kSetupBoxes[5] = {
     {54, 260, 515, 28}, {380, 327, 177, 25}, {250, 360, 356, 30}, {252, 423, 136, 57}, {0, 449, 96, 25}};
 
+}  // namespace
+
+void GameSetupScreen::blitItem(const MenuItem& item, int32_t x, int32_t y) const {
+  stage_.sprites->BlitAlpha(static_cast<float>(item.x1), static_cast<float>(item.y1), static_cast<float>(item.x2),
+                            static_cast<float>(item.y2), static_cast<int16_t>(x), static_cast<int16_t>(y), false,
+                            false);
+}
+
+void GameSetupScreen::blitItemEx(const MenuItem& item, int32_t x, int32_t y, float alpha) const {
+  stage_.sprites->BlitEx(static_cast<float>(item.x1), static_cast<float>(item.y1), static_cast<float>(item.x2),
+                         static_cast<float>(item.y2), static_cast<int16_t>(x), static_cast<int16_t>(y), 0.0f, 1.0f,
+                         alpha, false, false);
+}
+
+void GameSetupScreen::startSlideOut() {
+  stage_.backVel = -5;
+  stage_.backX -= 5;
+  stage_.slideVel = 20;
+}
+
 // Left and right step through a row's choices as clicks on them would.
-void stepSetupChoice(int step) {
-  if (gameSetup.focus == kSetupType) {
+void GameSetupScreen::stepChoice(int step) {
+  if (state_.focus == kSetupType) {
     menuGameType = (menuGameType + step + 3) % 3;
-  } else if (gameSetup.focus == kSetupDifficulty) {
+  } else if (state_.focus == kSetupDifficulty) {
     prefs.difficulty = (prefs.difficulty + step + 3) % 3;
-  } else if (gameSetup.focus == kSetupGroupSize) {
+  } else if (state_.focus == kSetupGroupSize) {
     int32_t& size = chosenRules() == RuleSet::groups ? prefs.minGroupRuleSet2 : prefs.minGroupRuleSet1;
     size = (validGroupSize(size) - kMinGroupSize + step + 4) % 4 + kMinGroupSize;
   } else {
@@ -95,24 +94,24 @@ void stepSetupChoice(int step) {
 }
 
 // Up and down, skipping the group size where the game type has none.
-void stepSetupFocus(int step) {
-  stepFocus(gameSetup.focus, 5, step);
-  if (gameSetup.focus == kSetupGroupSize && chosenRules() == RuleSet::pairs) gameSetup.focus += step;
+void GameSetupScreen::stepFocus(int step) {
+  ::stepFocus(state_.focus, 5, step);
+  if (state_.focus == kSetupGroupSize && chosenRules() == RuleSet::pairs) state_.focus += step;
 }
 
 // The keys and pads: 1 to play, -1 to go back, 0 otherwise.
-int setupKeys() {
-  if (slideX != 0 || gameSetup.started) return 0;
-  if (gameSetup.focus == kSetupGroupSize && chosenRules() == RuleSet::pairs) gameSetup.focus = kSetupDifficulty;
+int GameSetupScreen::keys() {
+  if (stage_.slideX != 0 || state_.started) return 0;
+  if (state_.focus == kSetupGroupSize && chosenRules() == RuleSet::pairs) state_.focus = kSetupDifficulty;
   switch (menuNavigator().poll()) {
-    case MenuMove::up: stepSetupFocus(-1); break;
-    case MenuMove::down: stepSetupFocus(1); break;
-    case MenuMove::left: stepSetupChoice(-1); break;
-    case MenuMove::right: stepSetupChoice(1); break;
+    case MenuMove::up: stepFocus(-1); break;
+    case MenuMove::down: stepFocus(1); break;
+    case MenuMove::left: stepChoice(-1); break;
+    case MenuMove::right: stepChoice(1); break;
     case MenuMove::choose:
-      if (gameSetup.focus == kSetupPlay) return 1;
-      if (gameSetup.focus == kSetupBack) return -1;
-      stepSetupChoice(1);
+      if (state_.focus == kSetupPlay) return 1;
+      if (state_.focus == kSetupBack) return -1;
+      stepChoice(1);
       break;
     case MenuMove::back: return -1;
     default: break;
@@ -120,15 +119,14 @@ int setupKeys() {
   return 0;
 }
 
-void drawSetupFocus() {
-  if (slideX != 0 || gameSetup.started) return;
-  const FocusBox& b = kSetupBoxes[gameSetup.focus];
+void GameSetupScreen::drawFocus() const {
+  if (stage_.slideX != 0 || state_.started) return;
+  const FocusBox& b = kSetupBoxes[state_.focus];
   controlsSheet().drawFocusFrame(b.x, b.y, b.w, b.h);
 }
 
-}  // namespace
 
-void gameTypeChooser() {
+void GameSetupScreen::gameTypeChooser() {
   Mouse mouse;
   for (int t = 0; t < 3; ++t) {
     const MenuItem& button = menuItems[kRowGameType0 + t];
@@ -136,13 +134,13 @@ void gameTypeChooser() {
       playRolloverSound();
       menuGameType = t;
     }
-    if (!menuSprites) continue;
+    if (!stage_.sprites) continue;
     if (menuGameType == t) {
       const MenuItem& picture = menuItems[kRowGameTypePicture0 + t];
-      blitItemEx(button, button.dx + slideX, button.dy, 1.0f);
-      blitItemEx(picture, picture.dx + slideX, picture.dy, 0.7f);
+      blitItemEx(button, button.dx + stage_.slideX, button.dy, 1.0f);
+      blitItemEx(picture, picture.dx + stage_.slideX, picture.dy, 0.7f);
     } else {
-      blitItemEx(button, button.dx + slideX, button.dy + 1, 0.5f);
+      blitItemEx(button, button.dx + stage_.slideX, button.dy + 1, 0.5f);
     }
   }
   // The pictures of the types not chosen are hidden but still answer a click.
@@ -154,20 +152,20 @@ void gameTypeChooser() {
   }
 }
 
-void difficultyChooser() {
+void GameSetupScreen::difficultyChooser() {
   Mouse mouse;
   for (int d = 0; d < 3; ++d) {
     const Button& b = kDifficultyChoices[d];
-    if (!mouse.down && gameSetup.difficultyLatch && b.isOver(mouse.x, mouse.y) && prefs.difficulty != d) {
+    if (!mouse.down && state_.difficultyLatch && b.isOver(mouse.x, mouse.y) && prefs.difficulty != d) {
       playRolloverSound();
       prefs.difficulty = d;
     }
-    drawChoice(b, prefs.difficulty == d);
+    drawChoice(stage_, b, prefs.difficulty == d);
   }
-  gameSetup.difficultyLatch = mouse.down;
+  state_.difficultyLatch = mouse.down;
 }
 
-void groupSizeChooser() {
+void GameSetupScreen::groupSizeChooser() {
   if (chosenRules() == RuleSet::pairs) return;
   Mouse mouse;
   // Game type 0 plays rule set 2 and game type 2 rule set 1.
@@ -176,77 +174,75 @@ void groupSizeChooser() {
   int32_t& current = chosenRules() == RuleSet::groups ? w0 : w2;
   for (int k = 0; k < 4; ++k) {
     const Button& b = kGroupSizeChoices[k];
-    if (!mouse.down && gameSetup.groupSizeLatch && b.isOver(mouse.x, mouse.y) && current != k + kMinGroupSize) {
+    if (!mouse.down && state_.groupSizeLatch && b.isOver(mouse.x, mouse.y) && current != k + kMinGroupSize) {
       playRolloverSound();
       current = k + kMinGroupSize;
     }
-    drawChoice(b, current == k + kMinGroupSize);
+    drawChoice(stage_, b, current == k + kMinGroupSize);
   }
-  gameSetup.groupSizeLatch = mouse.down;
+  state_.groupSizeLatch = mouse.down;
   prefs.minGroupRuleSet2 = w0;
   prefs.minGroupRuleSet1 = w2;
 }
 
-bool playButton() {
-  if (menuSprites) {
-    auto x = static_cast<int16_t>(slideX + 252);
-    blitAlpha(*menuSprites, gameSetup.playBlink <= 1 ? gfx::crops::kPlayA : gfx::crops::kPlayB, x, 423);
+bool GameSetupScreen::playButton() {
+  if (stage_.sprites) {
+    auto x = static_cast<int16_t>(stage_.slideX + 252);
+    blitAlpha(*stage_.sprites, state_.playBlink <= 1 ? gfx::crops::kPlayA : gfx::crops::kPlayB, x, 423);
   }
-  if (++gameSetup.playBlink == 5) gameSetup.playBlink = 0;
+  if (++state_.playBlink == 5) state_.playBlink = 0;
   Mouse mouse;
   return mouse.down && mouse.x >= 252 && mouse.x <= 388 && mouse.y >= 423 && mouse.y <= 480;
 }
 
-void enterGameSetup() {
-  playRolloverSound();
-  slideOutMainPanel();
-  slideVel = -20;
-  slideX = 640;
-  gameSetup.started = false;
-  gameSetup.focus = kSetupPlay;
+void GameSetupScreen::enter() {
+  stage_.slideVel = -20;
+  stage_.slideX = 640;
+  state_.started = false;
+  state_.focus = kSetupPlay;
   menuNavigator().forget();
   playScrollSound();
 }
 
-bool gameSetupFrame() {
-  if (menuBackground) menuBackground->Blit(0, 0, 640, 480, 0, 0, false, false);
-  slideX += slideVel;
-  if (slideX <= 0) slideX = 0;
-  drawTitle();
-  if (menuSprites) {
+bool GameSetupScreen::frame() {
+  stage_.drawBackground();
+  stage_.slideX += stage_.slideVel;
+  if (stage_.slideX <= 0) stage_.slideX = 0;
+  stage_.drawTitle();
+  if (stage_.sprites) {
     for (int row : {kRowDifficultyLabel, kRowGroupSizeLine1, kRowGroupSizeLine2}) {
       if (chosenRules() == RuleSet::pairs && row != kRowDifficultyLabel) continue;
-      blitItem(menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
+      blitItem(menuItems[row], menuItems[row].dx + stage_.slideX, menuItems[row].dy);
     }
-    blitItem(menuItems[kRowSetupTitle], slideX + 200, 126);
+    blitItem(menuItems[kRowSetupTitle], stage_.slideX + 200, 126);
   }
-  const int keyed = setupKeys();
+  const int keyed = keys();
   gameTypeChooser();
   difficultyChooser();
   groupSizeChooser();
   if (keyed < 0) playRolloverSound();  // as the back button's click
-  if (backButton() || keyed < 0) {
+  if (stage_.backButton() || keyed < 0) {
     startSlideOut();
     playScrollSound();
   }
-  if (!gameSetup.started && (playButton() || keyed > 0)) {
+  if (!state_.started && (playButton() || keyed > 0)) {
     startSlideOut();
-    gameSetup.started = true;
+    state_.started = true;
     playRolloverSound();
   }
-  drawSetupFocus();
-  drawMenuCursor();
-  return slideX > 640;
+  drawFocus();
+  stage_.drawCursor();
+  return stage_.slideX > 640;
 }
 
-bool runGameSetup() {
-  enterGameSetup();
+bool GameSetupScreen::run() {
+  enter();
   for (;;) {
-    bool slidOut = gameSetupFrame();
+    const bool slidOut = frame();
     KScreen::Flip(true);
     if (slidOut) {
-      slideVel = -20;
-      return gameSetup.started;
+      stage_.slideVel = -20;
+      return state_.started;
     }
     if (KScreen::IsQuitRequested()) return false;
   }

@@ -1,49 +1,29 @@
 #include "app/MainMenu.h"
 
-#include <cmath>
-#include <string>
-
 #include "app/ControlsSheet.h"
-#include "app/GameSetup.h"
 #include "app/MenuChoice.h"
 #include "app/MenuItem.h"
-#include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
 #include "app/OnlineEntry.h"
 #include "app/ReplayFolder.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
 #include "engine/KSystem.h"
-#include "screens/ArtBlit.h"
-
-std::unique_ptr<KGraphic> menuBackground;
-std::unique_ptr<KGraphic> menuSprites;
-
-int32_t slideX = 640;
-int32_t slideVel = -20;
-int32_t titleDrop = 200;
-int32_t backX = -100;
-int32_t backVel = 5;
-float titlePhaseA = 0.0f;
-float titlePhaseB = 2.0f;
-int32_t menuYear = 0;
-bool replayHint = false;
-int mainMenuFocus = kChoiceOnePlayer;
 
 namespace {
 
-constexpr int32_t kScreenWidth = 640;
-constexpr int32_t kScreenHeight = 480;
 // Where the replay hint sits, for the focus.
 constexpr int32_t kReplayHintX = 12, kReplayHintY = 463, kReplayHintW = 240, kReplayHintH = 16;
 
+}  // namespace
+
 // The keys and pads over the main menu's buttons, down the screen and then
 // the replay hint: a choice, or kChoiceNone.
-int keyedMainChoice(MenuMove move) {
+int MainMenu::keyedChoice(MenuMove move) {
   constexpr int kOrder[] = {kChoiceOnePlayer, kChoiceTwoPlayers, kChoiceOptions, kChoiceQuit, kChoiceReplays};
-  const int count = replayHint ? 5 : 4;
+  const int count = stage_.replayHint ? 5 : 4;
   int place = 0;
-  while (place < count && kOrder[place] != mainMenuFocus) ++place;
+  while (place < count && kOrder[place] != focus_) ++place;
   if (place == count) place = 0;
   switch (move) {
     case MenuMove::up:
@@ -56,233 +36,143 @@ int keyedMainChoice(MenuMove move) {
       break;
     default: break;
   }
-  mainMenuFocus = kOrder[place];
+  focus_ = kOrder[place];
   return kChoiceNone;
 }
 
-void drawMainFocus() {
-  if (mainMenuFocus == kChoiceReplays) {
+void MainMenu::drawFocus() const {
+  if (focus_ == kChoiceReplays) {
     controlsSheet().drawFocusFrame(kReplayHintX, kReplayHintY - 4, kReplayHintW, kReplayHintH + 4);
     return;
   }
-  const MenuItem& item = menuItems[mainMenuFocus];
+  const MenuItem& item = menuItems[focus_];
   controlsSheet().drawFocusFrame(item.dx, item.dy, item.width(), item.height());
 }
 
-
-std::unique_ptr<KGraphic> loadPicture(const char* name) {
-  auto picture = std::make_unique<KGraphic>();
-  picture->LoadPicture(MakeFullPath(name), true, false, true);
-  return picture;
-}
-
-void drawBackground() {
-  if (menuBackground) menuBackground->Blit(0, 0, kScreenWidth, kScreenHeight, 0, 0, false, false);
-}
-
-float advancePhase(float phase, float step) {
-  phase += step;
-  return phase > 6.28f ? 0.0f : phase;
-}
-
-constexpr int32_t kHintLeft = 12;
-constexpr int32_t kBackWidth = 96;
-
-void drawTitleHalf(const gfx::Rect& half, int16_t x, float phase) {
-  float y = 55.0f - std::fabs(40.0f * std::sin(phase)) - static_cast<float>(titleDrop);
-  blitAlpha(*menuSprites, half, x, static_cast<int>(y));
-}
-
-}  // namespace
-
-void loadMenuPictures() {
-  if (!menuBackground) menuBackground = loadPicture("data\\gfx\\mainscreen.tga");
-  if (!menuSprites) menuSprites = loadPicture("data\\gfx\\crops.tga");
-  controlsSheet().load();
-}
-
-void freeMenuPictures() {
-  menuBackground.reset();
-  menuSprites.reset();
-  controlsSheet().free();
-}
-
-std::vector<YearDigit> yearDigits(int32_t year) {
-  std::vector<YearDigit> digits;
-  int32_t x = 570;
-  for (char c : std::to_string(year)) {
-    if (c < '0' || c > '9') continue;
-    const gfx::Rect d = gfx::crops::smallDigit(c - '0');
-    digits.push_back({d.x1, d.x2, x});
-    x += d.x2 - d.x1;
-  }
-  return digits;
-}
-
-void drawTitle() {
-  titlePhaseA = advancePhase(titlePhaseA, 0.051f);
-  titlePhaseB = advancePhase(titlePhaseB, 0.048f);
-  titleDrop = titleDrop - 10 < 0 ? 0 : titleDrop - 10;
-  if (!menuSprites) return;
-  drawTitleHalf(gfx::crops::kTitleLeft, 30, titlePhaseA);
-  drawTitleHalf(gfx::crops::kTitleRight, 300, titlePhaseB);
-  blitAlpha(*menuSprites, gfx::crops::kCornerLabel, 500, 465);
-  // The hint shares the bottom-left corner with Back: only while Back is away.
-  if (replayHint && backX <= kHintLeft - kBackWidth)
-    blitAlpha(*menuSprites, gfx::crops::kReplayHint, kHintLeft, 463);
-  for (const YearDigit& d : yearDigits(menuYear))
-    menuSprites->BlitAlpha(static_cast<float>(d.x1), gfx::crops::kSmallDigitTop, static_cast<float>(d.x2),
-                           gfx::crops::kSmallDigitBottom, static_cast<int16_t>(d.x), 463, false, false);
-}
-
-void drawMenuCursor() {
-  if (!menuSprites) return;
-  int x = KControls::GetMouseX() - 8, y = KControls::GetMouseY() - 14;
-  blitAlpha(*menuSprites, gfx::crops::kCursor, x, y);
-}
-
-int mainButtons() {
-  int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 10;
-  bool down = KControls::IsMouseButtonDown();
-  int result = slideX == 0 ? keyedMainChoice(menuNavigator().poll()) : kChoiceNone;
+int MainMenu::buttons() {
+  const int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 10;
+  const bool down = KControls::IsMouseButtonDown();
+  const int32_t slideX = stage_.slideX;
+  int result = slideX == 0 ? keyedChoice(menuNavigator().poll()) : kChoiceNone;
   for (int row = kRowOnePlayer; row <= kRowQuit; ++row) {
     MenuItem& item = menuItems[row];
     item.dx = centredX(item);
     if (slideX != 0) continue;
-    bool hovered = isOver(item, mouseX, mouseY);
-    pulse(item, hovered || row == mainMenuFocus);
+    const bool hovered = isOver(item, mouseX, mouseY);
+    pulse(item, hovered || row == focus_);
     if (hovered && down) result = row;
   }
   // The replay hint opens the replays screen.
-  if (slideX == 0 && replayHint && down && mouseX >= kReplayHintX && mouseX <= kReplayHintX + kReplayHintW &&
+  if (slideX == 0 && stage_.replayHint && down && mouseX >= kReplayHintX && mouseX <= kReplayHintX + kReplayHintW &&
       mouseY >= kReplayHintY - 4 && mouseY <= kReplayHintY + kReplayHintH)
     result = kChoiceReplays;
-  if (menuSprites)
+  if (stage_.sprites)
     for (int row = kRowOnePlayer; row <= kRowQuit; ++row)
-      drawPulsing(*menuSprites, menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
-  if (slideX == 0) drawMainFocus();
+      drawPulsing(*stage_.sprites, menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
+  if (slideX == 0) drawFocus();
   return result;
 }
 
-void slideOutMainPanel() {
+void MainMenu::slideOut() {
   playScrollSound();
-  backX = -100;
-  backVel = 5;
-  slideVel = 20;
+  stage_.hideBack();
+  stage_.slideVel = 20;
   do {
-    drawBackground();
-    drawTitle();
-    slideX += slideVel;
-    mainButtons();
+    stage_.drawBackground();
+    stage_.drawTitle();
+    stage_.slideX += stage_.slideVel;
+    buttons();
     KScreen::Flip(true);
-  } while (slideX < 640);
-  slideVel = -20;
-  slideX = 639;
+  } while (stage_.slideX < 640);
+  stage_.slideVel = -20;
+  stage_.slideX = 639;
 }
 
-bool backButton() {
-  backX += backVel;
-  if (backX <= -100) {
-    backX = -100;
-    backVel = 0;
-    return false;
-  }
-  if (backX >= 0) {
-    backX = 0;
-    backVel = 0;
-  }
-  MenuItem& item = menuItems[kRowBack];
-  int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 14;
-  bool hovered = isOver(item, mouseX, mouseY);
-  pulse(item, hovered);
-  if (hovered && KControls::IsMouseButtonDown() && backVel == 0) {
-    playRolloverSound();
-    return true;
-  }
-  if (backVel != 0) item.phase = 0.0f;
-  if (menuSprites) drawPulsing(*menuSprites, item, backX, item.dy);
-  return false;
-}
-
-void enterMainMenu() {
+void MainMenu::enter() {
   loadMenuSounds();
-  menuYear = GetCurrentYear();
-  replayHint = !newestReplay().empty();
+  stage_.year = GetCurrentYear();
+  stage_.replayHint = !newestReplay().empty();
   KControls::HideMouseCursor();
-  slideX = 640;
-  slideVel = -20;
-  titleDrop = 200;
-  backX = -100;
-  backVel = 5;
-  mainMenuFocus = kChoiceOnePlayer;
+  stage_.slideX = 640;
+  stage_.slideVel = -20;
+  stage_.titleDrop = 200;
+  stage_.hideBack();
+  focus_ = kChoiceOnePlayer;
   menuNavigator().forget();
   KGraphic::SetTextureFiltering(true);
 }
 
-int mainMenuFrame() {
-  loadMenuPictures();
+int MainMenu::frame() {
+  stage_.loadPictures();
   KGraphic::ResetView();
-  if (titleDrop <= 0) {
-    if (slideX == 640) playScrollSound();
-    slideX += slideVel;
+  if (stage_.titleDrop <= 0) {
+    if (stage_.slideX == 640) playScrollSound();
+    stage_.slideX += stage_.slideVel;
   }
-  if (slideX <= 0) {
-    slideX = 0;
-    slideVel = 0;
+  if (stage_.slideX <= 0) {
+    stage_.slideX = 0;
+    stage_.slideVel = 0;
   }
-  drawBackground();
-  if (!menuSprites) return kChoiceNone;
-  drawTitle();
-  return mainButtons();
+  stage_.drawBackground();
+  if (!stage_.sprites) return kChoiceNone;
+  stage_.drawTitle();
+  return buttons();
 }
 
-void openMainChoice(int choice) {
+// Back from a screen: the pulses start again and what was held there is not
+// a move here.
+void MainMenu::backFromScreen() {
+  stage_.replayHint = !newestReplay().empty();
+  resetPulses();
+  menuNavigator().forget();
+}
+
+void MainMenu::open(int choice) {
   switch (choice) {
     case kChoiceOnePlayer:
     case kChoiceTwoPlayers:
-      if (runGameSetup()) dispatchMenuChoice(choice);
-      replayHint = !newestReplay().empty();
-      resetPulses();
+      playRolloverSound();
+      slideOut();
+      if (setup_.run())
+        dispatchMenuChoice(stage_, choice == kChoiceOnePlayer ? kDispatchOnePlayer : kDispatchTwoPlayers);
       break;
     case kChoiceOptions:
-      dispatchMenuChoice(kDispatchOptions);
-      resetPulses();
+      playRolloverSound();
+      slideOut();
+      options_.run();
       break;
     case kChoiceReplays:
-      dispatchMenuChoice(kDispatchReplays);
-      replayHint = !newestReplay().empty();
-      resetPulses();
+      dispatchMenuChoice(stage_, kDispatchReplays);
       break;
     default:
-      break;
+      return;
   }
-  // What was held on the screens it opened is not a move here.
-  if (choice != kChoiceNone) menuNavigator().forget();
+  backFromScreen();
 }
 
-void leaveMainMenu() {
+void MainMenu::leave() {
   releaseOnlineEntry();
   releaseMenuSounds();
-  freeMenuPictures();
+  stage_.freePictures();
   KControls::ShowMouseCursor();
 }
 
-void runMainMenu() {
-  enterMainMenu();
+void MainMenu::run() {
+  enter();
   for (;;) {
-    int choice = mainMenuFrame();
-    if (menuSprites) {
-      openMainChoice(choice);
-      if (onlineEntryChosen(slideX == 0)) {
-        openOnlineEntry();
+    const int choice = frame();
+    if (stage_.sprites) {
+      open(choice);
+      if (onlineEntryChosen(stage_.slideX == 0)) {
+        openOnlineEntry(stage_);
         resetPulses();
       }
-      drawMenuCursor();
+      stage_.drawCursor();
     }
     // R: the last match again.
-    if (slideX == 0 && KControls::IsKeyDown(kKeyR)) {
+    if (stage_.slideX == 0 && KControls::IsKeyDown(kKeyR)) {
       KControls::WaitKeyUp(kKeyR);
-      dispatchMenuChoice(kDispatchLastReplay);
+      dispatchMenuChoice(stage_, kDispatchLastReplay);
       resetPulses();
       menuNavigator().forget();
     }
@@ -290,5 +180,5 @@ void runMainMenu() {
     KGraphic::SetTextureFiltering(true);
     if (choice == kChoiceQuit || KScreen::IsQuitRequested()) break;
   }
-  leaveMainMenu();
+  leave();
 }

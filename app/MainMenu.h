@@ -1,57 +1,52 @@
-// The main menu, and what its three screens share: the two menu pictures,
-// the slide of the panels, the bouncing title, the back button and the
-// menu's own mouse cursor.
+// The main menu: the title drops, the buttons slide in, and a choice opens
+// the set-up screen and its match, the options, the replays or the online
+// dialog; each returns here.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
+#include "app/GameSetup.h"
+#include "app/MenuNavigation.h"
+#include "app/MenuStage.h"
+#include "app/OptionsScreen.h"
 
-#include "engine/KGraphic.h"
-
-extern std::unique_ptr<KGraphic> menuBackground;  // data\gfx\mainscreen.tga
-extern std::unique_ptr<KGraphic> menuSprites;     // data\gfx\crops.tga
-
-extern int32_t slideX;    // offset of the sliding items; 0 = in place
-extern int32_t slideVel;  // change of slideX per frame
-extern int32_t titleDrop;  // how far the title still hangs above its bounce
-extern int32_t backX;     // x of the back button; -100 = hidden
-extern int32_t backVel;
-extern float titlePhaseA;  // bounce of the title halves, kept between visits
-extern float titlePhaseB;
-extern int32_t menuYear;
-
-// The choice codes of mainButtons.
+// The choice codes of the main buttons.
 enum MainChoice { kChoiceOnePlayer = 0, kChoiceTwoPlayers = 1, kChoiceOptions = 2, kChoiceQuit = 3,
                   kChoiceNone = 4, kChoiceReplays = 5 };
 
-// What the keys and pads point at in the main menu: a MainChoice, the replay
-// hint (kChoiceReplays, which opens the replays screen) included when
-// there is a recording.
-extern int mainMenuFocus;
+class MainMenu {
+ public:
+  explicit MainMenu(MenuStage& stage) : stage_(stage), setup_(stage), options_(stage) {}
 
-void runMainMenu();
+  // Until Quit or the window closes.
+  void run();
 
-// One frame of the menu up to the choice: pictures, view, slide, background,
-// title and buttons. Returns the choice of mainButtons (kChoiceNone when the
-// sprites are missing).
-void enterMainMenu();
-int mainMenuFrame();
-// Runs what the choice opens (set-up screen and match, or options).
-void openMainChoice(int choice);
-void leaveMainMenu();
+  // The menu frame by frame: enter loads and resets, each frame draws up to
+  // the choice (pictures, view, slide, background, title and buttons) and
+  // returns it (kChoiceNone when the sprites are missing); open runs what
+  // the choice opens and comes back.
+  void enter();
+  int frame();
+  void open(int choice);
+  void leave();
 
-void loadMenuPictures();
-void freeMenuPictures();
-void drawTitle();
-void drawMenuCursor();
-int mainButtons();
-void slideOutMainPanel();
-bool backButton();
+  // The buttons alone: moves the focus, draws, and returns the choice.
+  int buttons();
+  // What the keys and pads point at: a MainChoice, the replay hint
+  // (kChoiceReplays) included when there is a recording.
+  int focus() const { return focus_; }
+  // The buttons slide out to the right, before a screen of their own opens.
+  void slideOut();
 
-// One small digit of the year label: its columns in the sprites and where
-// it is drawn.
-struct YearDigit {
-  int32_t x1, x2, x;
+  // The screens the buttons open; what they were left at is kept.
+  GameSetupScreen& setup() { return setup_; }
+  OptionsScreen& options() { return options_; }
+
+ private:
+  int keyedChoice(MenuMove move);
+  void drawFocus() const;
+  void backFromScreen();
+
+  MenuStage& stage_;
+  GameSetupScreen setup_;
+  OptionsScreen options_;
+  int focus_ = kChoiceOnePlayer;
 };
-std::vector<YearDigit> yearDigits(int32_t year);

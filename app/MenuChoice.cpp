@@ -1,32 +1,20 @@
 #include "app/MenuChoice.h"
 
-#include "app/MainMenu.h"
 #include "app/MenuSounds.h"
-#include "app/OptionsScreen.h"
 #include "app/ReplayBrowser.h"
 #include "app/ReplayFolder.h"
-#include "app/SettingsFiles.h"
-#include "settings/Prefs.h"
-#include "engine/KScreen.h"
 #include "engine/KSystem.h"
 #include "screens/RunMatch.h"
 #include "settings/Prefs.h"
 
-void dispatchMenuChoice(int code) {
+void dispatchMenuChoice(MenuStage& stage, int code) {
   switch (code) {
     case kDispatchOnePlayer:
     case kDispatchTwoPlayers:
       // The match needs the texture memory; the menu gets its pictures back after.
-      freeMenuPictures();
+      stage.freePictures();
       runMatch(code == kDispatchOnePlayer ? vsComputer : twoPlayers, menuGameType);
-      loadMenuPictures();
-      break;
-    case kDispatchOptions:
-      playRolloverSound();
-      runOptionsScreen();
-      break;
-    case kDispatchQuit:
-      KScreen::RequestQuit();
+      stage.loadPictures();
       break;
     case kDispatchLastReplay: {
       const std::string path = newestReplay();
@@ -35,14 +23,14 @@ void dispatchMenuChoice(int code) {
         break;
       }
       playRolloverSound();
-      freeMenuPictures();
+      stage.freePictures();
       watchReplayFile(path);
-      loadMenuPictures();
+      stage.loadPictures();
       break;
     }
     case kDispatchReplays:
       playRolloverSound();
-      runReplayBrowser();
+      runReplayBrowser(stage);
       break;
     default:
       break;

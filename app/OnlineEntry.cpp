@@ -14,7 +14,7 @@ namespace {
 constexpr int16_t kEntryX = 388;
 constexpr int16_t kEntryY = 445;
 
-void (*entry)() = nullptr;
+void (*entry)(MenuStage&) = nullptr;
 std::unique_ptr<KGraphic> picture;
 // A press counts when it begins over the line, not a button still held
 // from the screen before.
@@ -22,7 +22,7 @@ bool wasDown = true;
 
 }  // namespace
 
-void setOnlineEntry(void (*open)()) { entry = open; }
+void setOnlineEntry(void (*open)(MenuStage&)) { entry = open; }
 
 bool onlineEntryChosen(bool ready) {
   if (!entry) return false;
@@ -46,11 +46,11 @@ bool onlineEntryChosen(bool ready) {
   return pressed && x >= kEntryX && x < kEntryX + r.width() && y >= kEntryY && y < kEntryY + r.height();
 }
 
-void openOnlineEntry() {
+void openOnlineEntry(MenuStage& stage) {
   playRolloverSound();
   // The match needs the texture memory; the line comes back with the menu.
   picture.reset();
-  entry();
+  entry(stage);
   wasDown = true;
 }
 

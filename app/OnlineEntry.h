@@ -3,11 +3,14 @@
 // point, which owns the online dialog).
 #pragma once
 
+#include "app/MenuStage.h"
+
 // What "online" runs: the dialog, then the match when it connects.
-void setOnlineEntry(void (*open)());
+// It gets the menu's stage to free and reload its pictures around a match.
+void setOnlineEntry(void (*open)(MenuStage&));
 // Draws the line (only when an entry is set) and answers whether it was
 // chosen this frame; `ready` is false while the menu slides.
 bool onlineEntryChosen(bool ready);
 // Runs the entry.
-void openOnlineEntry();
+void openOnlineEntry(MenuStage& stage);
 void releaseOnlineEntry();

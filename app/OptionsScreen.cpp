@@ -2,7 +2,6 @@
 
 #include "app/ControlsScreen.h"
 #include "app/ControlsSheet.h"
-#include "app/MainMenu.h"
 #include "app/MenuItem.h"
 #include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
@@ -12,8 +11,6 @@
 #include "engine/KScreen.h"
 #include "screens/ArtBlit.h"
 #include "settings/Prefs.h"
-
-OptionsState options;
 
 namespace {
 
@@ -42,19 +39,21 @@ constexpr Rect kFocusBoxes[kFocusCount] = {
     {130, 400, 280, 428}, {300, 400, 560, 428}, {0, 449, 96, 474}};
 constexpr int kControlsX = 130, kDialogX = 300, kButtonsY = 400;
 
-void blitSprite(const gfx::Rect& r, int32_t x, int32_t y) { blitAlpha(*menuSprites, r, x, y); }
+void blitSprite(const MenuStage& stage, const gfx::Rect& r, int32_t x, int32_t y) {
+  blitAlpha(*stage.sprites, r, x, y);
+}
 
 int32_t clampLevel(int32_t level) { return level <= 0 ? 0 : level >= kMaxLevel ? kMaxLevel : level; }
 
 // Clamps the level, lets a press on its slider set it, and draws its bar.
-int32_t sliderControl(int32_t level, const Rect& slider, int rawMouseX, int mouseX, int mouseY, bool down,
+int32_t sliderControl(const MenuStage& stage, int32_t level, const Rect& slider, int rawMouseX, int mouseX, int mouseY, bool down,
                       int16_t barY) {
   level = clampLevel(level);
   if (slider.contains(mouseX, mouseY) && down) level = sliderLevel(rawMouseX);
   const gfx::Rect& bar = gfx::crops::kLevelBar;  // 9 pixels a level
-  if (menuSprites)
-    menuSprites->Blit(static_cast<float>(bar.x1), static_cast<float>(bar.y1), static_cast<float>(bar.x1 + 9 * level),
-                      static_cast<float>(bar.y2), 171, barY, false, false);
+  if (stage.sprites)
+    stage.sprites->Blit(static_cast<float>(bar.x1), static_cast<float>(bar.y1), static_cast<float>(bar.x1 + 9 * level),
+                        static_cast<float>(bar.y2), 171, barY, false, false);
   return level;
 }
 
@@ -66,8 +65,8 @@ int32_t sliderLevel(int mouseX) {
   return offset / 9;
 }
 
-void volumeControls() {
-  if (slideX != 0) return;
+void OptionsScreen::volumeControls() {
+  if (stage_.slideX != 0) return;
   int rawX = KControls::GetMouseX();
   int mouseX = rawX - 2, mouseY = KControls::GetMouseY() - 14;
   bool down = KControls::IsMouseButtonDown();
@@ -80,94 +79,92 @@ void volumeControls() {
   };
   // A click counts when the button comes up over the step button.
   for (const StepButton& b : steps)
-    if (b.area.contains(mouseX, mouseY) && !down && options.stepLatch) *b.level += b.delta;
-  options.stepLatch = down;
-  m = sliderControl(m, kMusicSlider, rawX, mouseX, mouseY, down, 196);
-  e = sliderControl(e, kSoundSlider, rawX, mouseX, mouseY, down, 246);
+    if (b.area.contains(mouseX, mouseY) && !down && state_.stepLatch) *b.level += b.delta;
+  state_.stepLatch = down;
+  m = sliderControl(stage_, m, kMusicSlider, rawX, mouseX, mouseY, down, 196);
+  e = sliderControl(stage_, e, kSoundSlider, rawX, mouseX, mouseY, down, 246);
   prefs.musicLevel = m;
   prefs.sfxLevel = e;
   KSample::SetMasterVolumes(7 * m, 7 * e);
 }
 
-void drawCaptions() {
-  options.captionAlpha += options.captionStep;
-  if (options.captionAlpha >= 1.0f || options.captionAlpha <= 0.0f) options.captionStep = -options.captionStep;
-  if (options.captionAlpha <= 0.0f) options.captionIndex = (options.captionIndex + 1) % 3;
-  if (!menuSprites) return;
-  blitFaded(*menuSprites, gfx::crops::kCaptions[options.captionIndex], slideX + kCaptionX[options.captionIndex], 310,
-            options.captionAlpha);
+void OptionsScreen::drawCaptions() {
+  state_.captionAlpha += state_.captionStep;
+  if (state_.captionAlpha >= 1.0f || state_.captionAlpha <= 0.0f) state_.captionStep = -state_.captionStep;
+  if (state_.captionAlpha <= 0.0f) state_.captionIndex = (state_.captionIndex + 1) % 3;
+  if (!stage_.sprites) return;
+  blitFaded(*stage_.sprites, gfx::crops::kCaptions[state_.captionIndex], stage_.slideX + kCaptionX[state_.captionIndex], 310,
+            state_.captionAlpha);
 }
 
-void sceneryArrows() {
+void OptionsScreen::sceneryArrows() {
   int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 4;
   bool down = KControls::IsMouseButtonDown();
   for (int row : {kRowPreviousScenery, kRowNextScenery}) {
     MenuItem& item = menuItems[row];
     bool hovered = isOver(item, mouseX, mouseY);
     pulse(item, hovered);
-    if (hovered && !down && options.arrowLatch) {
+    if (hovered && !down && state_.arrowLatch) {
       playRolloverSound();
       prefs.scenery += row == kRowPreviousScenery ? -1 : 1;
       if (prefs.scenery == 7) prefs.scenery = 0;
       if (prefs.scenery == -1) prefs.scenery = 6;
     }
   }
-  options.arrowLatch = down;
-  if (backVel != 0) menuItems[kRowPreviousScenery].phase = menuItems[kRowNextScenery].phase = 0.0f;
-  if (!menuSprites) return;
+  state_.arrowLatch = down;
+  if (stage_.backVel != 0) menuItems[kRowPreviousScenery].phase = menuItems[kRowNextScenery].phase = 0.0f;
+  if (!stage_.sprites) return;
   for (int row : {kRowPreviousScenery, kRowNextScenery})
-    drawPulsing(*menuSprites, menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
+    drawPulsing(*stage_.sprites, menuItems[row], menuItems[row].dx + stage_.slideX, menuItems[row].dy);
 }
 
-void sceneryChooser() {
+void OptionsScreen::sceneryChooser() {
   sceneryArrows();
-  if (!menuSprites) return;
-  blitSprite(gfx::crops::kSceneryLabel, slideX + 445, 154);
+  if (!stage_.sprites) return;
+  blitSprite(stage_, gfx::crops::kSceneryLabel, stage_.slideX + 445, 154);
   if (prefs.scenery != 6) {
-    blitSprite(gfx::crops::thumbnail(prefs.scenery), slideX + 416, 180);
+    blitSprite(stage_, gfx::crops::thumbnail(prefs.scenery), stage_.slideX + 416, 180);
   } else {
-    blitFaded(*menuSprites, gfx::crops::kRandomScenery, slideX + 416, 181, 0.8f);
+    blitFaded(*stage_.sprites, gfx::crops::kRandomScenery, stage_.slideX + 416, 181, 0.8f);
   }
 }
 
-namespace {
 
 // The buttons to the controls screen and for the start-up dialog.
-int optionsButtons() {
+int OptionsScreen::buttons() {
   ControlsSheet& art = controlsSheet();
   art.load();
-  art.blit(gfx::controls::kControlsButton, slideX + kControlsX, kButtonsY);
-  art.blit(options.dialogSkipped ? gfx::controls::kDialogSkipped : gfx::controls::kDialogShown, slideX + kDialogX,
+  art.blit(gfx::controls::kControlsButton, stage_.slideX + kControlsX, kButtonsY);
+  art.blit(state_.dialogSkipped ? gfx::controls::kDialogSkipped : gfx::controls::kDialogShown, stage_.slideX + kDialogX,
            kButtonsY);
   const int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 14;
   int over = -1;
   for (int f : {kFocusControls, kFocusDialog})
-    if (slideX == 0 && kFocusBoxes[f].contains(mouseX, mouseY)) over = f;
+    if (stage_.slideX == 0 && kFocusBoxes[f].contains(mouseX, mouseY)) over = f;
   // The button is read only over the buttons, as the back button does.
   const bool down = over >= 0 && KControls::IsMouseButtonDown();
-  const bool click = down && !options.buttonLatch;
-  options.buttonLatch = down;
+  const bool click = down && !state_.buttonLatch;
+  state_.buttonLatch = down;
   return click ? over : -1;
 }
 
-void openOptionsItem(int item) {
+void OptionsScreen::openItem(int item) {
   if (item == kFocusControls) {
     playRolloverSound();
-    runControlsScreen();
+    ControlsScreen(stage_).run();
     // Back on this screen as it was left.
-    backX = 0;
-    backVel = 0;
-    options.buttonLatch = true;
+    stage_.showBack();
+    state_.buttonLatch = true;
     menuNavigator().forget();
   } else if (item == kFocusDialog) {
     playRolloverSound();
-    options.dialogSkipped = !options.dialogSkipped;
-    setStartupDialogSkipped(options.dialogSkipped);
+    state_.dialogSkipped = !state_.dialogSkipped;
+    setStartupDialogSkipped(state_.dialogSkipped);
   }
 }
 
 // Left and right change what the focus is on, as its buttons and arrows do.
-void stepOptionsItem(int item, int step) {
+void OptionsScreen::stepItem(int item, int step) {
   if (item == kFocusMusic) prefs.musicLevel = clampLevel(prefs.musicLevel + step);
   if (item == kFocusSound) prefs.sfxLevel = clampLevel(prefs.sfxLevel + step);
   if (item == kFocusMusic || item == kFocusSound) KSample::SetMasterVolumes(7 * prefs.musicLevel, 7 * prefs.sfxLevel);
@@ -178,16 +175,16 @@ void stepOptionsItem(int item, int step) {
 }
 
 // The keys and pads: true when they asked to go back.
-bool optionsKeys() {
-  if (slideX != 0 || backVel != 0) return false;
+bool OptionsScreen::keys() {
+  if (stage_.slideX != 0 || stage_.backVel != 0) return false;
   switch (menuNavigator().poll()) {
-    case MenuMove::up: stepFocus(options.focus, kFocusCount, -1); break;
-    case MenuMove::down: stepFocus(options.focus, kFocusCount, 1); break;
-    case MenuMove::left: stepOptionsItem(options.focus, -1); break;
-    case MenuMove::right: stepOptionsItem(options.focus, 1); break;
+    case MenuMove::up: stepFocus(state_.focus, kFocusCount, -1); break;
+    case MenuMove::down: stepFocus(state_.focus, kFocusCount, 1); break;
+    case MenuMove::left: stepItem(state_.focus, -1); break;
+    case MenuMove::right: stepItem(state_.focus, 1); break;
     case MenuMove::choose:
-      if (options.focus == kFocusBack) return true;
-      openOptionsItem(options.focus);
+      if (state_.focus == kFocusBack) return true;
+      openItem(state_.focus);
       break;
     case MenuMove::back: return true;
     default: break;
@@ -195,58 +192,56 @@ bool optionsKeys() {
   return false;
 }
 
-void drawOptionsFocus() {
-  if (slideX != 0) return;
-  const Rect& r = kFocusBoxes[options.focus];
+void OptionsScreen::drawFocus() const {
+  if (stage_.slideX != 0) return;
+  const Rect& r = kFocusBoxes[state_.focus];
   controlsSheet().drawFocusFrame(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
 }
 
-}  // namespace
 
-void enterOptionsScreen() {
-  slideOutMainPanel();
+void OptionsScreen::enter() {
   playScrollSound();
-  options.focus = kFocusMusic;
-  options.dialogSkipped = startupDialogSkipped();
+  state_.focus = kFocusMusic;
+  state_.dialogSkipped = startupDialogSkipped();
   menuNavigator().forget();
 }
 
-bool optionsFrame() {
-  slideX += slideVel;
-  if (slideX <= 0) slideX = 0;
-  if (menuBackground) menuBackground->Blit(0, 0, 640, 480, 0, 0, false, false);
-  drawTitle();
-  if (menuSprites) {
-    blitSprite(gfx::crops::kMusicLabel, slideX + 20, 195);
-    blitSprite(gfx::crops::kSoundLabel, slideX + 60, 245);
-    blitSprite(gfx::crops::kSliderTrack, slideX + 140, 190);
-    blitSprite(gfx::crops::kSliderTrack, slideX + 140, 240);
+bool OptionsScreen::frame() {
+  stage_.slideX += stage_.slideVel;
+  if (stage_.slideX <= 0) stage_.slideX = 0;
+  stage_.drawBackground();
+  stage_.drawTitle();
+  if (stage_.sprites) {
+    blitSprite(stage_, gfx::crops::kMusicLabel, stage_.slideX + 20, 195);
+    blitSprite(stage_, gfx::crops::kSoundLabel, stage_.slideX + 60, 245);
+    blitSprite(stage_, gfx::crops::kSliderTrack, stage_.slideX + 140, 190);
+    blitSprite(stage_, gfx::crops::kSliderTrack, stage_.slideX + 140, 240);
   }
   drawCaptions();
   sceneryChooser();
-  openOptionsItem(optionsButtons());
-  const bool keyedBack = optionsKeys();
-  if (backButton() || keyedBack) {
+  openItem(buttons());
+  const bool keyedBack = keys();
+  if (stage_.backButton() || keyedBack) {
     if (keyedBack) playRolloverSound();
-    backVel = -5;
-    backX -= 5;
-    slideVel = 20;
+    stage_.backVel = -5;
+    stage_.backX -= 5;
+    stage_.slideVel = 20;
     playScrollSound();
   }
-  if (slideX > 640) {
-    slideVel = -20;
-    slideX = 640;
+  if (stage_.slideX > 640) {
+    stage_.slideVel = -20;
+    stage_.slideX = 640;
     return false;
   }
   volumeControls();
-  drawOptionsFocus();
-  drawMenuCursor();
+  drawFocus();
+  stage_.drawCursor();
   return true;
 }
 
-void runOptionsScreen() {
-  enterOptionsScreen();
-  while (optionsFrame()) {
+void OptionsScreen::run() {
+  enter();
+  while (frame()) {
     KScreen::Flip(true);
     if (KScreen::IsQuitRequested()) return;
   }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "app/MenuStage.h"
+
 // Kept for the whole run of the program.
 struct OptionsState {
   float captionAlpha = 0.0f;
@@ -14,21 +16,39 @@ struct OptionsState {
   int focus = 0;            // what the keys and pads act on
   bool dialogSkipped = false;  // the start-up choice, as the button shows it
 };
-extern OptionsState options;
 
-// Returns once the screen has slid out after the back button, or on quit.
-void runOptionsScreen();
+// Opened once the main buttons have slid out; its state is kept for the
+// whole run of the program.
+class OptionsScreen {
+ public:
+  explicit OptionsScreen(MenuStage& stage) : stage_(stage) {}
 
-// The screen frame by frame: enter slides the main buttons out; each frame
-// draws and reads the controls, and says false once the screen has slid out
-// (the frame is then not shown).
-void enterOptionsScreen();
-bool optionsFrame();
+  // Returns once the screen has slid out after the back button, or on quit.
+  void run();
 
-void volumeControls();
-void drawCaptions();
-void sceneryChooser();
-void sceneryArrows();
+  // The screen frame by frame: enter starts the slide in; each frame draws
+  // and reads the controls, and says false once the screen has slid out
+  // (the frame is then not shown).
+  void enter();
+  bool frame();
+
+  void volumeControls();
+  void drawCaptions();
+  void sceneryChooser();
+  void sceneryArrows();
+
+  OptionsState& state() { return state_; }
+
+ private:
+  int buttons();
+  void openItem(int item);
+  void stepItem(int item, int step);
+  bool keys();
+  void drawFocus() const;
+
+  MenuStage& stage_;
+  OptionsState state_;
+};
 
 // The level a press on a slider sets, from the mouse x on the screen.
 int32_t sliderLevel(int mouseX);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/ControlsSheet.h"
-#include "app/MainMenu.h"
 #include "app/MenuItem.h"
 #include "app/MenuNavigation.h"
 #include "app/MenuSounds.h"
@@ -51,7 +50,7 @@ std::vector<RecordingEntry> listRecordings() {
 
 class Browser {
  public:
-  Browser() : folder_(replayFolder()), entries_(listRecordings()) {
+  explicit Browser(MenuStage& stage) : stage_(stage), folder_(replayFolder()), entries_(listRecordings()) {
     mouseLatch_ = KControls::IsMouseButtonDown();
     mouseX_ = KControls::GetMouseX() - 8;
     mouseY_ = KControls::GetMouseY() - 14;
@@ -82,6 +81,7 @@ class Browser {
   void drawRow(const RecordingEntry& entry, const Box& box);
   void drawFace(const std::string& name, int x, int y);
 
+  MenuStage& stage_;
   std::string folder_;
   std::vector<RecordingEntry> entries_;
   int row_ = 0;    // focused recording
@@ -110,10 +110,10 @@ void Browser::moveRow(int step) {
 void Browser::watch() {
   playRolloverSound();
   const std::string path = folder_ + "/" + focused().name;
-  freeMenuPictures();
+  stage_.freePictures();
   faces_.clear();
   watchReplayFile(path);
-  loadMenuPictures();
+  stage_.loadPictures();
   menuNavigator().forget();
   mouseLatch_ = KControls::IsMouseButtonDown();
 }
@@ -263,8 +263,8 @@ void Browser::drawRow(const RecordingEntry& entry, const Box& box) {
 
 void Browser::draw() {
   ControlsSheet& art = controlsSheet();
-  if (menuBackground) menuBackground->Blit(0, 0, 640, 480, 0, 0, false, false);
-  drawTitle();
+  stage_.drawBackground();
+  stage_.drawTitle();
   art.blit(sheet::kReplaysTitle, (640 - sheet::kReplaysTitle.width()) / 2, kTitleY);
   if (empty()) {
     art.blit(sheet::kNoRecordings, (640 - sheet::kNoRecordings.width()) / 2, kListY + 2 * kRowStep);
@@ -302,8 +302,8 @@ bool Browser::frame() {
   draw();
   // The press that opened the screen may still be down over Back.
   openingPress_ = openingPress_ && KControls::IsMouseButtonDown();
-  if (backButton() && !asking_ && !openingPress_) done_ = true;
-  drawMenuCursor();
+  if (stage_.backButton() && !asking_ && !openingPress_) done_ = true;
+  stage_.drawCursor();
   return !done_;
 }
 
@@ -350,17 +350,15 @@ RecordingFaces recordingFaces(const Replay& r) {
   return {kLeftFaceName, r.mode == twoPlayers ? rightFaceName(twoPlayers, 1) : cpu(1)};
 }
 
-void runReplayBrowser() {
-  Browser browser;
+void runReplayBrowser(MenuStage& stage) {
+  Browser browser(stage);
   menuNavigator().forget();
-  backX = 0;
-  backVel = 0;
-  slideX = 0;
+  stage.showBack();
+  stage.slideX = 0;
   while (browser.frame()) {
     KScreen::Flip(true);
     if (KScreen::IsQuitRequested()) break;
   }
-  backX = -100;
-  backVel = 5;
+  stage.hideBack();
   menuNavigator().forget();
 }

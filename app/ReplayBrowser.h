@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/MenuStage.h"
 #include "app/ReplayFolder.h"
 
 // What a row of the screen writes about a recording.
@@ -23,4 +24,4 @@ struct RecordingFaces {
 };
 RecordingFaces recordingFaces(const Replay& header);
 
-void runReplayBrowser();
+void runReplayBrowser(MenuStage& stage);

@@ -48,12 +48,12 @@ void startMenuMusic() {
 int exitStatus() { return ErrorWasReported() ? kExitFailure : 0; }
 // "Online" in the main menu: the dialog, and the match when it connects;
 // back to the menu either way.
-void playOnlineFromMenu() {
+void playOnlineFromMenu(MenuStage& stage) {
   OnlineConnection connection;
   if (!runOnlineDialog(OnlineRequest(), connection)) return;
-  freeMenuPictures();
+  stage.freePictures();
   runOnlineMatch(connection);
-  loadMenuPictures();
+  stage.loadPictures();
 }
 
 }  // namespace
@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     if (playOnline) runOnlineMatch(connection);
     connection = OnlineConnection();
     setOnlineEntry(playOnlineFromMenu);
-    runMainMenu();
+    MenuStage stage;
+    MainMenu(stage).run();
   }
 
   music->StopModule();

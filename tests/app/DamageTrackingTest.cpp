@@ -119,43 +119,47 @@ class DamageTrackingTest : public ::testing::Test {
 
   RecordingErrors errors;
   WanderingMouse input;
+  MenuStage stage;
+  MainMenu menu{stage};
 };
 
 TEST_F(DamageTrackingTest, MenusMatchAFullRedraw) {
-  enterMainMenu();
+  menu.enter();
   // The panel slides in; the mouse circles over the buttons, then rests.
   wander(320, 200, 90);
   for (int f = 0; f < 140; ++f) {
     if (f == 100) wander(600, 40, 0);
-    mainMenuFrame();
-    drawMenuCursor();
+    menu.frame();
+    stage.drawCursor();
     KScreen::Flip(true);
   }
   const DamageCheck idle = GetDamageCheckForTesting();
   for (int f = 0; f < 20; ++f) {
-    mainMenuFrame();
-    drawMenuCursor();
+    menu.frame();
+    stage.drawCursor();
     KScreen::Flip(true);
   }
   EXPECT_LT(drawnShare(idle), 0.25) << "an idle menu redraws its bouncing title only";
 
   // Options: the mouse sweeps the sliders and arrows without pressing.
-  enterOptionsScreen();
+  menu.slideOut();
+  menu.options().enter();
   wander(320, 260, 150);
-  for (int f = 0; f < 70 && optionsFrame(); ++f) KScreen::Flip(true);
+  for (int f = 0; f < 70 && menu.options().frame(); ++f) KScreen::Flip(true);
 
   // Set-up: the press picks the game types one after another.
-  enterGameSetup();
+  menu.slideOut();
+  menu.setup().enter();
   const int typeX[3] = {67, 287, 459};
   for (int type = 0; type < 3; ++type) {
     wander(typeX[type], 269, 0, 12);
     for (int f = 0; f < 25; ++f) {
-      gameSetupFrame();
+      menu.setup().frame();
       KScreen::Flip(true);
     }
   }
   EXPECT_EQ(menuGameType, 2);
-  leaveMainMenu();
+  menu.leave();
   expectEveryFrameExact("menus");
   EXPECT_GT(GetDamageCheckForTesting().frames, 300);
   EXPECT_TRUE(errors.captions.empty());

@@ -20,13 +20,13 @@ class SetupTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    slideX = 0;
+    stage.slideX = 0;
   }
   void frame(Spot at, bool down) {
     mouse(at.x, at.y, down);
-    gameTypeChooser();
-    difficultyChooser();
-    groupSizeChooser();
+    menu.setup().gameTypeChooser();
+    menu.setup().difficultyChooser();
+    menu.setup().groupSizeChooser();
   }
   void click(Spot at) {
     frame(at, true);
@@ -76,32 +76,33 @@ TEST_F(SetupTest, GroupSizeEditsTheRuleSetOfTheChosenTypeAndHidesForType1) {
 }
 
 TEST_F(SetupTest, PlayStartsTheSlideOutOnThePressAndReturnsAfterIt) {
-  enterGameSetup();
-  EXPECT_EQ(slideX, 640);
+  menu.slideOut();
+  menu.setup().enter();
+  EXPECT_EQ(stage.slideX, 640);
   mouse(kAway.x, kAway.y, false);
-  for (int i = 0; i < 32; ++i) ASSERT_FALSE(gameSetupFrame());
-  EXPECT_EQ(slideX, 0);
+  for (int i = 0; i < 32; ++i) ASSERT_FALSE(menu.setup().frame());
+  EXPECT_EQ(stage.slideX, 0);
   mouse(kPlay.x, kPlay.y, true);
-  ASSERT_FALSE(gameSetupFrame());
-  EXPECT_TRUE(gameSetup.started);
-  EXPECT_EQ(slideVel, 20);
-  EXPECT_EQ(backVel, -5);
+  ASSERT_FALSE(menu.setup().frame());
+  EXPECT_TRUE(menu.setup().state().started);
+  EXPECT_EQ(stage.slideVel, 20);
+  EXPECT_EQ(stage.backVel, -5);
   // Holding on: no second start; the moving back button cannot be pressed.
   mouse(20, 470, true);
   int frames = 1;
-  while (!gameSetupFrame() && frames < 100) ++frames;
+  while (!menu.setup().frame() && frames < 100) ++frames;
   EXPECT_EQ(frames, 33);
-  EXPECT_GT(slideX, 640);
-  EXPECT_TRUE(gameSetup.started);
+  EXPECT_GT(stage.slideX, 640);
+  EXPECT_TRUE(menu.setup().state().started);
 }
 
 TEST_F(SetupTest, PlayButtonBlinksTwoFramesOfAThenThreeOfB) {
-  gameSetup.playBlink = 0;
+  menu.setup().state().playBlink = 0;
   mouse(kAway.x, kAway.y, false);
   std::vector<int> seen;
   for (int i = 0; i < 6; ++i) {
-    seen.push_back(gameSetup.playBlink);
-    EXPECT_FALSE(playButton());
+    seen.push_back(menu.setup().state().playBlink);
+    EXPECT_FALSE(menu.setup().playButton());
   }
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 0}));
   // The play area is fixed on the screen, shifted like the choosers.
@@ -111,7 +112,7 @@ TEST_F(SetupTest, PlayButtonBlinksTwoFramesOfAThenThreeOfB) {
   } cases[] = {{260, 427, true}, {259, 427, false}, {396, 484, true}, {397, 484, false}, {300, 426, false}};
   for (const auto& c : cases) {
     mouse(c.x, c.y, true);
-    EXPECT_EQ(playButton(), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(menu.setup().playButton(), c.hit) << c.x << "," << c.y;
   }
 }
 

@@ -75,9 +75,11 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
   XSetInputFocus(sender, info.info.x11.window, RevertToParent, CurrentTime);
   XSync(sender, False);
   SDL_AddEventWatch(watchPresses, nullptr);
-  enterMainMenu();
+  MenuStage stage;
+  MainMenu menu(stage);
+  menu.enter();
   for (int f = 0; f < 100; ++f) {  // the buttons slide in
-    mainMenuFrame();
+    menu.frame();
     KScreen::Flip(false);
   }
   // The first presses show the focus on each button for the first time,
@@ -92,20 +94,20 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
     std::thread keys(pressKeys, sender, presses + kWarmUpPresses, std::ref(done));
     int moves = 0;
     for (int after = 0; after < 10; after += done ? 1 : 0) {
-      const int focus = mainMenuFocus;
+      const int focus = menu.focus();
       // A press pumped at the end of the last flip, or by this frame's own
       // reads of the keys.
       uint64_t queued = pressQueued.exchange(0);
-      mainMenuFrame();
-      drawMenuCursor();
-      if (mainMenuFocus != focus && queued == 0) queued = pressQueued.exchange(0);
+      menu.frame();
+      stage.drawCursor();
+      if (menu.focus() != focus && queued == 0) queued = pressQueued.exchange(0);
       KScreen::Flip(false);
-      if (mainMenuFocus == focus || queued == 0) continue;
+      if (menu.focus() == focus || queued == 0) continue;
       if (++moves > kWarmUpPresses) latencies.push_back(static_cast<double>(LastPresentCounter() - queued) * toMs);
     }
     keys.join();
   }
-  leaveMainMenu();
+  menu.leave();
   SDL_DelEventWatch(watchPresses, nullptr);
   XCloseDisplay(sender);
   state.counters["presses"] = static_cast<double>(latencies.size());

@@ -12,13 +12,13 @@ constexpr int kOnePlayerX = 144 + 8, kOnePlayerY = 150 + 10;
 TEST_F(MenuTest, TitleDropsTwentyFramesThenButtonsSlideInAndOnlyThenAnswer) {
   mouse(kOnePlayerX + 5, kOnePlayerY + 5, true);
   for (int frame = 1; frame <= 52; ++frame) {
-    int choice = mainMenuFrame();
-    EXPECT_EQ(titleDrop, frame < 20 ? 200 - 10 * frame : 0) << "frame " << frame;
+    int choice = menu.frame();
+    EXPECT_EQ(stage.titleDrop, frame < 20 ? 200 - 10 * frame : 0) << "frame " << frame;
     int expectedSlide = frame <= 20 ? 640 : 640 - 20 * (frame - 20);
-    EXPECT_EQ(slideX, expectedSlide) << "frame " << frame;
+    EXPECT_EQ(stage.slideX, expectedSlide) << "frame " << frame;
     EXPECT_EQ(choice, frame < 52 ? kChoiceNone : kChoiceOnePlayer) << "frame " << frame;
   }
-  EXPECT_EQ(slideVel, 0);
+  EXPECT_EQ(stage.slideVel, 0);
 }
 
 TEST_F(MenuTest, MainButtonsAreHitWithTheirOffsetsBoundsIncluded) {
@@ -34,22 +34,22 @@ TEST_F(MenuTest, MainButtonsAreHitWithTheirOffsetsBoundsIncluded) {
       {216, 200, kChoiceTwoPlayers},                 // two-player, 223 x 28 at (208, 190)
       {250, 240, kChoiceOptions},                    // options, 155 x 27 at (242, 230)
   };
-  slideX = 0;
+  stage.slideX = 0;
   for (const Case& c : cases) {
     mouse(c.x, c.y, true);
-    EXPECT_EQ(mainButtons(), c.choice) << c.x << "," << c.y;
+    EXPECT_EQ(menu.buttons(), c.choice) << c.x << "," << c.y;
     mouse(c.x, c.y, false);
-    EXPECT_EQ(mainButtons(), kChoiceNone) << "no press at " << c.x << "," << c.y;
+    EXPECT_EQ(menu.buttons(), kChoiceNone) << "no press at " << c.x << "," << c.y;
   }
 }
 
 TEST_F(MenuTest, QuitEndsTheMenuOnThePressFrameWithoutSlidingOut) {
   mouse(282, 280, true);
-  runMainMenu();
+  menu.run();
   EXPECT_EQ(input.buttonReads, 52);  // one read per frame: in place on frame 52
-  EXPECT_EQ(slideX, 0);
+  EXPECT_EQ(stage.slideX, 0);
   EXPECT_TRUE(input.cursorVisible);
-  EXPECT_EQ(menuSprites, nullptr);
+  EXPECT_EQ(stage.sprites, nullptr);
   EXPECT_EQ(rolloverSound, nullptr);
 }
 
@@ -82,13 +82,13 @@ TEST_F(MenuTest, HoverPulsesUpAndWrapsAfter63FramesAndSettlesTwiceAsFast) {
 }
 
 TEST_F(MenuTest, TitlePhasesCarryOverBetweenVisits) {
-  for (int i = 0; i < 30; ++i) mainMenuFrame();
-  float a = titlePhaseA, b = titlePhaseB;
-  leaveMainMenu();
-  enterMainMenu();
-  EXPECT_EQ(titleDrop, 200);
-  EXPECT_EQ(titlePhaseA, a);
-  EXPECT_EQ(titlePhaseB, b);
+  for (int i = 0; i < 30; ++i) menu.frame();
+  float a = stage.titlePhaseA, b = stage.titlePhaseB;
+  menu.leave();
+  menu.enter();
+  EXPECT_EQ(stage.titleDrop, 200);
+  EXPECT_EQ(stage.titlePhaseA, a);
+  EXPECT_EQ(stage.titlePhaseB, b);
 }
 
 TEST(YearLabel, DigitsAreLaidFromX570WithTheirOwnAdvance) {
@@ -103,12 +103,12 @@ TEST(YearLabel, DigitsAreLaidFromX570WithTheirOwnAdvance) {
 }
 
 TEST_F(MenuTest, MissingPicturesAreReportedOnFirstLoadNotEveryFrame) {
-  mainMenuFrame();
+  menu.frame();
   size_t afterFirstFrame = errors.captions.size();
-  for (int i = 0; i < 3; ++i) mainMenuFrame();
+  for (int i = 0; i < 3; ++i) menu.frame();
   EXPECT_EQ(errors.captions.size(), afterFirstFrame);
-  EXPECT_NE(menuBackground, nullptr);
-  EXPECT_NE(menuSprites, nullptr);
+  EXPECT_NE(stage.background, nullptr);
+  EXPECT_NE(stage.sprites, nullptr);
 }
 
 namespace {
@@ -123,18 +123,18 @@ class OptionsRoundTrip : public CountingInput {
   Stage stage = kPressOptions;
   int releaseReads = 0;
 
-  OptionsRoundTrip() { moveTo(250, 240); }
+  explicit OptionsRoundTrip(const MenuStage& shown) : menuStage(shown) { moveTo(250, 240); }
 
   bool IsMouseButtonDown() override {
     // A screen that never settles would hold the menu for ever: give up.
     if (++buttonReads > 4000) KScreen::RequestQuit();
     switch (stage) {
       case kPressOptions:
-        if (slideX != 0) return false;
+        if (menuStage.slideX != 0) return false;
         stage = kLeavingMenu;
         return true;
       case kLeavingMenu:
-        if (slideX != 0) {
+        if (menuStage.slideX != 0) {
           moveTo(312, 217);
           stage = kClickPlus;
         }
@@ -142,7 +142,7 @@ class OptionsRoundTrip : public CountingInput {
       case kClickPlus:
         // The frame starts with the scenery arrows' read; hold for that
         // frame's volume controls too.
-        if (slideX != 0 || backVel != 0) return false;
+        if (menuStage.slideX != 0 || menuStage.backVel != 0) return false;
         stage = kHoldPlus;
         return true;
       case kHoldPlus:
@@ -153,7 +153,7 @@ class OptionsRoundTrip : public CountingInput {
         if (++releaseReads == 2) stage = kPressBack;
         return false;
       case kPressBack:
-        if (backVel == 0 && slideVel != 20) {
+        if (menuStage.backVel == 0 && menuStage.slideVel != 20) {
           if (mouseX != 20) {
             moveTo(20, 470);  // from the next frame on
             return false;
@@ -164,7 +164,7 @@ class OptionsRoundTrip : public CountingInput {
         stage = kPressQuit;
         return false;
       case kPressQuit:
-        if (slideX != 0 || slideVel != 0) return false;
+        if (menuStage.slideX != 0 || menuStage.slideVel != 0) return false;
         stage = kDone;
         return true;
       case kDone:
@@ -174,6 +174,7 @@ class OptionsRoundTrip : public CountingInput {
   }
 
  private:
+  const MenuStage& menuStage;
   void moveTo(int x, int y) {
     mouseX = x;
     mouseY = y;
@@ -183,13 +184,13 @@ class OptionsRoundTrip : public CountingInput {
 }  // namespace
 
 TEST_F(MenuTest, OptionsRoundTripRaisesMusicAndSlidesTheButtonsBackIn) {
-  OptionsRoundTrip player;
+  OptionsRoundTrip player(stage);
   KControls::SetBackend(&player);
   prefs.musicLevel = 9;
-  runMainMenu();
+  menu.run();
   EXPECT_EQ(player.stage, OptionsRoundTrip::kDone);
   EXPECT_EQ(prefs.musicLevel, 10);
-  EXPECT_EQ(slideX, 0);
+  EXPECT_EQ(stage.slideX, 0);
   EXPECT_TRUE(player.cursorVisible);
   KControls::SetBackend(&input);
 }

@@ -13,17 +13,19 @@
 namespace {
 
 void BM_MenuStartToFirstFrame(benchmark::State& state) {
+  MenuStage stage;
+  MainMenu menu(stage);
   for (auto _ : state) {
     music = std::make_unique<KSample>();
     music->LoadModule(MakeFullPath("data\\audio\\vessa.xm"));
     music->SetModuleOrder(kMenuMusicOrder);
     music->PlayModule(true);
-    enterMainMenu();
-    mainMenuFrame();
-    drawMenuCursor();
+    menu.enter();
+    menu.frame();
+    stage.drawCursor();
     KGraphic::ResetView();  // keeps the frame's drawing inside the timing
     state.PauseTiming();
-    leaveMainMenu();
+    menu.leave();
     music->StopModule();
     music.reset();
     state.ResumeTiming();
@@ -32,13 +34,15 @@ void BM_MenuStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_MenuStartToFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_IdleMenuFrame(benchmark::State& state) {
-  enterMainMenu();
-  for (int i = 0; i < 60; ++i) mainMenuFrame();  // title down, buttons in place
+  MenuStage stage;
+  MainMenu menu(stage);
+  menu.enter();
+  for (int i = 0; i < 60; ++i) menu.frame();  // title down, buttons in place
   for (auto _ : state) {
-    benchmark::DoNotOptimize(mainMenuFrame());
-    drawMenuCursor();
+    benchmark::DoNotOptimize(menu.frame());
+    stage.drawCursor();
   }
-  leaveMainMenu();
+  menu.leave();
 }
 BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kMicrosecond);
 
@@ -47,17 +51,19 @@ BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kMicrosecond);
 // threads included). The flips do not wait for the window to be in front,
 // which a headless run cannot promise.
 void BM_IdleMenuShown(benchmark::State& state) {
-  enterMainMenu();
+  MenuStage stage;
+  MainMenu menu(stage);
+  menu.enter();
   for (int i = 0; i < 60; ++i) {
-    mainMenuFrame();
+    menu.frame();
     KScreen::Flip(false);
   }
   for (auto _ : state) {
-    mainMenuFrame();
-    drawMenuCursor();
+    menu.frame();
+    stage.drawCursor();
     KScreen::Flip(false);
   }
-  leaveMainMenu();
+  menu.leave();
 }
 BENCHMARK(BM_IdleMenuShown)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 

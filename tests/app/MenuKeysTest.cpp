@@ -48,10 +48,10 @@ class MenuKeysTest : public MenuTest {
 
   // A screen slid in, its back button in place, its entry sounds heard.
   void settle() {
-    slideX = 0;
-    slideVel = 0;
-    backX = 0;
-    backVel = 0;
+    stage.slideX = 0;
+    stage.slideVel = 0;
+    stage.backX = 0;
+    stage.backVel = 0;
     heard();
   }
 
@@ -75,10 +75,10 @@ TEST_F(MenuKeysTest, MainMenuFocusStartsOnOnePlayerAndChoosesAsAClick) {
   settle();
   int choice = kChoiceNone;
   auto frame = [&] {
-    const int c = mainButtons();
+    const int c = menu.buttons();
     if (c != kChoiceNone) choice = c;
   };
-  EXPECT_EQ(mainMenuFocus, kChoiceOnePlayer);
+  EXPECT_EQ(menu.focus(), kChoiceOnePlayer);
   key(kKeyReturn, frame);
   EXPECT_EQ(choice, kChoiceOnePlayer);
   EXPECT_EQ(heard(), Sounds{}) << "the choice is heard where it opens, as a click's is";
@@ -86,20 +86,20 @@ TEST_F(MenuKeysTest, MainMenuFocusStartsOnOnePlayerAndChoosesAsAClick) {
   choice = kChoiceNone;
   key(kKeyDown, frame);
   key(kKeyDown, frame);
-  EXPECT_EQ(mainMenuFocus, kChoiceOptions);
+  EXPECT_EQ(menu.focus(), kChoiceOptions);
   EXPECT_EQ(heard(), (Sounds{kRollover, kRollover}));
   button(kPadUp, frame);
-  EXPECT_EQ(mainMenuFocus, kChoiceTwoPlayers);
+  EXPECT_EQ(menu.focus(), kChoiceTwoPlayers);
   button(kPadSouth, frame);
   EXPECT_EQ(choice, kChoiceTwoPlayers);
   // Escape has nowhere to go back to: the focus goes to Quit.
   key(kKeyEscape, frame);
-  EXPECT_EQ(mainMenuFocus, kChoiceQuit);
+  EXPECT_EQ(menu.focus(), kChoiceQuit);
   EXPECT_EQ(heard(), (Sounds{kRollover, kRollover}));
   // A key held while the menu starts does nothing until pressed again.
   input.press(kKeyReturn);
-  enterMainMenu();
-  slideX = 0;
+  menu.enter();
+  stage.slideX = 0;
   choice = kChoiceNone;
   frame();
   EXPECT_EQ(choice, kChoiceNone);
@@ -107,17 +107,18 @@ TEST_F(MenuKeysTest, MainMenuFocusStartsOnOnePlayerAndChoosesAsAClick) {
 }
 
 TEST_F(MenuKeysTest, GameSetupFocusStartsOnPlayAndTheRowsStepTheirChoices) {
-  enterGameSetup();
+  menu.slideOut();
+  menu.setup().enter();
   settle();
-  auto frame = [] { gameSetupFrame(); };
-  EXPECT_EQ(gameSetup.focus, kSetupPlay);
+  auto frame = [this] { menu.setup().frame(); };
+  EXPECT_EQ(menu.setup().state().focus, kSetupPlay);
   menuGameType = 0;
   key(kKeyUp, frame);
-  EXPECT_EQ(gameSetup.focus, kSetupDifficulty);
+  EXPECT_EQ(menu.setup().state().focus, kSetupDifficulty);
   key(kKeyRight, frame);
   EXPECT_EQ(prefs.difficulty, 1);
   key(kKeyUp, frame);
-  EXPECT_EQ(gameSetup.focus, kSetupGroupSize);
+  EXPECT_EQ(menu.setup().state().focus, kSetupGroupSize);
   prefs.minGroupRuleSet2 = 5;
   key(kKeyRight, frame);
   EXPECT_EQ(prefs.minGroupRuleSet2, 2) << "wraps";
@@ -129,40 +130,43 @@ TEST_F(MenuKeysTest, GameSetupFocusStartsOnPlayAndTheRowsStepTheirChoices) {
   key(kKeyLeft, frame);
   EXPECT_EQ(menuGameType, 1);
   key(kKeyDown, frame);
-  EXPECT_EQ(gameSetup.focus, kSetupDifficulty);
+  EXPECT_EQ(menu.setup().state().focus, kSetupDifficulty);
   key(kKeyUp, frame);
-  EXPECT_EQ(gameSetup.focus, kSetupType);
+  EXPECT_EQ(menu.setup().state().focus, kSetupType);
   key(kKeyDown, frame);
   key(kKeyDown, frame);
-  EXPECT_EQ(gameSetup.focus, kSetupPlay);
+  EXPECT_EQ(menu.setup().state().focus, kSetupPlay);
   heard();
   key(kKeyReturn, frame);
-  EXPECT_TRUE(gameSetup.started);
+  EXPECT_TRUE(menu.setup().state().started);
   EXPECT_EQ(heard(), Sounds{kRollover}) << "as a click on Play";
 }
 
 TEST_F(MenuKeysTest, GameSetupBackSoundsAsTheBackButton) {
-  enterGameSetup();
+  menu.slideOut();
+  menu.setup().enter();
   settle();
   input.press(kKeyEscape);
-  gameSetupFrame();
+  menu.setup().frame();
   input.release(kKeyEscape);
-  EXPECT_FALSE(gameSetup.started);
-  EXPECT_EQ(slideVel, 20);
+  EXPECT_FALSE(menu.setup().state().started);
+  EXPECT_EQ(stage.slideVel, 20);
   const Sounds keyed = heard();
   // The same through the mouse on the back button.
-  enterGameSetup();
+  menu.slideOut();
+  menu.setup().enter();
   settle();
   mouse(20, 470, true);
-  gameSetupFrame();
+  menu.setup().frame();
   EXPECT_EQ(heard(), keyed);
   EXPECT_EQ(keyed, (Sounds{kRollover, kScroll}));
 }
 
 TEST_F(MenuKeysTest, OptionsKeysSetTheLevelsAndTheScenery) {
-  enterOptionsScreen();
+  menu.slideOut();
+  menu.options().enter();
   settle();
-  auto frame = [] { optionsFrame(); };
+  auto frame = [this] { menu.options().frame(); };
   prefs.musicLevel = 14;
   key(kKeyRight, frame);
   EXPECT_EQ(prefs.musicLevel, 14);
@@ -177,35 +181,36 @@ TEST_F(MenuKeysTest, OptionsKeysSetTheLevelsAndTheScenery) {
   EXPECT_EQ(prefs.scenery, 0);
   EXPECT_EQ(heard(), (Sounds{kRollover, kRollover, kRollover}));
   key(kKeyEscape, frame);
-  EXPECT_EQ(slideVel, 20);
+  EXPECT_EQ(stage.slideVel, 20);
   EXPECT_EQ(heard(), (Sounds{kRollover, kScroll})) << "as the back button";
 }
 
 TEST_F(MenuKeysTest, ControlsScreenBindsWhatIsPressedNext) {
   playerBindings() = defaultBindings();
-  enterControlsScreen();
-  auto frame = [] { controlsFrame(); };
-  EXPECT_EQ(controlsScreen.row, 1);
-  EXPECT_EQ(controlsScreen.column, 0);
+  ControlsScreen controls(stage);
+  controls.enter();
+  auto frame = [&controls] { controls.frame(); };
+  EXPECT_EQ(controls.state().row, 1);
+  EXPECT_EQ(controls.state().column, 0);
   // Return starts the wait; Return itself is not taken, Q is.
   key(kKeyReturn, frame);
-  EXPECT_TRUE(controlsScreen.capturing);
+  EXPECT_TRUE(controls.state().capturing);
   key(kKeyQ, frame);
-  EXPECT_FALSE(controlsScreen.capturing);
+  EXPECT_FALSE(controls.state().capturing);
   const SeatBindings& one = playerBindings().of(Seat::onePlayer);
   EXPECT_EQ(one.keysOf(Action::slideLeft)[0], KControls::UsPositionOfKey(kKeyQ));
   // The pad column takes a pad button, also the east one.
   key(kKeyRight, frame);
   key(kKeyRight, frame);
   button(kPadSouth, frame);
-  EXPECT_TRUE(controlsScreen.capturing);
+  EXPECT_TRUE(controls.state().capturing);
   button(kPadEast, frame);
   EXPECT_EQ(one.buttonOf(Action::slideLeft), kPadEast);
   // Escape gives up waiting and keeps what was there.
   key(kKeyReturn, frame);
   key(kKeyEscape, frame);
-  EXPECT_FALSE(controlsScreen.capturing);
-  EXPECT_FALSE(controlsScreen.done);
+  EXPECT_FALSE(controls.state().capturing);
+  EXPECT_FALSE(controls.state().done);
   EXPECT_EQ(one.buttonOf(Action::slideLeft), kPadEast);
   // Backspace clears a key; the other seats keep theirs.
   key(kKeyLeft, frame);
@@ -219,20 +224,20 @@ TEST_F(MenuKeysTest, ControlsScreenBindsWhatIsPressedNext) {
   // The seat tabs: up to them, right to the left player's keys.
   key(kKeyUp, frame);
   key(kKeyRight, frame);
-  EXPECT_EQ(controlsScreen.seat, 1);
+  EXPECT_EQ(controls.state().seat, 1);
   EXPECT_EQ(heard(), (Sounds{kRollover, kRollover}));
   // Reset, at the bottom, gives the shown seat its defaults back.
   key(kKeyUp, frame);
-  EXPECT_EQ(controlsScreen.column, 1);
+  EXPECT_EQ(controls.state().column, 1);
   key(kKeyReturn, frame);
-  EXPECT_EQ(controlsScreen.row, 6);
+  EXPECT_EQ(controls.state().row, 6);
   EXPECT_FALSE(playerBindings().of(Seat::onePlayer) == defaultSeatBindings(Seat::onePlayer));
-  controlsScreen.seat = 0;
+  controls.state().seat = 0;
   key(kKeyReturn, frame);
   EXPECT_TRUE(playerBindings().of(Seat::onePlayer) == defaultSeatBindings(Seat::onePlayer));
   heard();
   key(kKeyEscape, frame);
-  EXPECT_TRUE(controlsScreen.done);
+  EXPECT_TRUE(controls.state().done);
   EXPECT_EQ(heard(), (Sounds{kRollover, kScroll})) << "as the back button";
   playerBindings() = defaultBindings();
 }

@@ -41,12 +41,10 @@ class MenuTest : public ::testing::Test {
     prefs = Prefs();
     menuGameType = 1;
     resetPulses();
-    options = OptionsState();
-    gameSetup = GameSetupState();
-    enterMainMenu();
+    menu.enter();
   }
   void TearDown() override {
-    leaveMainMenu();
+    menu.leave();
     KControls::SetBackend(nullptr);
     SetErrorSink(nullptr);
   }
@@ -60,4 +58,6 @@ class MenuTest : public ::testing::Test {
 
   RecordingErrors errors;
   CountingInput input;
+  MenuStage stage;
+  MainMenu menu{stage};
 };

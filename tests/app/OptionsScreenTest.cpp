@@ -19,13 +19,13 @@ class OptionsTest : public MenuTest {
   // One frame of the volume controls with the mouse at (x, y).
   void volumeFrame(int x, int y, bool down) {
     mouse(x, y, down);
-    volumeControls();
+    menu.options().volumeControls();
   }
   void clickArrow(int x) {
     mouse(x, kArrowY, true);
-    sceneryArrows();
+    menu.options().sceneryArrows();
     mouse(x, kArrowY, false);
-    sceneryArrows();
+    menu.options().sceneryArrows();
   }
 };
 
@@ -36,7 +36,7 @@ TEST_F(OptionsTest, SliderPressSetsTheLevelFromTheMouseX) {
     int x, level;
   };
   const Case cases[] = {{173, 0}, {181, 0}, {182, 1}, {190, 1}, {290, 13}, {299, 14}, {300, 14}};
-  slideX = 0;
+  stage.slideX = 0;
   for (const Case& c : cases) {
     prefs.musicLevel = 7;
     volumeFrame(c.x, kMusicSliderY, true);
@@ -55,7 +55,7 @@ TEST_F(OptionsTest, SliderPressSetsTheLevelFromTheMouseX) {
 }
 
 TEST_F(OptionsTest, StepButtonsActOncePerClickOnReleaseOverThem) {
-  slideX = 0;
+  stage.slideX = 0;
   prefs.musicLevel = 5;
   for (int i = 0; i < 5; ++i) volumeFrame(kMusicPlusX, kMusicPlusY, true);
   EXPECT_EQ(prefs.musicLevel, 5) << "held: nothing yet";
@@ -72,7 +72,7 @@ TEST_F(OptionsTest, StepButtonsActOncePerClickOnReleaseOverThem) {
 }
 
 TEST_F(OptionsTest, LevelsStayWithin0And14) {
-  slideX = 0;
+  stage.slideX = 0;
   const struct {
     int start, x, expected;
   } cases[] = {{0, kMusicMinusX, 0}, {14, kMusicPlusX, 14}, {20, kMusicPlusX + 100, 14}, {-3, kMusicPlusX + 100, 0}};
@@ -85,7 +85,7 @@ TEST_F(OptionsTest, LevelsStayWithin0And14) {
 }
 
 TEST_F(OptionsTest, VolumeControlsIgnoreEverythingWhileSliding) {
-  slideX = 20;
+  stage.slideX = 20;
   prefs.musicLevel = 5;
   volumeFrame(300, kMusicSliderY, true);
   volumeFrame(kMusicPlusX, kMusicPlusY, true);
@@ -94,7 +94,7 @@ TEST_F(OptionsTest, VolumeControlsIgnoreEverythingWhileSliding) {
 }
 
 TEST_F(OptionsTest, SceneryArrowsWrapBetween0And6AndAnswerWhileSliding) {
-  slideX = 300;
+  stage.slideX = 300;
   prefs.scenery = 0;
   clickArrow(kPreviousX);
   EXPECT_EQ(prefs.scenery, 6);
@@ -103,21 +103,21 @@ TEST_F(OptionsTest, SceneryArrowsWrapBetween0And6AndAnswerWhileSliding) {
   clickArrow(kNextX);
   EXPECT_EQ(prefs.scenery, 1);
   mouse(kNextX, kArrowY, true);
-  sceneryArrows();
+  menu.options().sceneryArrows();
   mouse(kNextX, kArrowY + 100, false);
-  sceneryArrows();
+  menu.options().sceneryArrows();
   EXPECT_EQ(prefs.scenery, 1) << "released away from the arrow";
 }
 
 TEST_F(OptionsTest, CaptionsFadeInTurnStartingWithCaptionOne) {
-  int changes = 0, lastIndex = options.captionIndex, frame = 0;
+  int changes = 0, lastIndex = menu.options().state().captionIndex, frame = 0;
   std::vector<int> changeFrames;
   for (frame = 1; frame <= 1300; ++frame) {
-    drawCaptions();
-    if (options.captionIndex != lastIndex) {
+    menu.options().drawCaptions();
+    if (menu.options().state().captionIndex != lastIndex) {
       changeFrames.push_back(frame);
-      EXPECT_EQ(options.captionIndex, (lastIndex + 1) % 3);
-      lastIndex = options.captionIndex;
+      EXPECT_EQ(menu.options().state().captionIndex, (lastIndex + 1) % 3);
+      lastIndex = menu.options().state().captionIndex;
       ++changes;
     }
   }
@@ -128,27 +128,28 @@ TEST_F(OptionsTest, CaptionsFadeInTurnStartingWithCaptionOne) {
 }
 
 TEST_F(OptionsTest, ScreenSlidesInThenOutThroughTheBackButton) {
-  enterOptionsScreen();
-  EXPECT_EQ(slideX, 639);
+  menu.slideOut();
+  menu.options().enter();
+  EXPECT_EQ(stage.slideX, 639);
   mouse(0, 0, false);
   int frames = 0;
-  while (slideX != 0 && frames < 100) {
-    ASSERT_TRUE(optionsFrame());
+  while (stage.slideX != 0 && frames < 100) {
+    ASSERT_TRUE(menu.options().frame());
     ++frames;
   }
   EXPECT_EQ(frames, 32);
   // The back button slid in from the left at 5 pixels a frame; it is in place.
-  EXPECT_EQ(backX, 0);
-  EXPECT_EQ(backVel, 0);
+  EXPECT_EQ(stage.backX, 0);
+  EXPECT_EQ(stage.backVel, 0);
   // Press it: shifted by (-8, -14), the button is 96 x 25 at (0, 449).
   mouse(20, 470, true);
-  ASSERT_TRUE(optionsFrame());
-  EXPECT_EQ(slideVel, 20);
-  EXPECT_EQ(backVel, -5);
+  ASSERT_TRUE(menu.options().frame());
+  EXPECT_EQ(stage.slideVel, 20);
+  EXPECT_EQ(stage.backVel, -5);
   frames = 1;
-  while (optionsFrame() && frames < 100) ++frames;
-  EXPECT_EQ(slideX, 640);
-  EXPECT_EQ(slideVel, -20);
+  while (menu.options().frame() && frames < 100) ++frames;
+  EXPECT_EQ(stage.slideX, 640);
+  EXPECT_EQ(stage.slideVel, -20);
   EXPECT_EQ(frames, 33);
 }
 
@@ -156,19 +157,20 @@ TEST_F(OptionsTest, ChosenLevelsBecomeTheMasterVolumesAtOnce) {
   prefs.musicLevel = 9;
   prefs.sfxLevel = 7;
   KSample::SetMasterVolumes(100, 100);
-  enterOptionsScreen();
+  menu.slideOut();
+  menu.options().enter();
   mouse(0, 0, false);
-  for (int frame = 0; frame < 100 && slideX != 0; ++frame) ASSERT_TRUE(optionsFrame());
-  ASSERT_EQ(slideX, 0);
+  for (int frame = 0; frame < 100 && stage.slideX != 0; ++frame) ASSERT_TRUE(menu.options().frame());
+  ASSERT_EQ(stage.slideX, 0);
   // Music one step up, sound one step down: each click heard on its release.
   const struct {
     int x, y, music, effects;
   } clicks[] = {{kMusicPlusX, kMusicPlusY, 7 * 10, 7 * 7}, {kSoundMinusX, kSoundMinusY, 7 * 10, 7 * 6}};
   for (const auto& c : clicks) {
     mouse(c.x, c.y, true);
-    ASSERT_TRUE(optionsFrame());
+    ASSERT_TRUE(menu.options().frame());
     mouse(c.x, c.y, false);
-    ASSERT_TRUE(optionsFrame());
+    ASSERT_TRUE(menu.options().frame());
     const SoundRecordForTesting sound = ReadSoundRecordForTesting();
     EXPECT_EQ(sound.musicMaster, c.music);
     EXPECT_EQ(sound.effectsMaster, c.effects);
