@@ -40,7 +40,7 @@ Box resetBox() { return {kResetX, kResetY, sheet::kReset.width(), sheet::kReset.
 int columnsOf(int row) { return row == 0 ? 3 : row == kBottomRow ? 2 : 3; }
 
 Box backBox(int backX) {
-  const MenuItem& back = menuItems[kRowBack];
+  const MenuItem& back = menuItemTable()[kRowBack];
   return {backX, back.dy, back.width(), back.height()};
 }
 

@@ -129,14 +129,14 @@ void GameSetupScreen::drawFocus() const {
 void GameSetupScreen::gameTypeChooser() {
   Mouse mouse;
   for (int t = 0; t < 3; ++t) {
-    const MenuItem& button = menuItems[kRowGameType0 + t];
+    const MenuItem& button = stage_.items[kRowGameType0 + t];
     if (mouse.down && isOver(button, mouse.x, mouse.y) && menuGameType != t) {
       playRolloverSound();
       menuGameType = t;
     }
     if (!stage_.sprites) continue;
     if (menuGameType == t) {
-      const MenuItem& picture = menuItems[kRowGameTypePicture0 + t];
+      const MenuItem& picture = stage_.items[kRowGameTypePicture0 + t];
       blitItemEx(button, button.dx + stage_.slideX, button.dy, 1.0f);
       blitItemEx(picture, picture.dx + stage_.slideX, picture.dy, 0.7f);
     } else {
@@ -145,7 +145,7 @@ void GameSetupScreen::gameTypeChooser() {
   }
   // The pictures of the types not chosen are hidden but still answer a click.
   for (int t = 0; t < 3; ++t) {
-    if (mouse.down && isOver(menuItems[kRowGameTypePicture0 + t], mouse.x, mouse.y) && menuGameType != t) {
+    if (mouse.down && isOver(stage_.items[kRowGameTypePicture0 + t], mouse.x, mouse.y) && menuGameType != t) {
       playRolloverSound();
       menuGameType = t;
     }
@@ -212,9 +212,9 @@ bool GameSetupScreen::frame() {
   if (stage_.sprites) {
     for (int row : {kRowDifficultyLabel, kRowGroupSizeLine1, kRowGroupSizeLine2}) {
       if (chosenRules() == RuleSet::pairs && row != kRowDifficultyLabel) continue;
-      blitItem(menuItems[row], menuItems[row].dx + stage_.slideX, menuItems[row].dy);
+      blitItem(stage_.items[row], stage_.items[row].dx + stage_.slideX, stage_.items[row].dy);
     }
-    blitItem(menuItems[kRowSetupTitle], stage_.slideX + 200, 126);
+    blitItem(stage_.items[kRowSetupTitle], stage_.slideX + 200, 126);
   }
   const int keyed = keys();
   gameTypeChooser();

@@ -45,7 +45,7 @@ void MainMenu::drawFocus() const {
     controlsSheet().drawFocusFrame(kReplayHintX, kReplayHintY - 4, kReplayHintW, kReplayHintH + 4);
     return;
   }
-  const MenuItem& item = menuItems[focus_];
+  const MenuItem& item = stage_.items[focus_];
   controlsSheet().drawFocusFrame(item.dx, item.dy, item.width(), item.height());
 }
 
@@ -55,7 +55,7 @@ int MainMenu::buttons() {
   const int32_t slideX = stage_.slideX;
   int result = slideX == 0 ? keyedChoice(menuNavigator().poll()) : kChoiceNone;
   for (int row = kRowOnePlayer; row <= kRowQuit; ++row) {
-    MenuItem& item = menuItems[row];
+    MenuItem& item = stage_.items[row];
     item.dx = centredX(item);
     if (slideX != 0) continue;
     const bool hovered = isOver(item, mouseX, mouseY);
@@ -68,7 +68,7 @@ int MainMenu::buttons() {
     result = kChoiceReplays;
   if (stage_.sprites)
     for (int row = kRowOnePlayer; row <= kRowQuit; ++row)
-      drawPulsing(*stage_.sprites, menuItems[row], menuItems[row].dx + slideX, menuItems[row].dy);
+      drawPulsing(*stage_.sprites, stage_.items[row], stage_.items[row].dx + slideX, stage_.items[row].dy);
   if (slideX == 0) drawFocus();
   return result;
 }
@@ -123,7 +123,7 @@ int MainMenu::frame() {
 // a move here.
 void MainMenu::backFromScreen() {
   stage_.replayHint = !newestReplay().empty();
-  resetPulses();
+  resetPulses(stage_.items);
   menuNavigator().forget();
 }
 
@@ -165,7 +165,7 @@ void MainMenu::run() {
       open(choice);
       if (onlineEntryChosen(stage_.slideX == 0)) {
         openOnlineEntry(stage_);
-        resetPulses();
+        resetPulses(stage_.items);
       }
       stage_.drawCursor();
     }
@@ -173,7 +173,7 @@ void MainMenu::run() {
     if (stage_.slideX == 0 && KControls::IsKeyDown(kKeyR)) {
       KControls::WaitKeyUp(kKeyR);
       dispatchMenuChoice(stage_, kDispatchLastReplay);
-      resetPulses();
+      resetPulses(stage_.items);
       menuNavigator().forget();
     }
     KScreen::Flip(true);

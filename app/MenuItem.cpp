@@ -11,10 +11,9 @@ constexpr MenuItem row(int32_t id, const gfx::Rect& r, int32_t dx, int32_t dy) {
   return {id, r.x1, r.y1, r.x2, r.y2, dx, dy, 0.0f};
 }
 constexpr MenuItem kUnused{0, 0, 0, 0, 0, 0, 0, 0.0f};
-}  // namespace
 
 // Rows 0..3 are centred; their dx is worked out when they are drawn.
-MenuItem menuItems[kMenuItemCount] = {
+constexpr MenuItems kMenuItems = {
     row(1, gfx::crops::kOnePlayer, 0, 150),
     row(2, gfx::crops::kTwoPlayers, 0, 190),
     row(3, gfx::crops::kOptions, 0, 230),
@@ -36,6 +35,10 @@ MenuItem menuItems[kMenuItemCount] = {
     row(0, gfx::crops::kGameTypePictures[1], 250, 160),
     row(0, gfx::crops::kGameTypePictures[2], 435, 160),
 };
+
+}  // namespace
+
+const MenuItems& menuItemTable() { return kMenuItems; }
 
 bool isOver(const MenuItem& item, int32_t x, int32_t y, int mouseX, int mouseY) {
   return mouseX >= x && mouseX <= x + item.width() && mouseY >= y && mouseY <= y + item.height();
@@ -63,6 +66,6 @@ void drawPulsing(KGraphic& sprites, const MenuItem& item, int32_t x, int32_t y) 
   }
 }
 
-void resetPulses() {
-  for (MenuItem& item : menuItems) item.phase = 0.0f;
+void resetPulses(MenuItems& items) {
+  for (MenuItem& item : items) item.phase = 0.0f;
 }

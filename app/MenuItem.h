@@ -2,6 +2,7 @@
 // the menu sprites with its place on the screen and its hover pulse.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 class KGraphic;
@@ -17,7 +18,9 @@ struct MenuItem {
 };
 
 constexpr int kMenuItemCount = 20;
-extern MenuItem menuItems[kMenuItemCount];
+using MenuItems = std::array<MenuItem, kMenuItemCount>;
+// The rows as drawn first, every pulse at rest.
+const MenuItems& menuItemTable();
 
 // The rows the screens refer to by number.
 enum MenuRow {
@@ -42,4 +45,4 @@ void pulse(MenuItem& item, bool hovered);
 // At rest the item is drawn blended; while pulsing, zoomed up to 1.2 times.
 void drawPulsing(KGraphic& sprites, const MenuItem& item, int32_t x, int32_t y);
 
-void resetPulses();
+void resetPulses(MenuItems& items);

@@ -92,7 +92,7 @@ bool MenuStage::backButton() {
     backX = 0;
     backVel = 0;
   }
-  MenuItem& item = menuItems[kRowBack];
+  MenuItem& item = items[kRowBack];
   const int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 14;
   const bool hovered = isOver(item, mouseX, mouseY);
   pulse(item, hovered);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/MenuItem.h"
 #include "engine/KGraphic.h"
 
 struct MenuStage {
@@ -23,6 +24,7 @@ struct MenuStage {
   float titlePhaseB = 2.0f;
   int32_t year = 0;
   bool replayHint = false;  // the main menu's "R: the last match" line
+  MenuItems items = menuItemTable();  // where the sprites stand, and their pulses
 
   // Loads what is missing (a missing file is reported once, on its load).
   void loadPictures();

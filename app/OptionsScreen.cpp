@@ -101,7 +101,7 @@ void OptionsScreen::sceneryArrows() {
   int mouseX = KControls::GetMouseX() - 8, mouseY = KControls::GetMouseY() - 4;
   bool down = KControls::IsMouseButtonDown();
   for (int row : {kRowPreviousScenery, kRowNextScenery}) {
-    MenuItem& item = menuItems[row];
+    MenuItem& item = stage_.items[row];
     bool hovered = isOver(item, mouseX, mouseY);
     pulse(item, hovered);
     if (hovered && !down && state_.arrowLatch) {
@@ -112,10 +112,10 @@ void OptionsScreen::sceneryArrows() {
     }
   }
   state_.arrowLatch = down;
-  if (stage_.backVel != 0) menuItems[kRowPreviousScenery].phase = menuItems[kRowNextScenery].phase = 0.0f;
+  if (stage_.backVel != 0) stage_.items[kRowPreviousScenery].phase = stage_.items[kRowNextScenery].phase = 0.0f;
   if (!stage_.sprites) return;
   for (int row : {kRowPreviousScenery, kRowNextScenery})
-    drawPulsing(*stage_.sprites, menuItems[row], menuItems[row].dx + stage_.slideX, menuItems[row].dy);
+    drawPulsing(*stage_.sprites, stage_.items[row], stage_.items[row].dx + stage_.slideX, stage_.items[row].dy);
 }
 
 void OptionsScreen::sceneryChooser() {

@@ -62,7 +62,7 @@ TEST_F(MenuTest, MenuHidesTheSystemCursorAndLoadsItsFourSounds) {
 }
 
 TEST_F(MenuTest, HoverPulsesUpAndWrapsAfter63FramesAndSettlesTwiceAsFast) {
-  MenuItem item = menuItems[kRowQuit];
+  MenuItem item = menuItemTable()[kRowQuit];
   item.phase = 0.0f;
   int frames = 0;
   do {

@@ -40,7 +40,6 @@ class MenuTest : public ::testing::Test {
     KControls::SetBackend(&input);
     prefs = Prefs();
     menuGameType = 1;
-    resetPulses();
     menu.enter();
   }
   void TearDown() override {
