@@ -4,7 +4,6 @@
 #include "app/MenuChoice.h"
 #include "app/MenuItem.h"
 #include "app/MenuSounds.h"
-#include "app/OnlineEntry.h"
 #include "app/ReplayFolder.h"
 #include "engine/KControls.h"
 #include "engine/KScreen.h"
@@ -151,7 +150,7 @@ void MainMenu::open(int choice) {
 }
 
 void MainMenu::leave() {
-  releaseOnlineEntry();
+  online_.release();
   releaseMenuSounds();
   stage_.freePictures();
   KControls::ShowMouseCursor();
@@ -163,8 +162,8 @@ void MainMenu::run() {
     const int choice = frame();
     if (stage_.sprites) {
       open(choice);
-      if (onlineEntryChosen(stage_.slideX == 0)) {
-        openOnlineEntry(stage_);
+      if (online_.chosen(stage_.slideX == 0)) {
+        online_.open(stage_);
         resetPulses(stage_.items);
       }
       stage_.drawCursor();

@@ -6,6 +6,7 @@
 #include "app/GameSetup.h"
 #include "app/MenuNavigation.h"
 #include "app/MenuStage.h"
+#include "app/OnlineEntry.h"
 #include "app/OptionsScreen.h"
 
 // The choice codes of the main buttons.
@@ -39,6 +40,8 @@ class MainMenu {
   // The screens the buttons open; what they were left at is kept.
   GameSetupScreen& setup() { return setup_; }
   OptionsScreen& options() { return options_; }
+  // The line to online play; none until the program sets one.
+  OnlineEntry& online() { return online_; }
 
  private:
   int keyedChoice(MenuMove move);
@@ -48,5 +51,6 @@ class MainMenu {
   MenuStage& stage_;
   GameSetupScreen setup_;
   OptionsScreen options_;
+  OnlineEntry online_;
   int focus_ = kChoiceOnePlayer;
 };

@@ -1,10 +1,7 @@
 #include "app/OnlineEntry.h"
 
-#include <memory>
-
 #include "app/MenuSounds.h"
 #include "engine/KControls.h"
-#include "engine/KGraphic.h"
 #include "engine/KSystem.h"
 #include "tools/gfxgen/Rects.h"
 
@@ -14,28 +11,20 @@ namespace {
 constexpr int16_t kEntryX = 388;
 constexpr int16_t kEntryY = 445;
 
-void (*entry)(MenuStage&) = nullptr;
-std::unique_ptr<KGraphic> picture;
-// A press counts when it begins over the line, not a button still held
-// from the screen before.
-bool wasDown = true;
-
 }  // namespace
 
-void setOnlineEntry(void (*open)(MenuStage&)) { entry = open; }
-
-bool onlineEntryChosen(bool ready) {
-  if (!entry) return false;
-  if (!picture) {
-    picture = std::make_unique<KGraphic>();
-    picture->LoadPicture(MakeFullPath("data\\gfx\\online.tga"), true, false, true);
+bool OnlineEntry::chosen(bool ready) {
+  if (!open_) return false;
+  if (!picture_) {
+    picture_ = std::make_unique<KGraphic>();
+    picture_->LoadPicture(MakeFullPath("data\\gfx\\online.tga"), true, false, true);
   }
   const gfx::Rect& r = gfx::notes::kMenuEntry;
-  picture->BlitAlpha(static_cast<float>(r.x1), static_cast<float>(r.y1), static_cast<float>(r.x2),
-                     static_cast<float>(r.y2), kEntryX, kEntryY, false, false);
+  picture_->BlitAlpha(static_cast<float>(r.x1), static_cast<float>(r.y1), static_cast<float>(r.x2),
+                      static_cast<float>(r.y2), kEntryX, kEntryY, false, false);
   const bool down = KControls::IsMouseButtonDown();
-  const bool pressed = down && !wasDown;
-  wasDown = down;
+  const bool pressed = down && !wasDown_;
+  wasDown_ = down;
   if (!ready) return false;
   if (KControls::IsKeyDown(kKeyO)) {
     KControls::WaitKeyUp(kKeyO);
@@ -46,15 +35,15 @@ bool onlineEntryChosen(bool ready) {
   return pressed && x >= kEntryX && x < kEntryX + r.width() && y >= kEntryY && y < kEntryY + r.height();
 }
 
-void openOnlineEntry(MenuStage& stage) {
+void OnlineEntry::open(MenuStage& stage) {
   playRolloverSound();
   // The match needs the texture memory; the line comes back with the menu.
-  picture.reset();
-  entry(stage);
-  wasDown = true;
+  picture_.reset();
+  open_(stage);
+  wasDown_ = true;
 }
 
-void releaseOnlineEntry() {
-  picture.reset();
-  wasDown = true;
+void OnlineEntry::release() {
+  picture_.reset();
+  wasDown_ = true;
 }

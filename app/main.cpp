@@ -7,7 +7,6 @@
 #include "app/KeyBindings.h"
 #include "app/MainMenu.h"
 #include "app/Music.h"
-#include "app/OnlineEntry.h"
 #include "app/OnlineGame.h"
 #include "app/ReplayFolder.h"
 #include "app/SettingsFiles.h"
@@ -119,9 +118,10 @@ int main(int argc, char** argv) {
   } else {
     if (playOnline) runOnlineMatch(connection);
     connection = OnlineConnection();
-    setOnlineEntry(playOnlineFromMenu);
     MenuStage stage;
-    MainMenu(stage).run();
+    MainMenu menu(stage);
+    menu.online().set(playOnlineFromMenu);
+    menu.run();
   }
 
   music->StopModule();
