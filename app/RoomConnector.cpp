@@ -1,7 +1,8 @@
 #include "app/RoomConnector.h"
 
+#include <utility>
+
 #include "app/RoundTripLink.h"
-#include "engine/KMqttLink.h"
 #include "engine/KSystem.h"
 #include "match/RulesVersion.h"
 #include "rendezvous/RelayAccess.h"
@@ -22,8 +23,12 @@ int64_t clockMs() { return KClock::GetMilliseconds(); }
 
 }  // namespace
 
-RoomConnector::RoomConnector() = default;
+RoomConnector::RoomConnector(BrokerConnect connect) : connect_(std::move(connect)) {}
 RoomConnector::~RoomConnector() = default;
+
+std::unique_ptr<KBrokerLink> RoomConnector::connectMqtt(const KBrokerSettings& settings, std::string& error) {
+  return KMqttLink::Connect(settings, error);
+}
 
 bool RoomConnector::host(const RoomServer& server, int inputDelay, const MatchSetUp& setUp, int64_t nowMs) {
   cancel();
@@ -66,7 +71,7 @@ bool RoomConnector::start(const RoomServer& server, bool host, int inputDelay, i
   // The host's offer goes with it if its connection dies.
   if (host) s.willTopic = roomOfferTopic(code_);
   std::string error;
-  broker_ = KMqttLink::Connect(s, error);
+  broker_ = connect_(s, error);
   if (!broker_) {
     message_ = "Cannot reach the server: " + error;
     return false;

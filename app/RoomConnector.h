@@ -7,15 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/MatchConnector.h"
 #include "app/RoomServerSetting.h"
 #include "engine/KIceLink.h"
+#include "engine/KMqttLink.h"
 #include "engine/KPeerDescription.h"
 
-class KMqttLink;
 class RelayAccess;
 class RoomGuest;
 class RoomHost;
@@ -23,8 +24,13 @@ class RoundTripLink;
 
 class RoomConnector : public MatchConnector {
  public:
-  RoomConnector();
+  // How the rendezvous server is reached: the MQTT link, or a test's
+  // in-memory server. Null with `error` set when it cannot even start.
+  using BrokerConnect = std::function<std::unique_ptr<KBrokerLink>(const KBrokerSettings&, std::string& error)>;
+
+  explicit RoomConnector(BrokerConnect connect = connectMqtt);
   ~RoomConnector() override;
+  static std::unique_ptr<KBrokerLink> connectMqtt(const KBrokerSettings& settings, std::string& error);
 
   // Start hosting a room or joining one (`code` as the player typed it);
   // false (and idle) with message() saying why.
@@ -78,7 +84,8 @@ class RoomConnector : public MatchConnector {
   bool peerShown_ = false;
   int64_t shownRoundTrip_ = -1;
 
-  std::unique_ptr<KMqttLink> broker_;
+  BrokerConnect connect_;
+  std::unique_ptr<KBrokerLink> broker_;
   std::unique_ptr<RelayAccess> access_;
   std::unique_ptr<RoomHost> room_;
   std::unique_ptr<RoomGuest> guest_;
