@@ -106,10 +106,20 @@ open_online() {  # FOLDER HOME NAME
   wait_until 60 eval 'online_dialog "" > /dev/null' || fail "$name: O opened no online dialog"
 }
 
-# Photographs our dialog with the title pattern $1 as $2.png.
+# Photographs dialog window $1 as $2.png once it is drawn: a dialog that
+# has just grown shows black until it is drawn again (its top left corner
+# is the light background then).
 shoot_dialog() {
-  local w
-  w=$(online_dialog "$1") && import -window "$w" "$shots/$2.png" 2>/dev/null
+  local file=$shots/$2.png mean
+  # The other game's window may cover it: both open in the middle.
+  xdotool windowraise "$1"
+  for _ in $(seq 50); do
+    import -window "$1" "$file" 2>/dev/null &&
+      mean=$(convert "$file" -crop 40x8+0+0 +repage -format '%[fx:int(100*mean)]' info: 2>/dev/null) &&
+      [ "${mean:-0}" -gt 50 ] && return 0
+    sleep 0.1
+  done
+  echo "room windows: dialog $2 was never drawn whole"
 }
 
 open_online "$work" home1 host
@@ -121,14 +131,26 @@ dialog=$(wait_dialog ": room [0-9A-Z-]*") || fail "the host's dialog showed no r
 code=$(xdotool getwindowname "$dialog")
 code=${code#Vessa online: room }
 echo "room code: $code"
-shoot_dialog ": room .*" 1-host-room-code
+shoot_dialog "$dialog" 1-host-room-code
 
 open_online "$join_work" home2 join
 joinPid=$pid joinGame=$game
 dialog=$(online_dialog "")
 xdotool windowfocus --sync "$dialog"
-# Typed as a player might: small letters, no dashes.
+# First a slip (one symbol changed): the dialog says so and stays open.
 xdotool key alt+j
+slip=$( [ "${code:0:1}" = 7 ] && echo 8 || echo 7 )${code:1}
+xdotool type --delay 40 "$slip"
+import -window "$dialog" "rgb:$work/typed.rgb" 2>/dev/null
+xdotool key Return
+dialog_changed() {
+  import -window "$dialog" "rgb:$work/now.rgb" 2>/dev/null && ! cmp -s "$work/typed.rgb" "$work/now.rgb"
+}
+wait_until 30 dialog_changed || fail "the joiner's dialog did not answer the slip"
+[ "$(xdotool getwindowname "$dialog")" = "Vessa online" ] || fail "the slip started a connection"
+shoot_dialog "$dialog" 0-join-mistyped
+# Then as a player might type it: small letters, no dashes.
+xdotool key ctrl+a
 xdotool type --delay 40 "$(echo "${code//-/}" | tr 'A-Z' 'a-z')"
 xdotool key Return
 dialog=$(wait_dialog ": the host's match") || fail "the joiner never saw the host's set-up"
@@ -138,8 +160,8 @@ hostDialog=$(wait_dialog ": room $code, a player came \(path: .*, round trip [0-
 title=$(xdotool getwindowname "$hostDialog")
 echo "host: $title"
 case $title in *"path: punched"*) ;; *) fail "the path is not punched: $title" ;; esac
-import -window "$hostDialog" "$shots/2-host-connected.png" 2>/dev/null
-import -window "$dialog" "$shots/3-join-set-up.png" 2>/dev/null
+shoot_dialog "$hostDialog" 2-host-connected
+shoot_dialog "$dialog" 3-join-set-up
 xdotool windowfocus --sync "$dialog"
 xdotool key Return
 
