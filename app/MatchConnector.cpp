@@ -3,6 +3,15 @@
 #include "match/MatchValues.h"
 #include "match/RulesVersion.h"
 
+SessionSettings dialogSessionSettings(bool host, int inputDelay) {
+  SessionSettings s;
+  s.side = host ? 0 : 1;
+  s.inputDelay = inputDelay;
+  s.buildId = rulesVersion();
+  s.acceptByHand = true;
+  return s;
+}
+
 std::string describeSetUp(const MatchSetUp& s) {
   static const char* const kGameTypes[3] = {"Classic", "Pairs", "Flood"};
   static const char* const kDifficulties[3] = {"Easy", "Medium", "Hard"};

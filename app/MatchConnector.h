@@ -38,6 +38,9 @@ class MatchConnector {
   virtual OnlineConnection take() = 0;
 };
 
+// A session the dialog opens: this side, the input delay, the rules
+// version, and the joiner reading the host's set-up to start it by hand.
+SessionSettings dialogSessionSettings(bool host, int inputDelay);
 // "The host's match: ..." as the players read it.
 std::string describeSetUp(const MatchSetUp& setUp);
 // Why a session ended, for the player.

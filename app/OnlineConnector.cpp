@@ -1,7 +1,5 @@
 #include "app/OnlineConnector.h"
 
-#include "match/RulesVersion.h"
-
 
 bool OnlineConnector::host(uint16_t port, int inputDelay, const MatchSetUp& setUp, int64_t nowMs) {
   cancel();
@@ -28,12 +26,7 @@ bool OnlineConnector::join(const std::string& address, int inputDelay, int64_t n
 }
 
 void OnlineConnector::open(bool host, int inputDelay, int64_t nowMs) {
-  settings_ = SessionSettings();
-  settings_.side = host ? 0 : 1;
-  settings_.inputDelay = inputDelay;
-  settings_.buildId = rulesVersion();
-  // The joiner reads the host's set-up and starts by hand.
-  settings_.acceptByHand = true;
+  settings_ = dialogSessionSettings(host, inputDelay);
   session_ = std::make_unique<RollbackSession>(*link_, settings_);
   if (host) session_->setHostSetUp(setUp_);
   state_ = State::waiting;

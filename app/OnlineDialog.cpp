@@ -62,13 +62,13 @@ std::string titleOf(Dialog& d) {
   switch (c.state()) {
     case MatchConnector::State::idle: return "Vessa online";
     case MatchConnector::State::waiting:
-      if (c.session() && c.session()->side() == 1) return "Vessa online: connecting";
-      if (d.connector == &d.room) {
+      if (d.connector == &d.room && d.room.hosting()) {
         if (d.room.shownCode().empty()) return "Vessa online: opening a room";
         if (!c.session()) return "Vessa online: room " + d.room.shownCode();
         return "Vessa online: room " + d.room.shownCode() + ", a player came (" + d.room.pathText() + ")";
       }
-      return c.session() ? "Vessa online: waiting for a player" : "Vessa online: connecting";
+      return c.session() && c.session()->side() == 0 ? "Vessa online: waiting for a player"
+                                                     : "Vessa online: connecting";
     case MatchConnector::State::setUpArrived: return "Vessa online: the host's match";
     case MatchConnector::State::connected: return "Vessa online: starting";
   }

@@ -4,7 +4,6 @@
 
 #include "app/RoundTripLink.h"
 #include "engine/KSystem.h"
-#include "match/RulesVersion.h"
 #include "rendezvous/RelayAccess.h"
 #include "rendezvous/RoomCode.h"
 #include "rendezvous/RoomGuest.h"
@@ -225,12 +224,7 @@ void RoomConnector::check(int64_t nowMs) {
   if (ice_->PeerConnected()) {
     path_ = ice_.get();
     link_ = std::make_unique<RoundTripLink>(std::move(ice_), clockMs);
-    SessionSettings settings;
-    settings.side = host_ ? 0 : 1;
-    settings.inputDelay = inputDelay_;
-    settings.buildId = rulesVersion();
-    settings.acceptByHand = true;
-    session_ = std::make_unique<RollbackSession>(*link_, settings);
+    session_ = std::make_unique<RollbackSession>(*link_, dialogSessionSettings(host_, inputDelay_));
     if (host_) session_->setHostSetUp(setUp_);
     setStage(Stage::handshake, nowMs);
     peerShown_ = false;

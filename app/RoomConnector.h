@@ -45,6 +45,7 @@ class RoomConnector : public MatchConnector {
   RollbackSession* session() override { return session_.get(); }
   OnlineConnection take() override;
 
+  bool hosting() const { return host_; }
   // The room's code as players read it ("7KD-M2Q-9XF"), once the server
   // holds the room; empty before.
   const std::string& shownCode() const { return shownCode_; }

@@ -21,6 +21,7 @@ rig_check
 . "$src/tests/game_driver.sh" "$2" "${4:-$(dirname "$2")/room_windows_shots}"
 . "$src/tests/app/flow_checks.sh"
 . "$src/tests/rendezvous/servers.sh"
+. "$src/tests/online/two_games.sh"
 rv_port=8883
 rv_service_port=1884
 rv_turn_port=3478
@@ -50,11 +51,6 @@ rig_internet && rig_home 1 && rig_home 2 || fail "the rig"
 rv_prepare "$rig_server" > "$shots/servers.txt" 2>&1 || fail "the servers' configuration"
 rv_start_servers "$(rig_ns inet)" || { cat "$work"/*.log; fail "the rendezvous server"; }
 rv_start_relay "$(rig_ns inet)" || fail "the relay"
-
-use() {  # PID WINDOW: the game the helpers act on
-  pid=$1
-  game=$2
-}
 
 online_dialog() {  # TITLE_PATTERN: prints our game's online dialog whose title matches "Vessa online$1"
   local w
@@ -169,42 +165,15 @@ xdotool key Return
 xdotool windowmove --sync "$hostGame" 0 0
 xdotool windowmove --sync "$joinGame" 640 0
 xdotool mousemove 1000 900
-use $hostPid "$hostGame"
-xdotool windowfocus --sync "$hostGame"
-xdotool keydown Down
-wait_until 300 question_shown || { xdotool keyup Down; fail "the host's question never came"; }
-xdotool keyup Down
-use $joinPid "$joinGame"
-wait_until 60 question_shown || fail "the joiner's question never came"
+lose_match
 import -window "$joinGame" "$shots/4-join-question.png" 2>/dev/null
-
-answer() {  # PID WINDOW KEY
-  use "$1" "$2"
-  xdotool windowfocus --sync "$2"
-  import -window "$game" "rgb:$work/before.rgb" 2>/dev/null || fail "no window to answer in"
-  xdotool keydown "$3"
-  wait_until 30 window_changed || { xdotool keyup "$3"; fail "the answer $3 was not taken"; }
-  xdotool keyup "$3"
-}
 answer $hostPid "$hostGame" n
 wait_until 120 menu_shown || fail "the host did not return to the menu"
 answer $joinPid "$joinGame" y
 wait_until 120 menu_shown || fail "the joiner did not return to the menu"
 
-for p in $hostPid $joinPid; do kill -TERM $p; done
-for p in $hostPid $joinPid; do
-  rc=0
-  wait $p || rc=$?
-  [ $rc -eq 0 ] || fail "a game ended with exit code $rc"
-done
-hostPid= joinPid=
-
-host_replay=$(ls "$work"/replays/*.vsr 2>/dev/null | head -1)
-join_replay=$(ls "$join_work"/replays/*.vsr 2>/dev/null | head -1)
-[ -f "$host_replay" ] && [ -f "$join_replay" ] || fail "a recording is missing"
-"$sim" replay "$host_replay" --trace "$shots/host.trace" > /dev/null || fail "the host's recording does not replay"
-"$sim" replay "$join_replay" --trace "$shots/join.trace" > /dev/null || fail "the joiner's recording does not replay"
-cmp "$shots/host.trace" "$shots/join.trace" || fail "the two recordings differ"
+end_games
+same_recordings
 
 cleanup
 trap - EXIT
