@@ -148,8 +148,10 @@ shoot_dialog "$dialog" 0-join-mistyped
 # Then as a player might type it: small letters, no dashes.
 xdotool key ctrl+a
 xdotool type --delay 40 "$(echo "${code//-/}" | tr 'A-Z' 'a-z')"
+joined=$(date +%s%N)
 xdotool key Return
 dialog=$(wait_dialog ": the host's match") || fail "the joiner never saw the host's set-up"
+echo "from Connect to the host's set-up shown: $(( ($(date +%s%N) - joined) / 1000000 )) ms"
 pid=$hostPid
 hostDialog=$(wait_dialog ": room $code, a player came \(path: .*, round trip [0-9]* ms\)") ||
   fail "the host's dialog showed no path and round trip"
