@@ -3,7 +3,6 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
-#include <cctype>
 #include <cstdlib>
 
 #include "settings/Prefs.h"
@@ -12,7 +11,6 @@
 #include "engine/KSystem.h"
 #include "engine/QuitSignals.h"
 #include "match/MatchValues.h"
-#include "rendezvous/RoomCode.h"
 
 namespace {
 
@@ -125,28 +123,16 @@ gboolean onService(gpointer data) {
 }
 
 // The server the dialog shows, with the certificate authority the settings
-// keep for it; kept as the setting once used.
+// keep for it (another server is trusted as the system trusts it); kept as
+// the setting once used.
 RoomServer typedServer(Dialog& d) {
   RoomServer server = loadRoomServer();
   std::string typed = textOf(d.server);
   typed.erase(0, typed.find_first_not_of(" \t"));
   typed.erase(typed.find_last_not_of(" \t") + 1);
-  server.address = typed;
+  if (typed != server.address) server = RoomServer{typed, ""};
   if (!typed.empty()) saveRoomServer(server);
   return server;
-}
-
-// What Join was given: a room code (nine symbols, however written), or a
-// host's name or address (with a dot, a colon or brackets, or any other
-// word, such as a machine's name on the local network).
-bool joinsRoom(const std::string& typed) {
-  if (typed.find_first_of(".:[") != std::string::npos) return false;
-  std::string lower;
-  for (char ch : typed) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (lower == "localhost") return false;
-  std::string code;
-  const RoomCodeReading reading = readRoomCode(typed, code);
-  return reading == RoomCodeReading::ok || reading == RoomCodeReading::mistyped;
 }
 
 bool startJoining(Dialog& d, int delay, int64_t now) {

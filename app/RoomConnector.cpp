@@ -1,5 +1,6 @@
 #include "app/RoomConnector.h"
 
+#include <cctype>
 #include <utility>
 
 #include "app/RoundTripLink.h"
@@ -307,4 +308,14 @@ OnlineConnection RoomConnector::take() {
   // The room closes: no one else comes once the match is on.
   cancel();
   return connection;
+}
+
+bool joinsRoom(const std::string& typed) {
+  if (typed.find_first_of(".:[") != std::string::npos) return false;
+  std::string lower;
+  for (char ch : typed) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower == "localhost") return false;
+  std::string code;
+  const RoomCodeReading reading = readRoomCode(typed, code);
+  return reading == RoomCodeReading::ok || reading == RoomCodeReading::mistyped;
 }

@@ -97,3 +97,9 @@ class RoomConnector : public MatchConnector {
   std::unique_ptr<RoundTripLink> link_;
   std::unique_ptr<RollbackSession> session_;
 };
+
+// What Join was given: a room code (nine code symbols, however written,
+// also mistyped, so that the player hears what is wrong with it), or else
+// a host's name or address (with a dot, a colon or brackets, localhost, or
+// any other word, such as a machine's name on the local network).
+bool joinsRoom(const std::string& typed);

@@ -5,6 +5,7 @@
 // trip measured beside the game's packets.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -67,6 +68,24 @@ TEST(RoomConnector, RefusesToStartWithoutWhatItNeeds) {
     EXPECT_EQ(connector.state(), State::idle);
     EXPECT_NE(connector.message().find(c.says), std::string::npos) << connector.message();
   }
+}
+
+TEST(RoomConnector, JoinTellsCodesFromAddresses) {
+  std::string code;
+  ASSERT_TRUE(newRoomCode(code));
+  std::string spaced = showRoomCode(code);
+  for (char& ch : spaced) ch = ch == '-' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  std::string slip = code;
+  slip[0] = slip[0] == '7' ? '8' : '7';
+  const struct {
+    std::string typed;
+    bool room;
+  } cases[] = {
+      {code, true},          {showRoomCode(code), true}, {spaced, true},         {slip, true},
+      {"192.0.2.7", false},  {"192.0.2.7:7400", false},  {"[::1]:7345", false},  {"LocalHost", false},
+      {"gamebox", false},    {"box-2", false},           {"7KD-M2Q", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joinsRoom(c.typed), c.room) << c.typed;
 }
 
 TEST(RoomConnector, SaysWhenTheServerCannotBeReached) {
