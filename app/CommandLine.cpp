@@ -4,6 +4,7 @@
 
 #include "match/VersionText.h"
 #include "engine/KEnetLink.h"
+#include "engine/KMqttLink.h"
 
 namespace {
 
@@ -64,13 +65,37 @@ bool applyJoin(CommandLine& c, const char* value, std::string& error) {
   return true;
 }
 
+bool applyServer(CommandLine& c, const char* value, std::string& error) {
+  std::string host;
+  uint16_t port = 0;
+  if (!KMqttLink::ParseServer(value, KBrokerSettings().port, host, port)) {
+    error = std::string("bad server '") + value + "' for --server (HOST or HOST:PORT)";
+    return false;
+  }
+  c.server.address = value;
+  return true;
+}
+
+bool applyServerCa(CommandLine& c, const char* value, std::string& error) {
+  if (*value == '\0') {
+    error = "option '--server-ca' needs FILE";
+    return false;
+  }
+  c.server.caFile = value;
+  return true;
+}
+
 const Option kOptions[] = {
     {nullptr, "--replay", Value::required, "FILE", "show the recorded match in FILE, then quit", nullptr,
      applyReplay},
     {nullptr, "--host", Value::optional, "[PORT]", "host an online match on UDP port PORT (default 7345)", nullptr,
      applyHost},
-    {nullptr, "--join", Value::required, "HOST[:PORT]", "join the online match hosted at HOST (port 7345 by default)",
-     nullptr, applyJoin},
+    {nullptr, "--join", Value::required, "CODE|HOST[:PORT]",
+     "join room CODE, or the match hosted at HOST (port 7345)", nullptr, applyJoin},
+    {nullptr, "--server", Value::required, "HOST[:PORT]",
+     "the server rooms go through (port 8883); kept", nullptr, applyServer},
+    {nullptr, "--server-ca", Value::required, "FILE",
+     "that server's certificate authority; kept", nullptr, applyServerCa},
     {nullptr, "--dialog", Value::none, "", "show the start-up dialog, also when it is set to be skipped",
      &CommandLine::dialog, nullptr},
     {"-h", "--help", Value::none, "", "show this help and quit", &CommandLine::help, nullptr},

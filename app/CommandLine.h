@@ -18,6 +18,8 @@ struct CommandLine {
   std::string replay;    // a recording to show instead of playing
   bool online = false;   // connect `onlineRequest` after the start-up dialog
   OnlineRequest onlineRequest;
+  // --server and --server-ca: kept as the setting (RoomServerSetting.h).
+  RoomServer server;
 };
 
 // argv[0] is the program. False with `error` set on a refused line.

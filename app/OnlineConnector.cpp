@@ -1,33 +1,10 @@
 #include "app/OnlineConnector.h"
 
-#include "match/RulesVersion.h"
-#include "match/MatchValues.h"
-
-namespace {
-
-std::string endText(const RollbackSession& session) {
-  std::string text = sessionEndMessage(session.ended());
-  if (session.ended() == SessionEnd::versionMismatch)
-    text += std::string("\n(rules: yours ") + rulesVersion() + ", theirs " + session.peerBuildId() + ")";
-  return text;
-}
-
-}  // namespace
-
-std::string describeSetUp(const MatchSetUp& s) {
-  static const char* const kGameTypes[3] = {"Classic", "Pairs", "Flood"};
-  static const char* const kDifficulties[3] = {"Easy", "Medium", "Hard"};
-  std::string text = std::string("Game type: ") + kGameTypes[s.gameType % 3];
-  if (ruleSetForGameType(s.gameType) != RuleSet::pairs) text += ", groups of " + std::to_string(s.groupSize);
-  text += std::string("\nDifficulty: ") + kDifficulties[s.difficulty % 3];
-  text += "\nScenery: " + (s.scenery == 6 ? std::string("random") : std::to_string(s.scenery + 1));
-  return text;
-}
 
 bool OnlineConnector::host(uint16_t port, int inputDelay, const MatchSetUp& setUp, int64_t nowMs) {
   cancel();
-  connection_.link = KEnetLink::Listen(port, kMaxPacketBytes, message_);
-  if (!connection_.link) return false;
+  link_ = KEnetLink::Listen(port, kMaxPacketBytes, message_);
+  if (!link_) return false;
   port_ = port;
   setUp_ = setUp;
   open(true, inputDelay, nowMs);
@@ -41,22 +18,17 @@ bool OnlineConnector::join(const std::string& address, int inputDelay, int64_t n
     message_ = "Join: a host name or address, optionally with :PORT.";
     return false;
   }
-  connection_.link = KEnetLink::Connect(hostName_, port_, kMaxPacketBytes, message_);
-  if (!connection_.link) return false;
+  link_ = KEnetLink::Connect(hostName_, port_, kMaxPacketBytes, message_);
+  if (!link_) return false;
   open(false, inputDelay, nowMs);
   message_ = "Connecting to " + hostName_ + " port " + std::to_string(port_) + "...";
   return true;
 }
 
 void OnlineConnector::open(bool host, int inputDelay, int64_t nowMs) {
-  settings_ = SessionSettings();
-  settings_.side = host ? 0 : 1;
-  settings_.inputDelay = inputDelay;
-  settings_.buildId = rulesVersion();
-  // The joiner reads the host's set-up and starts by hand.
-  settings_.acceptByHand = true;
-  connection_.session = std::make_unique<RollbackSession>(*connection_.link, settings_);
-  if (host) connection_.session->setHostSetUp(setUp_);
+  settings_ = dialogSessionSettings(host, inputDelay);
+  session_ = std::make_unique<RollbackSession>(*link_, settings_);
+  if (host) session_->setHostSetUp(setUp_);
   state_ = State::waiting;
   startedMs_ = nowMs;
   peerShown_ = false;
@@ -75,14 +47,14 @@ std::string OnlineConnector::waitingForPlayer() const {
 
 OnlineConnector::State OnlineConnector::step(int64_t nowMs) {
   if (state_ == State::idle || state_ == State::connected) return state_;
-  RollbackSession& session = *connection_.session;
+  RollbackSession& session = *session_;
   const bool host = session.side() == 0;
   session.service(nowMs);
   if (session.ended() != SessionEnd::none) {
-    const std::string why = endText(session);
+    const std::string why = sessionEndText(session);
     if (host) {
       // The host goes on waiting for the next player.
-      connection_.link->DropPeer();
+      link_->DropPeer();
       open(true, settings_.inputDelay, nowMs);
       message_ = why + "\n" + waitingForPlayer();
       return state_;
@@ -98,7 +70,7 @@ OnlineConnector::State OnlineConnector::step(int64_t nowMs) {
   if (host) {
     if (session.peerSaidHello() && !peerShown_) {
       peerShown_ = true;
-      message_ = connection_.link->PeerAddress() + " has joined and reads your set-up:\n" + describeSetUp(setUp_);
+      message_ = link_->PeerAddress() + " has joined and reads your set-up:\n" + describeSetUp(setUp_);
     }
   } else if (session.setUpArrived()) {
     if (state_ == State::waiting) {
@@ -116,16 +88,19 @@ OnlineConnector::State OnlineConnector::step(int64_t nowMs) {
 }
 
 void OnlineConnector::accept() {
-  if (state_ == State::setUpArrived) connection_.session->accept();
+  if (state_ == State::setUpArrived) session_->accept();
 }
 
 void OnlineConnector::cancel() {
-  connection_.session.reset();
-  connection_.link.reset();
+  session_.reset();
+  link_.reset();
   state_ = State::idle;
 }
 
 OnlineConnection OnlineConnector::take() {
   state_ = State::idle;
-  return std::move(connection_);
+  OnlineConnection connection;
+  connection.link = std::move(link_);
+  connection.session = std::move(session_);
+  return connection;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "settings/Prefs.h"
+#include "app/RoomConnector.h"
 #include "app/StartupDialog.h"
 #include "engine/KSystem.h"
 #include "engine/QuitSignals.h"
@@ -18,16 +19,26 @@ constexpr guint kServiceMs = 14;
 struct Dialog {
   GtkWidget* window = nullptr;
   GtkWidget* hostChoice = nullptr;
+  GtkWidget* roomChoice = nullptr;
+  GtkWidget* joinChoice = nullptr;
   GtkWidget* port = nullptr;
   GtkWidget* address = nullptr;
+  GtkWidget* server = nullptr;
   GtkWidget* delay = nullptr;
+  GtkWidget* code = nullptr;
   GtkWidget* status = nullptr;
   GtkWidget* connect = nullptr;
   GMainLoop* loop = nullptr;
   guint timer = 0;
   bool accepted = false;
-  OnlineConnector connector;
+  OnlineConnector direct;
+  RoomConnector room;
+  // The one that connects now.
+  MatchConnector* connector = &direct;
 };
+
+bool chosen(GtkWidget* choice) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(choice)); }
+std::string textOf(GtkWidget* entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
 
 void setStatus(Dialog& d, const std::string& text) { gtk_label_set_text(GTK_LABEL(d.status), text.c_str()); }
 
@@ -42,60 +53,115 @@ void finish(Dialog& d, bool accepted) {
   g_main_loop_quit(d.loop);
 }
 
-// The title names the step too, for a dialog behind other windows.
-const char* titleOf(OnlineConnector& c) {
+// The title names the step too, for a dialog behind other windows (and
+// the room's code, to read out from the task bar).
+std::string titleOf(Dialog& d) {
+  MatchConnector& c = *d.connector;
   switch (c.state()) {
-    case OnlineConnector::State::idle: return "Vessa online";
-    case OnlineConnector::State::waiting:
-      return c.session()->side() == 0 ? "Vessa online: waiting for a player" : "Vessa online: connecting";
-    case OnlineConnector::State::setUpArrived: return "Vessa online: the host's match";
-    case OnlineConnector::State::connected: return "Vessa online: starting";
+    case MatchConnector::State::idle: return "Vessa online";
+    case MatchConnector::State::waiting:
+      if (d.connector == &d.room && d.room.hosting()) {
+        if (d.room.shownCode().empty()) return "Vessa online: opening a room";
+        if (!c.session()) return "Vessa online: room " + d.room.shownCode();
+        return "Vessa online: room " + d.room.shownCode() + ", a player came (" + d.room.pathText() + ")";
+      }
+      return c.session() && c.session()->side() == 0 ? "Vessa online: waiting for a player"
+                                                     : "Vessa online: connecting";
+    case MatchConnector::State::setUpArrived: return "Vessa online: the host's match";
+    case MatchConnector::State::connected: return "Vessa online: starting";
   }
   return "Vessa online";
 }
 
-// Connect (or Start) is offered whenever the player has something to press.
+// The room's code, large enough to read out from across a room.
+void showCode(Dialog& d) {
+  const std::string& code = d.connector == &d.room ? d.room.shownCode() : std::string();
+  if (code.empty()) {
+    gtk_widget_hide(d.code);
+    return;
+  }
+  gchar* markup = g_markup_printf_escaped(
+      "<span size='xx-large'>Room code</span>\n"
+      "<span font_family='monospace' size='300%%' weight='bold' letter_spacing='3000'>%s</span>",
+      code.c_str());
+  gtk_label_set_markup(GTK_LABEL(d.code), markup);
+  g_free(markup);
+  gtk_widget_show(d.code);
+}
+
+// Connect (or Start) is offered whenever the player has something to press;
+// the choices wait while a connection is made.
 void showState(Dialog& d) {
-  const OnlineConnector::State state = d.connector.state();
-  setStatus(d, d.connector.message());
-  gtk_window_set_title(GTK_WINDOW(d.window), titleOf(d.connector));
-  gtk_button_set_label(GTK_BUTTON(d.connect), state == OnlineConnector::State::setUpArrived ? "Start" : "Connect");
-  gtk_widget_set_sensitive(d.connect, state == OnlineConnector::State::idle ||
-                                          state == OnlineConnector::State::setUpArrived);
+  const MatchConnector::State state = d.connector->state();
+  const bool idle = state == MatchConnector::State::idle;
+  setStatus(d, d.connector->message());
+  showCode(d);
+  gtk_window_set_title(GTK_WINDOW(d.window), titleOf(d).c_str());
+  gtk_button_set_label(GTK_BUTTON(d.connect), state == MatchConnector::State::setUpArrived ? "_Start" : "_Connect");
+  gtk_widget_set_sensitive(d.connect, idle || state == MatchConnector::State::setUpArrived);
+  for (GtkWidget* w : {d.hostChoice, d.roomChoice, d.joinChoice, d.port, d.address, d.server, d.delay})
+    gtk_widget_set_sensitive(w, idle);
 }
 
 gboolean onService(gpointer data) {
   Dialog& d = *static_cast<Dialog*>(data);
-  const OnlineConnector::State before = d.connector.state();
-  const std::string said = d.connector.message();
-  const OnlineConnector::State state = d.connector.step(KClock::GetMilliseconds());
-  if (state == OnlineConnector::State::connected) {
+  MatchConnector& c = *d.connector;
+  const MatchConnector::State before = c.state();
+  const std::string said = c.message();
+  const MatchConnector::State state = c.step(KClock::GetMilliseconds());
+  if (state == MatchConnector::State::connected) {
     finish(d, true);
     return G_SOURCE_REMOVE;
   }
-  if (state != before || d.connector.message() != said) {
+  if (state != before || c.message() != said) {
     showState(d);
-    if (state == OnlineConnector::State::setUpArrived) gtk_widget_grab_focus(d.connect);
+    if (state == MatchConnector::State::setUpArrived) gtk_widget_grab_focus(d.connect);
   }
-  if (state != OnlineConnector::State::idle) return G_SOURCE_CONTINUE;
+  if (state != MatchConnector::State::idle) return G_SOURCE_CONTINUE;
   d.timer = 0;
   return G_SOURCE_REMOVE;
 }
 
+// The server the dialog shows, with the certificate authority the settings
+// keep for it (another server is trusted as the system trusts it); kept as
+// the setting once used.
+RoomServer typedServer(Dialog& d) {
+  RoomServer server = loadRoomServer();
+  std::string typed = textOf(d.server);
+  typed.erase(0, typed.find_first_not_of(" \t"));
+  typed.erase(typed.find_last_not_of(" \t") + 1);
+  if (typed != server.address) server = RoomServer{typed, ""};
+  if (!typed.empty()) saveRoomServer(server);
+  return server;
+}
+
+bool startJoining(Dialog& d, int delay, int64_t now) {
+  const std::string typed = textOf(d.address);
+  if (joinsRoom(typed)) {
+    d.connector = &d.room;
+    return d.room.join(typedServer(d), typed, delay, now);
+  }
+  d.connector = &d.direct;
+  return d.direct.join(typed, delay, now);
+}
+
 void startConnecting(Dialog& d) {
-  const bool host = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(d.hostChoice));
   const int delay = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(d.delay));
   const int64_t now = KClock::GetMilliseconds();
   bool started;
-  if (host) {
-    const long port = std::strtol(gtk_entry_get_text(GTK_ENTRY(d.port)), nullptr, 10);
+  if (chosen(d.hostChoice)) {
+    const long port = std::strtol(textOf(d.port).c_str(), nullptr, 10);
     if (port < 1 || port > 65535) {
       setStatus(d, "The port is a number from 1 to 65535.");
       return;
     }
-    started = d.connector.host(static_cast<uint16_t>(port), delay, hostSetUp(static_cast<uint32_t>(now)), now);
+    d.connector = &d.direct;
+    started = d.direct.host(static_cast<uint16_t>(port), delay, hostSetUp(static_cast<uint32_t>(now)), now);
+  } else if (chosen(d.roomChoice)) {
+    d.connector = &d.room;
+    started = d.room.host(typedServer(d), delay, hostSetUp(static_cast<uint32_t>(now)), now);
   } else {
-    started = d.connector.join(gtk_entry_get_text(GTK_ENTRY(d.address)), delay, now);
+    started = startJoining(d, delay, now);
   }
   showState(d);
   if (started) d.timer = g_timeout_add(kServiceMs, onService, &d);
@@ -103,8 +169,8 @@ void startConnecting(Dialog& d) {
 
 void onConnect(GtkButton*, gpointer data) {
   Dialog& d = *static_cast<Dialog*>(data);
-  if (d.connector.state() == OnlineConnector::State::setUpArrived) {
-    d.connector.accept();
+  if (d.connector->state() == MatchConnector::State::setUpArrived) {
+    d.connector->accept();
     gtk_widget_set_sensitive(d.connect, FALSE);
     return;
   }
@@ -113,7 +179,7 @@ void onConnect(GtkButton*, gpointer data) {
 
 void onCancel(GtkButton*, gpointer data) {
   Dialog& d = *static_cast<Dialog*>(data);
-  d.connector.cancel();
+  d.connector->cancel();
   finish(d, false);
 }
 
@@ -126,6 +192,17 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
 gboolean onQuitSignal(gint, GIOCondition, gpointer data) {
   onCancel(nullptr, data);
   return G_SOURCE_CONTINUE;  // removed with the dialog
+}
+
+// Choosing Join takes the typing to its field.
+void onJoinChosen(GtkToggleButton* button, gpointer data) {
+  if (gtk_toggle_button_get_active(button)) gtk_widget_grab_focus(static_cast<Dialog*>(data)->address);
+}
+
+GtkWidget* leftLabel(const char* text) {
+  GtkWidget* label = gtk_label_new_with_mnemonic(text);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  return label;
 }
 
 }  // namespace
@@ -153,36 +230,54 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
   gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
   gtk_container_add(GTK_CONTAINER(d.window), grid);
-  d.hostChoice = gtk_radio_button_new_with_label(nullptr, "Host a match on UDP port");
-  GtkWidget* joinChoice = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(d.hostChoice), "Join the host");
+  d.hostChoice = gtk_radio_button_new_with_mnemonic(nullptr, "_Host a match on UDP port");
+  d.roomChoice = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(d.hostChoice),
+                                                                "Host a _room: the other player joins by its code");
+  d.joinChoice = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(d.hostChoice), "_Join");
   d.port = gtk_entry_new();
   gtk_entry_set_text(GTK_ENTRY(d.port), std::to_string(request.port).c_str());
   d.address = gtk_entry_new();
-  gtk_entry_set_placeholder_text(GTK_ENTRY(d.address), "name or address[:port]");
+  gtk_entry_set_placeholder_text(GTK_ENTRY(d.address), "room code, or name or address[:port]");
+  gtk_entry_set_width_chars(GTK_ENTRY(d.address), 34);
   gtk_entry_set_text(GTK_ENTRY(d.address), request.address.c_str());
+  GtkWidget* serverLabel = leftLabel("_Server for rooms");
+  d.server = gtk_entry_new();
+  gtk_entry_set_placeholder_text(GTK_ENTRY(d.server), "your community's server: name[:port]");
+  gtk_entry_set_text(GTK_ENTRY(d.server), loadRoomServer().address.c_str());
+  gtk_label_set_mnemonic_widget(GTK_LABEL(serverLabel), d.server);
   d.delay = gtk_spin_button_new_with_range(0, kMaxInputDelay, 1);
   gtk_spin_button_set_value(GTK_SPIN_BUTTON(d.delay), request.inputDelay);
-  GtkWidget* delayLabel = gtk_label_new("Input delay (frames; more is smoother on a slow link)");
-  gtk_label_set_xalign(GTK_LABEL(delayLabel), 0.0f);
+  GtkWidget* delayLabel = leftLabel("Input _delay (frames; more is smoother on a slow link)");
+  gtk_label_set_mnemonic_widget(GTK_LABEL(delayLabel), d.delay);
+  d.code = gtk_label_new("");
+  gtk_label_set_selectable(GTK_LABEL(d.code), TRUE);
+  gtk_label_set_justify(GTK_LABEL(d.code), GTK_JUSTIFY_CENTER);
+  gtk_widget_set_no_show_all(d.code, TRUE);
   d.status = gtk_label_new("The host's game type, difficulty and scenery are played.\n"
                            "Each player uses the arrow keys, Space and the first gamepad.");
   gtk_label_set_xalign(GTK_LABEL(d.status), 0.0f);
-  d.connect = gtk_button_new_with_label("Connect");
+  gtk_label_set_line_wrap(GTK_LABEL(d.status), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(d.status), 60);
+  d.connect = gtk_button_new_with_mnemonic("_Connect");
   GtkWidget* cancel = gtk_button_new_with_label("Cancel");
   gtk_grid_attach(GTK_GRID(grid), d.hostChoice, 0, 0, 1, 1);
   gtk_grid_attach(GTK_GRID(grid), d.port, 1, 0, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), joinChoice, 0, 1, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.address, 1, 1, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), delayLabel, 0, 2, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.delay, 2, 2, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.status, 0, 3, 3, 1);
-  gtk_grid_attach(GTK_GRID(grid), cancel, 1, 4, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.connect, 2, 4, 1, 1);
-  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(request.host ? d.hostChoice : joinChoice), TRUE);
-  gtk_entry_set_activates_default(GTK_ENTRY(d.port), TRUE);
-  gtk_entry_set_activates_default(GTK_ENTRY(d.address), TRUE);
+  gtk_grid_attach(GTK_GRID(grid), d.roomChoice, 0, 1, 3, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.joinChoice, 0, 2, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.address, 1, 2, 2, 1);
+  gtk_grid_attach(GTK_GRID(grid), serverLabel, 0, 3, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.server, 1, 3, 2, 1);
+  gtk_grid_attach(GTK_GRID(grid), delayLabel, 0, 4, 2, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.delay, 2, 4, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.code, 0, 5, 3, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.status, 0, 6, 3, 1);
+  gtk_grid_attach(GTK_GRID(grid), cancel, 1, 7, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.connect, 2, 7, 1, 1);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(request.host ? d.hostChoice : d.joinChoice), TRUE);
+  for (GtkWidget* entry : {d.port, d.address, d.server}) gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
   gtk_widget_set_can_default(d.connect, TRUE);
   gtk_window_set_default(window, d.connect);
+  g_signal_connect(d.joinChoice, "toggled", G_CALLBACK(onJoinChosen), &d);
   g_signal_connect(d.connect, "clicked", G_CALLBACK(onConnect), &d);
   g_signal_connect(cancel, "clicked", G_CALLBACK(onCancel), &d);
 
@@ -197,6 +292,6 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   g_main_loop_unref(d.loop);
   gtk_widget_destroy(d.window);
   while (gtk_events_pending()) gtk_main_iteration();
-  if (d.accepted) out = d.connector.take();
+  if (d.accepted) out = d.connector->take();
   return d.accepted;
 }

@@ -1,5 +1,7 @@
-// The online dialog, before the game window opens: host a match on a UDP
-// port or join one by address, the connection's progress, and for the
+// The online dialog, before the game window opens or from the main menu:
+// host a match on a UDP port or in a room on the rendezvous server, join
+// one by its room code or the host's address, the connection's progress
+// (the room's code, then the path found and its round trip), and for the
 // joiner the host's set-up to accept before the match starts.
 #pragma once
 
@@ -7,11 +9,12 @@
 #include <string>
 
 #include "app/OnlineConnector.h"
+#include "app/RoomServerSetting.h"
 
 struct OnlineRequest {
   bool host = true;
   uint16_t port = kOnlinePort;
-  std::string address;  // joining: HOST or HOST:PORT
+  std::string address;  // joining: a room code, or HOST or HOST:PORT
   int inputDelay = 2;    // frames between a key and its effect
   // Connect at once (the command line asked for it).
   bool connectNow = false;

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   bool playOnline = command.online;
   const bool askDialog = command.dialog;
   InitBaseFolder();
+  rememberRoomServer(command.server);
   OnlineConnection connection;
   Replay recording;
   if (replay.empty()) {

@@ -49,7 +49,9 @@ vessa extra                        | 2 | err | vessa: unexpected argument 'extra
 vessa --help=yes                   | 2 | err | vessa: option '--help' takes no value
 vessa --replay                     | 2 | err | vessa: option '--replay' needs FILE
 vessa --host 70000                 | 2 | err | vessa: bad port '70000' for --host (1 to 65535)
-vessa --join                       | 2 | err | vessa: option '--join' needs HOST[:PORT]
+vessa --join                       | 2 | err | vessa: option '--join' needs CODE|HOST[:PORT]
+vessa --server rooms:99999         | 2 | err | vessa: bad server 'rooms:99999' for --server (HOST or HOST:PORT)
+vessa --server-ca                  | 2 | err | vessa: option '--server-ca' needs FILE
 vessa --host --replay GOOD         | 2 | err | vessa: only one of --replay, --host and --join can be given
 vessa --replay BAD                 | 1 | err | Replay: BAD: not a replay file
 vessa --replay MISSING             | 1 | err | Replay: MISSING: cannot open the file (No such file or directory)

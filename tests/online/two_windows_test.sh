@@ -12,6 +12,7 @@ sim=$2
 relay=$3
 . "$(dirname "$0")/../game_driver.sh" "$1" "${4:-$(dirname "$1")/two_windows_shots}"
 . "$(dirname "$0")/../app/flow_checks.sh"
+. "$(dirname "$0")/two_games.sh"
 
 # The joiner's own copy of the game, settings and recordings.
 join_work=$(mktemp -d)
@@ -25,12 +26,6 @@ trap cleanup EXIT
 
 base=$((27000 + ($$ % 2000) * 2))
 "$relay" "$((base + 1))" "$base" 50 2 11 900 60 > "$shots/relay.txt" 2>&1 & relayPid=$!
-
-# Makes the game with process id $1 the one the helpers act on.
-use() {
-  pid=$1
-  game=$2
-}
 
 online_dialog() {  # TITLE: our game's online dialog showing that step
   local w
@@ -75,17 +70,6 @@ xdotool windowmove --sync "$hostGame" 0 0
 xdotool windowmove --sync "$joinGame" 640 0
 xdotool mousemove 1000 900
 
-# The host drops every pair: its well fills and it loses both rounds.
-lose_match() {
-  use $hostPid "$hostGame"
-  xdotool windowfocus --sync "$hostGame"
-  xdotool keydown Down
-  wait_until 300 question_shown || { xdotool keyup Down; fail "the host's question never came"; }
-  xdotool keyup Down
-  use $joinPid "$joinGame"
-  wait_until 60 question_shown || fail "the joiner's question never came"
-}
-
 # The two windows show the same match: the same picture up to a few pixels,
 # apart from the answer buttons, which show each player's own focus.
 same_pictures() {  # NAME
@@ -98,17 +82,6 @@ same_pictures() {  # NAME
   off=$(compare -metric AE -fuzz 6% "$join_work/host.png" "$join_work/join.png" null: 2>&1) || true
   echo "$1: $off pixels differ"
   [ "${off%%.*}" -le 300 ] 2>/dev/null || fail "$1: the two windows differ in $off pixels"
-}
-
-# The question stands still until answered: the key is held until the
-# window shows the answer taken.
-answer() {  # PID WINDOW KEY
-  use "$1" "$2"
-  xdotool windowfocus --sync "$2"
-  import -window "$game" "rgb:$work/before.rgb" 2>/dev/null || fail "no window to answer in"
-  xdotool keydown "$3"
-  wait_until 30 window_changed || { xdotool keyup "$3"; fail "the answer $3 was not taken"; }
-  xdotool keyup "$3"
 }
 
 lose_match
@@ -126,19 +99,6 @@ answer $joinPid "$joinGame" y
 wait_until 120 menu_shown || fail "the joiner did not return to the menu"
 import -window "$joinGame" "$shots/3-join-menu.png"
 
-for p in $hostPid $joinPid; do kill -TERM $p; done
-for p in $hostPid $joinPid; do
-  rc=0
-  wait $p || rc=$?
-  [ $rc -eq 0 ] || fail "a game ended with exit code $rc"
-done
-hostPid= joinPid=
-
-# Both sides kept the match, and the recordings replay alike.
-host_replay=$(ls "$work"/replays/*.vsr | head -1)
-join_replay=$(ls "$join_work"/replays/*.vsr | head -1)
-[ -f "$host_replay" ] && [ -f "$join_replay" ] || fail "a recording is missing"
-"$sim" replay "$host_replay" --trace "$shots/host.trace" > /dev/null || fail "the host's recording does not replay"
-"$sim" replay "$join_replay" --trace "$shots/join.trace" > /dev/null || fail "the joiner's recording does not replay"
-cmp "$shots/host.trace" "$shots/join.trace" || fail "the two recordings differ"
+end_games
+same_recordings
 echo "two windows: PASS ($(grep -vc '^#' "$shots/host.trace") frames; screenshots in $shots)"

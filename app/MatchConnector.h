@@ -1,0 +1,47 @@
+// What the online dialog drives, whichever way the two players meet (a UDP
+// port and an address, or a room code on a rendezvous server): steps until
+// the match can start, the text the player reads at each step, and for the
+// joiner the host's set-up to accept. The dialog shows message() and offers
+// Start while state() is setUpArrived.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/KDatagramLink.h"
+#include "online/RollbackSession.h"
+
+struct OnlineConnection {
+  std::unique_ptr<KDatagramLink> link;
+  std::unique_ptr<RollbackSession> session;
+};
+
+class MatchConnector {
+ public:
+  enum class State {
+    idle,          // nothing started, or given up (message() says why)
+    waiting,       // host: for a player; joiner: for the host's answer
+    setUpArrived,  // joiner: the host's set-up is shown, Start is offered
+    connected,     // the match can start: take() the connection
+  };
+
+  virtual ~MatchConnector() = default;
+  // Serves the links; call every few milliseconds while waiting.
+  virtual State step(int64_t nowMs) = 0;
+  // Joiner: plays the host's set-up.
+  virtual void accept() = 0;
+  virtual void cancel() = 0;
+  virtual State state() const = 0;
+  virtual const std::string& message() const = 0;
+  virtual RollbackSession* session() = 0;
+  virtual OnlineConnection take() = 0;
+};
+
+// A session the dialog opens: this side, the input delay, the rules
+// version, and the joiner reading the host's set-up to start it by hand.
+SessionSettings dialogSessionSettings(bool host, int inputDelay);
+// "The host's match: ..." as the players read it.
+std::string describeSetUp(const MatchSetUp& setUp);
+// Why a session ended, for the player.
+std::string sessionEndText(const RollbackSession& session);

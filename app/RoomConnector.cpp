@@ -1,0 +1,321 @@
+#include "app/RoomConnector.h"
+
+#include <cctype>
+#include <utility>
+
+#include "app/RoundTripLink.h"
+#include "engine/KSystem.h"
+#include "rendezvous/RelayAccess.h"
+#include "rendezvous/RoomCode.h"
+#include "rendezvous/RoomGuest.h"
+#include "rendezvous/RoomHost.h"
+#include "rendezvous/RoomTopics.h"
+#include "rendezvous/SendableCandidates.h"
+
+namespace {
+
+// Gathering addresses, and then checking every pair, each get this long.
+constexpr int64_t kIcePatienceMs = 10000;
+// The room's messages and an ICE link's candidates are small.
+constexpr size_t kMaxDatagramBytes = 1200;
+
+int64_t clockMs() { return KClock::GetMilliseconds(); }
+
+}  // namespace
+
+RoomConnector::RoomConnector(BrokerConnect connect) : connect_(std::move(connect)) {}
+RoomConnector::~RoomConnector() = default;
+
+std::unique_ptr<KBrokerLink> RoomConnector::connectMqtt(const KBrokerSettings& settings, std::string& error) {
+  return KMqttLink::Connect(settings, error);
+}
+
+bool RoomConnector::host(const RoomServer& server, int inputDelay, const MatchSetUp& setUp, int64_t nowMs) {
+  cancel();
+  if (!newRoomCode(code_)) {
+    message_ = "The system's random source gave nothing to make a room code with.";
+    return false;
+  }
+  setUp_ = setUp;
+  return start(server, true, inputDelay, nowMs);
+}
+
+bool RoomConnector::join(const RoomServer& server, const std::string& code, int inputDelay, int64_t nowMs) {
+  cancel();
+  const RoomCodeReading reading = readRoomCode(code, code_);
+  if (reading != RoomCodeReading::ok) {
+    message_ = roomCodeProblem(reading);
+    return false;
+  }
+  return start(server, false, inputDelay, nowMs);
+}
+
+bool RoomConnector::start(const RoomServer& server, bool host, int inputDelay, int64_t nowMs) {
+  KBrokerSettings s;
+  if (server.address.empty()) {
+    message_ = "Rooms need a server: type your community's server (HOST or HOST:PORT) above.";
+    return false;
+  }
+  if (!KMqttLink::ParseServer(server.address, s.port, s.host, s.port)) {
+    message_ = "The server is a host name or address, optionally with :PORT (1 to 65535).";
+    return false;
+  }
+  if (!newRoomId(id_)) {
+    message_ = "The system's random source gave nothing to name this side with.";
+    return false;
+  }
+  serverHost_ = s.host;
+  serverPort_ = s.port;
+  s.user = code_;
+  s.caFile = server.caFile;
+  // The host's offer goes with it if its connection dies.
+  if (host) s.willTopic = roomOfferTopic(code_);
+  std::string error;
+  broker_ = connect_(s, error);
+  if (!broker_) {
+    message_ = "Cannot reach the server: " + error;
+    return false;
+  }
+  host_ = host;
+  inputDelay_ = inputDelay;
+  access_ = std::make_unique<RelayAccess>(*broker_, code_, id_, nowMs);
+  state_ = State::waiting;
+  setStage(Stage::reachingServer, nowMs);
+  message_ = "Reaching the server " + serverName() + "...";
+  return true;
+}
+
+void RoomConnector::setStage(Stage stage, int64_t nowMs) {
+  stage_ = stage;
+  stageStartMs_ = nowMs;
+}
+
+void RoomConnector::fail(const std::string& why) {
+  cancel();
+  message_ = why;
+}
+
+std::string RoomConnector::serverName() const { return serverHost_ + " port " + std::to_string(serverPort_); }
+
+MatchConnector::State RoomConnector::step(int64_t nowMs) {
+  if (state_ == State::idle || state_ == State::connected) return state_;
+  serviceBroker();
+  // Once a path is being checked the server is needed no more.
+  if (stage_ < Stage::checking && broker_->State() == KBrokerState::failed) {
+    const bool open = !shownCode_.empty();
+    fail((open ? "The server was lost: " : "Cannot reach the server: ") + broker_->Error());
+    return state_;
+  }
+  if (stage_ == Stage::reachingServer) reachServer(nowMs);
+  else if (host_) hostSteps(nowMs);
+  else joinSteps(nowMs);
+  return state_;
+}
+
+void RoomConnector::serviceBroker() {
+  if (broker_) broker_->Service(0);
+  if (ice_) ice_->Service(0);
+}
+
+// Relay credentials come first, before the room reads the server's
+// messages; a server that gives none still serves STUN on its host.
+void RoomConnector::reachServer(int64_t nowMs) {
+  access_->service(nowMs);
+  if (!access_->ready() && !access_->failed()) return;
+  iceServers_ = KIceServers();
+  iceServers_.host = serverHost_;
+  if (access_->ready()) {
+    const RelayCredentials& r = access_->credentials();
+    iceServers_.port = r.port;
+    iceServers_.relayUser = r.user;
+    iceServers_.relayPassword = r.password;
+  }
+  access_.reset();
+  if (host_) {
+    room_ = std::make_unique<RoomHost>(*broker_, code_, id_);
+    setStage(Stage::openingRoom, nowMs);
+    return;
+  }
+  setStage(Stage::gathering, nowMs);
+  std::string error;
+  ice_ = KIceLink::Create(iceServers_, false, kMaxDatagramBytes, error);
+  if (!ice_) fail("Cannot look for a path to the host: " + error);
+  else message_ = "Looking for your addresses...";
+}
+
+void RoomConnector::hostSteps(int64_t nowMs) {
+  room_->service(nowMs);
+  switch (stage_) {
+    case Stage::openingRoom:
+      if (room_->open()) {
+        shownCode_ = showRoomCode(code_);
+        setStage(Stage::waitingForPlayer, nowMs);
+        message_ = "Waiting for a player. Give them this room code:\nthey choose Join and type it.";
+      } else if (nowMs - stageStartMs_ > kGuestPatienceMs) {
+        fail("Cannot reach the server " + serverName() + ": it does not answer.");
+      }
+      return;
+    case Stage::waitingForPlayer: {
+      RoomArrival a;
+      while (stage_ == Stage::waitingForPlayer && room_->nextArrival(a)) {
+        // The game plays; watching is for the headless tool.
+        if (a.seat != Seat::player) {
+          room_->release(a.guest);
+          continue;
+        }
+        playerId_ = a.guest;
+        remote_ = a.description;
+        std::string error;
+        ice_ = KIceLink::Create(iceServers_, true, kMaxDatagramBytes, error);
+        if (!ice_) return dropPlayer("Cannot look for a path to the player: " + error, nowMs);
+        setStage(Stage::gathering, nowMs);
+        message_ = "A player came: looking for a path between you...";
+      }
+      return;
+    }
+    case Stage::gathering: return gather(nowMs);
+    case Stage::checking: return check(nowMs);
+    case Stage::handshake: return handshake(nowMs);
+    default: return;
+  }
+}
+
+void RoomConnector::joinSteps(int64_t nowMs) {
+  switch (stage_) {
+    case Stage::gathering: return gather(nowMs);
+    case Stage::asking:
+      guest_->service(nowMs);
+      if (guest_->stage() == GuestStage::failed)
+        return fail(guest_->failure() == GuestFailure::roomFull
+                        ? "Room " + showRoomCode(code_) + " already has two players."
+                        : guest_->problem());
+      if (guest_->stage() != GuestStage::welcomed) return;
+      remote_ = guest_->host();
+      ice_->SetRemote(remote_);
+      setStage(Stage::checking, nowMs);
+      message_ = "Looking for a path to the host...";
+      return;
+    case Stage::checking: return check(nowMs);
+    case Stage::handshake: return handshake(nowMs);
+    default: return;
+  }
+}
+
+// This side's addresses are known: the host answers the player with them,
+// the joiner asks the host for a seat with them.
+void RoomConnector::gather(int64_t nowMs) {
+  if (!ice_->Gathered()) {
+    if (nowMs - stageStartMs_ <= kIcePatienceMs) return;
+    if (host_) return dropPlayer("Finding this machine's addresses took too long.", nowMs);
+    return fail("Finding this machine's addresses took too long.");
+  }
+  const PeerDescription mine = sendableCandidates(ice_->Local());
+  if (host_) {
+    room_->welcome(playerId_, mine);
+    ice_->SetRemote(remote_);
+    setStage(Stage::checking, nowMs);
+    return;
+  }
+  guest_ = std::make_unique<RoomGuest>(*broker_, code_, id_, Seat::player, mine, nowMs);
+  setStage(Stage::asking, nowMs);
+  message_ = "Looking up room " + showRoomCode(code_) + "...";
+}
+
+void RoomConnector::check(int64_t nowMs) {
+  if (ice_->PeerConnected()) {
+    path_ = ice_.get();
+    link_ = std::make_unique<RoundTripLink>(std::move(ice_), clockMs);
+    session_ = std::make_unique<RollbackSession>(*link_, dialogSessionSettings(host_, inputDelay_));
+    if (host_) session_->setHostSetUp(setUp_);
+    setStage(Stage::handshake, nowMs);
+    peerShown_ = false;
+    shownRoundTrip_ = -1;
+    message_ = "Connected (" + pathText() + ").";
+    return;
+  }
+  if (!ice_->Failed() && nowMs - stageStartMs_ <= kIcePatienceMs) return;
+  const std::string why = ice_->Failed() ? "every way was tried" : "it took too long";
+  if (host_) return dropPlayer("No path to the player who came (" + why + ").", nowMs);
+  fail("No path to the host (" + why + "): the server's relay may be down or blocked by a firewall.");
+}
+
+void RoomConnector::handshake(int64_t nowMs) {
+  RollbackSession& session = *session_;
+  session.service(nowMs);
+  if (session.ended() != SessionEnd::none) {
+    const std::string why = sessionEndText(session);
+    if (host_) return dropPlayer(why, nowMs);
+    return fail(why);
+  }
+  if (session.connected()) {
+    state_ = State::connected;
+    return;
+  }
+  const bool heard = host_ ? session.peerSaidHello() : session.setUpArrived();
+  const int64_t trip = link_->RoundTripMs();
+  if (!heard || (peerShown_ && trip == shownRoundTrip_)) return;
+  peerShown_ = true;
+  shownRoundTrip_ = trip;
+  const std::string connected = "Connected (" + pathText() + ").\n";
+  if (host_) {
+    message_ = connected + "The other player reads your set-up:\n" + describeSetUp(setUp_);
+    return;
+  }
+  if (state_ == State::waiting) state_ = State::setUpArrived;
+  message_ = connected + "The host's match:\n" + describeSetUp(session.setUp());
+}
+
+void RoomConnector::dropPlayer(const std::string& why, int64_t nowMs) {
+  session_.reset();
+  link_.reset();
+  ice_.reset();
+  path_ = nullptr;
+  room_->release(playerId_);
+  setStage(Stage::waitingForPlayer, nowMs);
+  message_ = why + "\nWaiting for the next player with the same room code.";
+}
+
+std::string RoomConnector::pathText() const {
+  std::string text = std::string("path: ") + IcePathName(path_ ? path_->Path() : KIcePath::none);
+  const int64_t trip = link_ ? link_->RoundTripMs() : -1;
+  if (trip >= 0) text += ", round trip " + std::to_string(trip) + " ms";
+  return text;
+}
+
+void RoomConnector::accept() {
+  if (state_ == State::setUpArrived) session_->accept();
+}
+
+void RoomConnector::cancel() {
+  if (room_) room_->close();
+  session_.reset();
+  link_.reset();
+  ice_.reset();
+  path_ = nullptr;
+  guest_.reset();
+  room_.reset();
+  access_.reset();
+  broker_.reset();
+  shownCode_.clear();
+  state_ = State::idle;
+}
+
+OnlineConnection RoomConnector::take() {
+  OnlineConnection connection;
+  connection.link = std::move(link_);
+  connection.session = std::move(session_);
+  path_ = nullptr;
+  // The room closes: no one else comes once the match is on.
+  cancel();
+  return connection;
+}
+
+bool joinsRoom(const std::string& typed) {
+  if (typed.find_first_of(".:[") != std::string::npos) return false;
+  std::string lower;
+  for (char ch : typed) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower == "localhost") return false;
+  std::string code;
+  const RoomCodeReading reading = readRoomCode(typed, code);
+  return reading == RoomCodeReading::ok || reading == RoomCodeReading::mistyped;
+}
