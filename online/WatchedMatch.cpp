@@ -50,7 +50,12 @@ bool WatchedMatch::frame(int64_t nowMs) {
   receive(nowMs);
   if (end_ != WatchEnd::none) return false;
   if (canStep()) {
-    if (!flow_.step()) end_ = WatchEnd::over;
+    if (!flow_.step()) {
+      end_ = WatchEnd::over;
+      // The host need not wait for our last acknowledgement.
+      leave();
+      return false;
+    }
   } else {
     screen_.showWaiting();
     screen_.flip();
