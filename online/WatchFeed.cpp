@@ -7,7 +7,6 @@
 namespace {
 // A watcher not heard from for this long has gone.
 constexpr int64_t kWatcherSilenceMs = 5000;
-constexpr int kMaxPacketsPerCall = 32;
 constexpr int kLeaveCopies = 3;
 }  // namespace
 
@@ -92,21 +91,7 @@ void WatchFeed::receive(Watcher& w, int64_t nowMs) {
   w.link->Service(0);
   int read = 0;
   WatchPacket p;
-  while (!w.gone && w.link->Receive(buffer_)) {
-    if (++read > kMaxPacketsPerCall) {
-      ++stats_.overRate;
-      continue;
-    }
-    if (!decodeWatchPacket(buffer_.data(), buffer_.size(), p)) {
-      ++stats_.malformed;
-      continue;
-    }
-    if (w.peerSequence != 0 && p.sequence <= w.peerSequence) {
-      ++stats_.stale;
-      continue;
-    }
-    handle(w, p, nowMs);
-  }
+  while (!w.gone && receiveWatchPacket(*w.link, read, w.peerSequence, stats_, buffer_, p)) handle(w, p, nowMs);
   if (!w.link->PeerConnected() || nowMs - w.lastHeardMs > kWatcherSilenceMs) w.gone = true;
 }
 

@@ -16,11 +16,9 @@
 
 class KDatagramLink;
 
-struct WatchFeedStats {
-  uint64_t malformed = 0;  // refused by the decoder
-  uint64_t stale = 0;      // a packet number not above the last one
-  uint64_t refused = 0;    // well-formed but out of place (a feed to the host, an ack of unsent frames)
-  uint64_t overRate = 0;   // beyond the packets read per call
+// Refused: a feed or start sent to the host, an acknowledgement of frames
+// never sent or of an end not yet told.
+struct WatchFeedStats : WatchDrops {
   uint64_t bytesSent = 0;
 };
 

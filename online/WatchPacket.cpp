@@ -1,5 +1,6 @@
 #include "online/WatchPacket.h"
 
+#include "engine/KDatagramLink.h"
 #include "online/PacketBytes.h"
 
 namespace {
@@ -83,4 +84,20 @@ bool decodeWatchPacket(const uint8_t* data, size_t size, WatchPacket& p) {
     return false;
   p.kind = static_cast<WatchPacketKind>(kind);
   return decodeBody(in, p) && in.atEnd();
+}
+
+bool receiveWatchPacket(KDatagramLink& link, int& read, uint32_t lastSequence, WatchDrops& drops,
+                        std::vector<uint8_t>& buffer, WatchPacket& p) {
+  while (link.Receive(buffer)) {
+    if (++read > kMaxWatchPacketsPerCall) {
+      ++drops.overRate;
+    } else if (!decodeWatchPacket(buffer.data(), buffer.size(), p)) {
+      ++drops.malformed;
+    } else if (lastSequence != 0 && p.sequence <= lastSequence) {
+      ++drops.stale;
+    } else {
+      return true;
+    }
+  }
+  return false;
 }

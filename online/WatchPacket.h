@@ -15,6 +15,8 @@
 
 #include "online/Packet.h"
 
+class KDatagramLink;
+
 constexpr uint8_t kWatchFormatVersion = 1;
 // Frames one feed packet carries at most.
 constexpr int kMaxFeedFrames = 64;
@@ -53,3 +55,20 @@ void encodeWatchPacket(const WatchPacket& packet, std::vector<uint8_t>& out);
 // than kMaxFeedFrames frames, negative or overflowing frame numbers, flags
 // other than 0 and 1, a set-up or build id out of range.
 bool decodeWatchPacket(const uint8_t* data, size_t size, WatchPacket& packet);
+
+// What a side of watching refused of its link's packets.
+struct WatchDrops {
+  uint64_t malformed = 0;  // refused by the decoder
+  uint64_t stale = 0;      // a packet number not above the last one taken
+  uint64_t refused = 0;    // well-formed but out of place
+  uint64_t overRate = 0;   // beyond the packets read per call
+};
+
+// Packets read per call; the rest of a burst is dropped.
+constexpr int kMaxWatchPacketsPerCall = 32;
+
+// The link's next well-formed packet numbered above `lastSequence`, within
+// the call's `read` budget; the others are counted in `drops`. False when
+// none is left.
+bool receiveWatchPacket(KDatagramLink& link, int& read, uint32_t lastSequence, WatchDrops& drops,
+                        std::vector<uint8_t>& buffer, WatchPacket& packet);

@@ -11,7 +11,6 @@
 namespace {
 // Nothing from the host for this long ends the watching.
 constexpr int64_t kHostSilenceMs = 5000;
-constexpr int kMaxPacketsPerCall = 32;
 constexpr int kLeaveCopies = 3;
 }  // namespace
 
@@ -107,21 +106,7 @@ void WatchedMatch::receive(int64_t nowMs) {
   link_.Service(0);
   int read = 0;
   WatchPacket p;
-  while (end_ == WatchEnd::none && link_.Receive(buffer_)) {
-    if (++read > kMaxPacketsPerCall) {
-      ++stats_.overRate;
-      continue;
-    }
-    if (!decodeWatchPacket(buffer_.data(), buffer_.size(), p)) {
-      ++stats_.malformed;
-      continue;
-    }
-    if (peerSequence_ != 0 && p.sequence <= peerSequence_) {
-      ++stats_.stale;
-      continue;
-    }
-    handle(p, nowMs);
-  }
+  while (end_ == WatchEnd::none && receiveWatchPacket(link_, read, peerSequence_, stats_, buffer_, p)) handle(p, nowMs);
   // A host that has sent the whole match may go: what is left plays on.
   const bool whole = endFrames_ >= 0 && static_cast<int32_t>(frames_.size()) == endFrames_;
   if (end_ == WatchEnd::none && !whole && (nowMs - lastHeardMs_ > kHostSilenceMs || !link_.PeerConnected()))

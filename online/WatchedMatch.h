@@ -28,12 +28,9 @@ enum class WatchEnd {
 // The message a watcher reads for an end, empty for none and over.
 const char* watchEndMessage(WatchEnd end);
 
-struct WatchStats {
-  uint64_t malformed = 0;
-  uint64_t stale = 0;
-  uint64_t refused = 0;  // well-formed but out of place (a gap, a changed end, a packet only a watcher sends)
-  uint64_t overRate = 0;
-};
+// Refused: a gap after the frames held, a changed set-up or end, fewer
+// rematch answers than before, a packet only a watcher sends.
+using WatchStats = WatchDrops;
 
 class WatchedMatch : private MatchInput {
  public:

@@ -100,7 +100,24 @@ bool hosting(const SimCommand& command) { return command.hostPort != 0 || comman
 
 void printFirstFrame(FILE* out, const OnlineSimRoom& room, const OnlineSimScreen& screen) {
   if (room.joinedAtMs >= 0 && screen.firstFrameMs >= 0)
-    std::fprintf(out, "first frame %lld ms after joining\n", static_cast<long long>(screen.firstFrameMs - room.joinedAtMs));
+    std::fprintf(out, "first frame %lld ms after joining\n",
+                 static_cast<long long>(screen.firstFrameMs - room.joinedAtMs));
+}
+
+MatchResult resultOf(SimTable& table, int64_t frames, bool decided) {
+  MatchResult r;
+  r.rounds = table.state().roundIndex + 1;
+  r.frames = frames;
+  r.scores[0] = table.left().score;
+  r.scores[1] = table.right().score;
+  if (decided) r.winner = table.left().roundWins >= 2 ? 0 : 1;
+  return r;
+}
+
+void printDrops(FILE* out, uint64_t malformed, uint64_t stale, uint64_t refused, uint64_t overRate) {
+  std::fprintf(out, "dropped: %llu malformed, %llu stale, %llu refused, %llu over the rate\n",
+               static_cast<unsigned long long>(malformed), static_cast<unsigned long long>(stale),
+               static_cast<unsigned long long>(refused), static_cast<unsigned long long>(overRate));
 }
 
 std::string roundTripText(int32_t ms) { return ms < 0 ? "none" : std::to_string(ms) + " ms"; }
@@ -139,21 +156,14 @@ int playOnlineSim(const SimCommand& command, KDatagramLink& link, FILE* out, FIL
               [&table](int64_t frame) { return traceLine(frame, table.left(), table.right()); }, room.follower);
   const double seconds = static_cast<double>(linked.playedMs()) / 1000.0;
 
-  MatchResult r;
-  r.rounds = table.state().roundIndex + 1;
-  r.frames = linked.framesConfirmed();
-  r.scores[0] = table.left().score;
-  r.scores[1] = table.right().score;
-  if (linked.decided()) r.winner = table.left().roundWins >= 2 ? 0 : 1;
+  const MatchResult r = resultOf(table, linked.framesConfirmed(), linked.decided());
   const RollbackSession& session = linked.session();
   const SessionStats& s = session.stats();
   std::string more = ", rollbacks " + std::to_string(s.rollbacks) + ", longest rollback " +
                      std::to_string(s.longestRollback) + ", packets dropped " + std::to_string(s.packetsDropped);
   if (room.path) more += ", path: " + room.path() + ", round trip " + roundTripText(s.roundTripMs);
   printMatchLine(out, 0, r, more);
-  std::fprintf(out, "dropped: %llu malformed, %llu stale, %llu refused, %llu over the rate\n",
-               static_cast<unsigned long long>(s.malformed), static_cast<unsigned long long>(s.stale),
-               static_cast<unsigned long long>(s.refused), static_cast<unsigned long long>(s.overRate));
+  printDrops(out, s.malformed, s.stale, s.refused, s.overRate);
   std::fprintf(out, "sent %llu packets, %llu bytes in %.1f s: %.0f bytes/s\n",
                static_cast<unsigned long long>(s.packetsSent), static_cast<unsigned long long>(s.bytesSent),
                seconds, seconds > 0 ? static_cast<double>(s.bytesSent) / seconds : 0.0);
@@ -202,20 +212,13 @@ int watchOnlineSim(const SimCommand& command, KDatagramLink& link, FILE* out, FI
       break;
     }
   }
-  MatchResult r;
-  r.rounds = table.state().roundIndex + 1;
-  r.frames = watched.framesShown();
-  r.scores[0] = table.left().score;
-  r.scores[1] = table.right().score;
-  if (watched.decided()) r.winner = table.left().roundWins >= 2 ? 0 : 1;
+  const MatchResult r = resultOf(table, watched.framesShown(), watched.decided());
   printFirstFrame(out, room, screen);
   const WatchStats& s = watched.stats();
   std::string more = ", watched";
   if (room.path) more += ", path: " + room.path();
   printMatchLine(out, 0, r, more);
-  std::fprintf(out, "dropped: %llu malformed, %llu stale, %llu refused, %llu over the rate\n",
-               static_cast<unsigned long long>(s.malformed), static_cast<unsigned long long>(s.stale),
-               static_cast<unsigned long long>(s.refused), static_cast<unsigned long long>(s.overRate));
+  printDrops(out, s.malformed, s.stale, s.refused, s.overRate);
   if (watched.end() == WatchEnd::left) {
     std::fprintf(out, "left after %d frames\n", watched.framesShown());
     return 0;

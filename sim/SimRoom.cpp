@@ -1,9 +1,6 @@
 #include "sim/SimRoom.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,7 +146,7 @@ struct HostedGuest {
   int64_t sinceMs = 0;
   bool welcomed = false;
   bool connected = false;
-  bool done = false;  // failed, or a watcher handed to the feed
+  bool done = false;  // its link handed on (to the match or the feed), or no path
 };
 
 // The host's room while it is open: the server's link, the guests, and the
@@ -204,21 +201,23 @@ class HostedRoom {
       g.welcomed = true;
       std::fprintf(out_, "%s joined\n", seatName(g.seat));
       printDescription(out_, seatName(g.seat), g.description);
+      std::fflush(out_);
     }
     const bool late = now - g.sinceMs > (g.welcomed ? 2 : 1) * kIcePatienceMs;
     if (g.ice->PeerConnected()) {
+      // The player's link goes to the match, a watcher's to the feed.
       g.connected = true;
-      g.done = g.seat == Seat::watcher;
-      if (g.done) feed_.add(*g.ice, now);
-      std::fprintf(out_, "%s path: %s\n", seatName(g.seat), IcePathName(g.ice->Path()));
+      g.done = true;
+      if (g.seat == Seat::watcher) feed_.add(*g.ice, now);
     } else if (g.ice->Failed() || late) {
       // No path: the seat is free for someone else.
       g.done = true;
       room_.release(g.id);
-      std::fprintf(out_, "%s path: none\n", seatName(g.seat));
     }
-    std::fflush(out_);
-    if (g.connected && g.seat == Seat::player) g.done = true;
+    if (g.done) {
+      std::fprintf(out_, "%s path: %s\n", seatName(g.seat), g.connected ? IcePathName(g.ice->Path()) : "none");
+      std::fflush(out_);
+    }
   }
 
   KIceServers servers_;
