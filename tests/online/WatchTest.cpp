@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -133,6 +134,35 @@ class TraceLines : public MatchScreen {
   int64_t frames_ = 0;
 };
 
+// Seeded play that asks for `rematches` rematches, then ends; it says when
+// it waits at the question for the other player's answer (until it plays
+// again).
+class RematchHand : public SeededHand {
+ public:
+  using SeededHand::SeededHand;
+  RematchAnswer answer(MatchScreen&) override {
+    if (rematches == 0) return RematchAnswer::end;
+    --rematches;
+    atQuestion = true;
+    return RematchAnswer::rematch;
+  }
+  BoardInput read() override {
+    atQuestion = false;
+    return SeededHand::read();
+  }
+  int rematches = 0;
+  bool atQuestion = false;
+};
+
+// A screen whose flips may let the rest of the world run.
+class FlipHook : public MatchScreen {
+ public:
+  void flip() override {
+    if (onFlip) onFlip();
+  }
+  std::function<void()> onFlip;
+};
+
 struct Player {
   Player(KDatagramLink& link, int side, uint32_t inputSeed)
       : hand(inputSeed), session(link, settings(side)), match(table.state(), screen, session, hand, testClock) {
@@ -157,8 +187,8 @@ struct Player {
   size_t size = 0;
   FILE* trace = open_memstream(&data, &size);
   SimTable table;
-  MatchScreen screen;
-  SeededHand hand;
+  FlipHook screen;
+  RematchHand hand;
   RollbackSession session;
   OnlineMatch match;
   bool playing = true;
@@ -184,6 +214,16 @@ struct WatchedDuel {
     for (int side = 0; side < 2; ++side) players[side] = std::make_unique<Player>(net.End(side), side, 40 + side);
     players[0]->session.setHostSetUp(setUp);
     players[0]->match.setFollower(&feed);
+    // A player waiting inside its frame for the other's rematch answer:
+    // the network, the other player (unless it waits as well) and the
+    // watchers go on meanwhile.
+    for (int side = 0; side < 2; ++side)
+      players[side]->screen.onFlip = [this, side] {
+        if (!players[side]->hand.atQuestion) return;
+        tick();
+        runPlayer(1 - side);
+        serveWatchers();
+      };
   }
 
   bool start() {
@@ -214,12 +254,27 @@ struct WatchedDuel {
     nowMs = net.Now() * kFrameMs;
   }
 
+  void runPlayer(int side) {
+    Player& p = *players[side];
+    if (!p.playing || busy[side]) return;
+    busy[side] = true;
+    p.playing = p.match.frame();
+    busy[side] = false;
+  }
+
   // One real frame of everyone; false once the players and every watcher
   // are done, and the feed knows every watcher holds the match.
   bool frame() {
     tick();
-    for (auto& p : players)
-      if (p->playing) p->playing = p->match.frame();
+    runPlayer(0);
+    runPlayer(1);
+    serveWatchers();
+    bool anyone = players[0]->playing || players[1]->playing || !feed.delivered();
+    for (auto& w : watchers) anyone = anyone || w->watching;
+    return anyone;
+  }
+
+  void serveWatchers() {
     if (!players[0]->playing) feed.matchOver();
     feed.service(nowMs);
     for (auto& w : watchers) {
@@ -236,9 +291,6 @@ struct WatchedDuel {
       // Far behind, a watcher runs more than one frame in a real one.
       for (int i = 0; i < (w->match.behind() > 8 ? 4 : 1) && w->watching; ++i) w->watching = w->match.frame(nowMs);
     }
-    bool anyone = players[0]->playing || players[1]->playing || !feed.delivered();
-    for (auto& w : watchers) anyone = anyone || w->watching;
-    return anyone;
   }
 
   KMemoryNet net;
@@ -246,6 +298,7 @@ struct WatchedDuel {
   std::unique_ptr<Player> players[2];
   std::vector<std::unique_ptr<Watcher>> watchers;
   MatchState initial;
+  bool busy[2] = {false, false};
 };
 
 TEST(Watching, WatchersFollowTheWholeMatchTraceForTraceAndMayLeave) {
@@ -253,6 +306,8 @@ TEST(Watching, WatchersFollowTheWholeMatchTraceForTraceAndMayLeave) {
   setUp.gameType = 2;
   setUp.seed = 77;
   WatchedDuel duel(setUp);
+  // A rematch, then the end: the watchers follow both matches.
+  for (auto& p : duel.players) p->hand.rematches = 1;
   ASSERT_TRUE(duel.start());
   // One over a good link, one over a bad one (delay, jitter, loss,
   // duplicates both ways), one who leaves early; and one who comes late.
@@ -273,6 +328,7 @@ TEST(Watching, WatchersFollowTheWholeMatchTraceForTraceAndMayLeave) {
   for (auto& p : duel.players) {
     EXPECT_TRUE(p->match.decided());
     EXPECT_EQ(p->session.ended(), SessionEnd::none);
+    EXPECT_EQ(p->hand.rematches, 0);
   }
   const std::vector<std::string> host = duel.players[0]->lines();
   ASSERT_GT(host.size(), 300u);
