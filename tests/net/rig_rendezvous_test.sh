@@ -7,8 +7,8 @@
 # the same, a host in home 1 each time:
 # - a player in home 4 meets the host by room code and plays through holes
 #   punched in both routers, while two watchers, in home 3 (behind random
-#   ports) and home 2 (cut off from home 1), follow the match; a second
-#   player is refused;
+#   ports) and home 2 (cut off from home 1), follow the match, a third (in
+#   home 4) leaves it after 300 frames, and a second player is refused;
 # - a player in home 3, behind random ports (the path ICE takes printed);
 # - a player in home 2, through the relay.
 # Each home's router is seen by the relay (STUN), and credentials from the
@@ -67,6 +67,7 @@ finish() {
   eval "pids=(\"\${${room}_pids[@]}\")"
   for pid in "${pids[@]}"; do wait "$pid" || bad=1; done
   for name in "$work/$room"-*.trace; do
+    [ "${name%leaver.trace}" = "$name" ] || continue
     cmp -s "$work/$room-host.trace" "$name" || { echo "FAIL: $what: $name differs from the host's trace"; bad=1; }
   done
   [ -s "$work/$room-host.trace" ] || bad=1
@@ -95,6 +96,9 @@ host a --watchers 2 || exit 1
 guest a player 4 --input-seed 16
 guest a watcher3 3 --watch
 guest a watcher2 2 --watch
+guest a leaver 4 --watch --max-frames 300
+# Once the player is in, another is refused.
+for i in $(seq 200); do grep -q "^player path:" "$work/a-host.txt" && break; sleep 0.1; done
 rv_expect "a second player in home 3 is refused" 1 "already has two players" \
   "${home3[@]}" "$sim" online "${server[@]}" --join-room "$code"
 host b || exit 1
@@ -103,7 +107,10 @@ host c || exit 1
 guest c player 2 --input-seed 16
 finish a "a whole match through holes punched in both routers, two watchers following it" punched
 grep -q "player candidate: host 10.4.0.2:" "$work/a-host.txt" || { echo "FAIL: the player's candidates"; rv_fail=1; }
-[ "$(grep -c "^watcher path: [a-z]*ed$" "$work/a-host.txt")" = 2 ] || { echo "FAIL: the watchers' paths"; rv_fail=1; }
+[ "$(grep -c "^watcher path: [a-z]*ed$" "$work/a-host.txt")" = 3 ] || { echo "FAIL: the watchers' paths"; rv_fail=1; }
+grep -q "^left after 300 frames" "$work/a-leaver.txt" && head -n 300 "$work/a-host.trace" | cmp -s - "$work/a-leaver.trace" &&
+  echo "ok: a watcher left after 300 frames, the match went on" ||
+  { echo "FAIL: the watcher who left:"; cat "$work/a-leaver.txt"; rv_fail=1; }
 finish b "a whole match with a player behind random ports" ""
 finish c "with UDP between homes 1 and 2 dropped, a whole match through the relay" relayed
 
