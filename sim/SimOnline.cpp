@@ -23,6 +23,9 @@ constexpr uint16_t kDefaultPort = 7345;
 constexpr int kFrameMs = 14;
 constexpr int64_t kJoinTimeoutMs = 10000;
 constexpr int64_t kHostTimeoutMs = 60000;
+// How long a host waits for the watchers it was told of before it starts
+// anyway: well within the player's patience in its match (30 s).
+constexpr int64_t kWatcherWaitMs = 20000;
 // A watcher holding more frames than this runs them unpaced until it is
 // back within them.
 constexpr int32_t kWatcherLagFrames = 8;
@@ -142,7 +145,7 @@ int playOnlineSim(const SimCommand& command, KDatagramLink& link, FILE* out, FIL
   }
   const int64_t waitStart = clockMs();
   while (room.readyToStart && !room.readyToStart() && linked.session().ended() == SessionEnd::none &&
-         clockMs() - waitStart < kHostTimeoutMs) {
+         clockMs() - waitStart < kWatcherWaitMs) {
     linked.session().service(clockMs());
     link.Service(kFrameMs);
     if (room.eachFrame) room.eachFrame();
