@@ -226,6 +226,12 @@ struct WatchedDuel {
       };
   }
 
+  // Each match flow takes the generator over from the one made before it
+  // and hands it back when it goes: the last made goes first.
+  ~WatchedDuel() {
+    while (!watchers.empty()) watchers.pop_back();
+  }
+
   bool start() {
     nowMs = 0;
     for (int i = 0; i < 200 && !(players[0]->session.connected() && players[1]->session.connected()); ++i) {
