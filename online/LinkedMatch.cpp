@@ -6,13 +6,10 @@ namespace {
 // Real frames the link keeps moving after the match: the rematch vote or a
 // goodbye still on its way.
 constexpr int kFarewellFrames = 5;
-const Replay kNoReplay;
 }  // namespace
 
 LinkedMatch::LinkedMatch(KDatagramLink& link, const SessionSettings& settings, int64_t (*clock)(), int frameMs)
     : link_(link), session_(link, settings), clock_(clock), frameMs_(frameMs) {}
-
-LinkedMatch::~LinkedMatch() = default;
 
 bool LinkedMatch::connect(int64_t timeoutMs, const std::function<void()>& idle) {
   const int64_t start = clock_();
@@ -30,16 +27,15 @@ const char* LinkedMatch::failure() const {
 
 void LinkedMatch::play(MatchState& state, MatchScreen& screen, OnlinePlayer& player, FILE* trace,
                        std::function<std::string(int64_t)> traceLine, MatchFollower* follower) {
-  match_ = std::make_unique<OnlineMatch>(state, screen, session_, player, clock_);
-  if (trace && traceLine) match_->setTrace(trace, std::move(traceLine));
-  match_->setFollower(follower);
+  OnlineMatch match(state, screen, session_, player, clock_);
+  if (trace && traceLine) match.setTrace(trace, std::move(traceLine));
+  match.setFollower(follower);
   const int64_t start = clock_();
-  match_->setUp();
-  match_->play();
+  match.setUp();
+  match.play();
   playedMs_ = clock_() - start;
+  replay_ = match.replay();
+  decided_ = match.decided();
+  framesConfirmed_ = match.framesConfirmed();
   for (int i = 0; i < kFarewellFrames; ++i) link_.Service(frameMs_);
 }
-
-const Replay& LinkedMatch::replay() const { return match_ ? match_->replay() : kNoReplay; }
-bool LinkedMatch::decided() const { return match_ && match_->decided(); }
-int64_t LinkedMatch::framesConfirmed() const { return match_ ? match_->framesConfirmed() : 0; }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "online/OnlineMatch.h"
@@ -20,7 +19,6 @@ class LinkedMatch {
   // `clock` gives milliseconds; `frameMs` is how long the handshake and
   // the farewell wait on the link per real frame.
   LinkedMatch(KDatagramLink& link, const SessionSettings& settings, int64_t (*clock)(), int frameMs);
-  ~LinkedMatch();
 
   void setHostSetUp(const MatchSetUp& setUp) { session_.setHostSetUp(setUp); }
   // The handshake until both sides know each other and the set-up, the
@@ -31,14 +29,16 @@ class LinkedMatch {
 
   // The whole match on `state` once connected. `trace` and `traceLine` as
   // OnlineMatch::setTrace; `follower` (may be null) hears every confirmed
-  // frame. The last packets get a few real frames to leave.
+  // frame. The last packets get a few real frames to leave. The match is
+  // gone when this returns (its flow has handed the generator back); what
+  // it left is below.
   void play(MatchState& state, MatchScreen& screen, OnlinePlayer& player, FILE* trace,
             std::function<std::string(int64_t)> traceLine, MatchFollower* follower);
 
   // After play().
-  const Replay& replay() const;
-  bool decided() const;
-  int64_t framesConfirmed() const;
+  const Replay& replay() const { return replay_; }
+  bool decided() const { return decided_; }
+  int64_t framesConfirmed() const { return framesConfirmed_; }
   // Milliseconds from the set-up to the end.
   int64_t playedMs() const { return playedMs_; }
 
@@ -50,6 +50,8 @@ class LinkedMatch {
   RollbackSession session_;
   int64_t (*clock_)();
   int frameMs_;
-  std::unique_ptr<OnlineMatch> match_;
+  Replay replay_;
+  bool decided_ = false;
+  int64_t framesConfirmed_ = 0;
   int64_t playedMs_ = 0;
 };
