@@ -43,9 +43,9 @@ class WatchedMatch : private MatchInput {
   // Loads the match from the host's set-up.
   void setUp();
   // One real frame: reads the network, runs the next frame of the match
-  // when its inputs are there (more than one, short of the screen's flips,
-  // when far behind is the screen's to decide), acknowledges. False once
-  // the match is over or the watching ended.
+  // when its inputs are there (or shows the wait), acknowledges. False
+  // once the match is over or the watching ended. A caller far behind
+  // (behind()) may call it more than once a real frame.
   bool frame(int64_t nowMs);
   // Tells the host this side leaves.
   void leave();

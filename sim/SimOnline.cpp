@@ -87,7 +87,9 @@ std::unique_ptr<KEnetLink> openLink(const SimCommand& command, std::string& erro
   return KEnetLink::Connect(host, port, kMaxPacketBytes, error);
 }
 
-MatchSetUp setUpOf(const SimCommand& command) {
+}  // namespace
+
+MatchSetUp onlineSimSetUp(const SimCommand& command) {
   MatchSetUp s;
   s.gameType = static_cast<uint8_t>(gameTypeFor(command.ruleSet));
   const MatchRules defaults;
@@ -98,6 +100,8 @@ MatchSetUp setUpOf(const SimCommand& command) {
   s.seed = command.seed;
   return s;
 }
+
+namespace {
 
 bool hosting(const SimCommand& command) { return command.hostPort != 0 || command.hostRoom; }
 
@@ -127,7 +131,6 @@ std::string roundTripText(int32_t ms) { return ms < 0 ? "none" : std::to_string(
 
 }  // namespace
 
-MatchSetUp onlineSimSetUp(const SimCommand& command) { return setUpOf(command); }
 int64_t onlineSimClockMs() { return clockMs(); }
 
 int playOnlineSim(const SimCommand& command, KDatagramLink& link, FILE* out, FILE* err, const OnlineSimRoom& room) {
@@ -138,7 +141,7 @@ int playOnlineSim(const SimCommand& command, KDatagramLink& link, FILE* out, FIL
   settings.inputDelay = command.inputDelay;
   settings.buildId = rulesVersion();
   LinkedMatch linked(link, settings, clockMs, kFrameMs);
-  if (settings.side == 0) linked.setHostSetUp(setUpOf(command));
+  if (settings.side == 0) linked.setHostSetUp(onlineSimSetUp(command));
   if (!linked.connect(settings.side == 0 ? kHostTimeoutMs : kJoinTimeoutMs, room.eachFrame)) {
     std::fprintf(err, "vessa-sim: %s\n", linked.failure());
     return kSimMatchStopped;
