@@ -5,6 +5,20 @@
 #include "engine/KRandom.h"
 #include "match/MatchValues.h"
 
+MatchConfig onlineMatchConfig(const MatchSetUp& s) {
+  MatchConfig config;
+  config.mode = twoPlayers;
+  config.scenery = s.scenery;
+  config.rules.ruleSet = ruleSetForGameType(s.gameType);
+  config.rules.difficulty = s.difficulty;
+  config.rules.setGroupSize(s.groupSize);
+  return config;
+}
+
+uint32_t onlineRoundSeed(const MatchSetUp& setUp, int side, int32_t round) {
+  return setUp.seed + 100u * static_cast<uint32_t>(round) + static_cast<uint32_t>(side);
+}
+
 BoardInput OnlineMatch::Confirmed::boardInput(const Board& board) { return inputs[board.side() == 0 ? 0 : 1]; }
 
 OnlineMatch::OnlineMatch(MatchState& state, MatchScreen& screen, RollbackSession& session, OnlinePlayer& player,
@@ -26,15 +40,9 @@ void OnlineMatch::setTrace(FILE* trace, std::function<std::string(int64_t)> line
 void OnlineMatch::setUp() {
   // Draws go to this match's generator, whichever match was made last.
   KRandom::Use random(flow_.state().random);
-  const MatchSetUp& s = session_.setUp();
-  MatchConfig config;
-  config.mode = twoPlayers;
-  config.scenery = s.scenery;
-  config.rules.ruleSet = ruleSetForGameType(s.gameType);
-  config.rules.difficulty = s.difficulty;
-  config.rules.setGroupSize(s.groupSize);
+  const MatchConfig config = onlineMatchConfig(session_.setUp());
   // Both machines draw the same numbers from here on.
-  KRandom::Seed(s.seed);
+  KRandom::Seed(session_.setUp().seed);
   replay_ = replayHeader(config);
   session_.start(*this);
   flow_.setUpMatch(config);
@@ -45,8 +53,7 @@ void OnlineMatch::setUp() {
 }
 
 uint32_t OnlineMatch::roundSeed(const Board& board, int32_t round) {
-  confirmed_.seed = session_.setUp().seed + 100u * static_cast<uint32_t>(round) +
-                    static_cast<uint32_t>(board.side());
+  confirmed_.seed = onlineRoundSeed(session_.setUp(), board.side(), round);
   return recorder_.roundSeed(board, round);
 }
 
@@ -82,6 +89,7 @@ void OnlineMatch::frameConfirmed(int32_t frame) {
   recorder_.boardInput(left_);
   recorder_.boardInput(right_);
   frameOpen_ = true;
+  if (follower_) follower_->frameConfirmed(frame, ranInputs_[slot]);
   if (trace_ && traceLine_) {
     std::fputs(lines_[slot].c_str(), trace_);
     std::fputc('\n', trace_);
@@ -104,6 +112,7 @@ RematchAnswer OnlineMatch::rematch(MatchScreen&) {
     for (int i = 0; i < 3; ++i) session_.service(clock_());
   }
   confirmed_.answer = answer;
+  if (follower_) follower_->rematchAnswered(answer);
   return recorder_.rematch(screen_);
 }
 

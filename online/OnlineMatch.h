@@ -21,6 +21,21 @@
 
 class Board;
 
+// Told of a match as its inputs are confirmed, in the order the recording
+// takes them: what a watcher needs to run the same match.
+class MatchFollower {
+ public:
+  virtual ~MatchFollower() = default;
+  // Both sides' inputs of running frame `frame` (from 0), once final.
+  virtual void frameConfirmed(int32_t frame, const uint16_t inputs[2]) = 0;
+  virtual void rematchAnswered(RematchAnswer answer) = 0;
+};
+
+// The match the host's set-up asks for, and the seed of each Board round:
+// every machine of the match (players and watchers) plays from these.
+MatchConfig onlineMatchConfig(const MatchSetUp& setUp);
+uint32_t onlineRoundSeed(const MatchSetUp& setUp, int side, int32_t round);
+
 class OnlineMatch : private RollbackGame, private MatchInput {
  public:
   // `clock` gives milliseconds for the session's silence check.
@@ -39,6 +54,8 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   // Called with each frame's number (from 1) right after it runs; the
   // returned text is written to `trace` when the frame is confirmed.
   void setTrace(FILE* trace, std::function<std::string(int64_t)> line);
+  // Told of every confirmed frame and rematch answer from now on; null: none.
+  void setFollower(MatchFollower* follower) { follower_ = follower; }
 
   // The match as played: set-up, seeds, both sides' confirmed inputs.
   const Replay& replay() const { return replay_; }
@@ -96,6 +113,7 @@ class OnlineMatch : private RollbackGame, private MatchInput {
   uint16_t ranInputs_[kStates][2] = {};
   std::string lines_[kStates];
   FILE* trace_ = nullptr;
+  MatchFollower* follower_ = nullptr;
   std::function<std::string(int64_t)> traceLine_;
   uint16_t question_ = 0;
   bool frameOpen_ = false;

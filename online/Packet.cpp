@@ -1,5 +1,7 @@
 #include "online/Packet.h"
 
+#include "online/PacketBytes.h"
+
 namespace {
 
 constexpr uint8_t kMagic0 = 'V';
@@ -7,75 +9,14 @@ constexpr uint8_t kMagic1 = 'N';
 constexpr size_t kHeaderBytes = 8;
 constexpr int32_t kMaxFrame = 0x3fffffff;
 
-void put8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  for (int i = 0; i < 2; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// Reads fields in order; any read past the end fails the whole packet.
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool u8(uint8_t& v) {
-    if (pos_ + 1 > size_) return false;
-    v = data_[pos_++];
-    return true;
-  }
-  bool u16(uint16_t& v) {
-    if (pos_ + 2 > size_) return false;
-    v = static_cast<uint16_t>(data_[pos_] | data_[pos_ + 1] << 8);
-    pos_ += 2;
-    return true;
-  }
-  bool u32(uint32_t& v) {
-    if (pos_ + 4 > size_) return false;
-    v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
-    pos_ += 4;
-    return true;
-  }
-  bool i32(int32_t& v) {
-    uint32_t u;
-    if (!u32(u)) return false;
-    v = static_cast<int32_t>(u);
-    return true;
-  }
-  bool bytes(size_t n, const uint8_t*& p) {
-    if (n > size_ - pos_) return false;
-    p = data_ + pos_;
-    pos_ += n;
-    return true;
-  }
-  bool atEnd() const { return pos_ == size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
 bool inRange(uint8_t v, uint8_t low, uint8_t high) { return v >= low && v <= high; }
 
-bool decodeBody(Reader& in, Packet& p) {
+bool decodeBody(PacketReader& in, Packet& p) {
   switch (p.kind) {
-    case PacketKind::hello: {
-      uint8_t length;
-      const uint8_t* text;
-      if (!in.u8(length) || length == 0 || length > kMaxBuildIdBytes || !in.bytes(length, text)) return false;
-      for (uint8_t i = 0; i < length; ++i)
-        if (text[i] < 0x20 || text[i] > 0x7e) return false;
-      p.buildId.assign(reinterpret_cast<const char*>(text), length);
-      return true;
-    }
-    case PacketKind::setUp: {
-      MatchSetUp& s = p.setUp;
-      return in.u8(s.gameType) && in.u8(s.groupSize) && in.u8(s.difficulty) && in.u8(s.scenery) &&
-             in.u32(s.seed) && inRange(s.gameType, 0, 2) && inRange(s.groupSize, 2, 5) &&
-             inRange(s.difficulty, 0, 2) && inRange(s.scenery, 0, 6);
-    }
+    case PacketKind::hello:
+      return readBuildId(in, p.buildId);
+    case PacketKind::setUp:
+      return readSetUp(in, p.setUp);
     case PacketKind::ready:
       return true;
     case PacketKind::frame: {
@@ -105,6 +46,35 @@ bool decodeBody(Reader& in, Packet& p) {
 
 }  // namespace
 
+void putBuildId(std::vector<uint8_t>& out, const std::string& buildId) {
+  put8(out, static_cast<uint8_t>(buildId.size()));
+  out.insert(out.end(), buildId.begin(), buildId.end());
+}
+
+bool readBuildId(PacketReader& in, std::string& buildId) {
+  uint8_t length;
+  const uint8_t* text;
+  if (!in.u8(length) || length == 0 || length > kMaxBuildIdBytes || !in.bytes(length, text)) return false;
+  for (uint8_t i = 0; i < length; ++i)
+    if (text[i] < 0x20 || text[i] > 0x7e) return false;
+  buildId.assign(reinterpret_cast<const char*>(text), length);
+  return true;
+}
+
+void putSetUp(std::vector<uint8_t>& out, const MatchSetUp& s) {
+  put8(out, s.gameType);
+  put8(out, s.groupSize);
+  put8(out, s.difficulty);
+  put8(out, s.scenery);
+  put32(out, s.seed);
+}
+
+bool readSetUp(PacketReader& in, MatchSetUp& s) {
+  return in.u8(s.gameType) && in.u8(s.groupSize) && in.u8(s.difficulty) && in.u8(s.scenery) && in.u32(s.seed) &&
+         inRange(s.gameType, 0, 2) && inRange(s.groupSize, 2, 5) && inRange(s.difficulty, 0, 2) &&
+         inRange(s.scenery, 0, 6);
+}
+
 void encodePacket(const Packet& p, std::vector<uint8_t>& out) {
   out.clear();
   put8(out, kMagic0);
@@ -114,15 +84,10 @@ void encodePacket(const Packet& p, std::vector<uint8_t>& out) {
   put32(out, p.sequence);
   switch (p.kind) {
     case PacketKind::hello:
-      put8(out, static_cast<uint8_t>(p.buildId.size()));
-      out.insert(out.end(), p.buildId.begin(), p.buildId.end());
+      putBuildId(out, p.buildId);
       break;
     case PacketKind::setUp:
-      put8(out, p.setUp.gameType);
-      put8(out, p.setUp.groupSize);
-      put8(out, p.setUp.difficulty);
-      put8(out, p.setUp.scenery);
-      put32(out, p.setUp.seed);
+      putSetUp(out, p.setUp);
       break;
     case PacketKind::ready:
       break;
@@ -144,7 +109,7 @@ void encodePacket(const Packet& p, std::vector<uint8_t>& out) {
 
 bool decodePacket(const uint8_t* data, size_t size, Packet& p) {
   if (!data || size < kHeaderBytes || size > kMaxPacketBytes) return false;
-  Reader in(data, size);
+  PacketReader in(data, size);
   uint8_t magic0, magic1, kind;
   in.u8(magic0);
   in.u8(magic1);

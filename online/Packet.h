@@ -67,6 +67,14 @@ struct Packet {
   QuitReason reason = QuitReason::left;
 };
 
+class PacketReader;
+// Fields the watchers' packets share: a build id (1..kMaxBuildIdBytes
+// printable characters) and the host's set-up (every setting in range).
+void putBuildId(std::vector<uint8_t>& out, const std::string& buildId);
+bool readBuildId(PacketReader& in, std::string& buildId);
+void putSetUp(std::vector<uint8_t>& out, const MatchSetUp& setUp);
+bool readSetUp(PacketReader& in, MatchSetUp& setUp);
+
 // Appends the encoding of `packet` to `out` (cleared first).
 void encodePacket(const Packet& packet, std::vector<uint8_t>& out);
 // False for any malformed packet: wrong magic, unknown kind, a version other

@@ -1,6 +1,7 @@
 #include "online/RollbackSession.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/KDatagramLink.h"
 
@@ -33,6 +34,7 @@ RollbackSession::RollbackSession(KDatagramLink& link, const SessionSettings& set
   if (settings_.checksumInterval < 1) settings_.checksumInterval = 1;
   // The first frames run with no input on this side (the delay's length).
   localKnown_ = settings_.inputDelay - 1;
+  std::fill(std::begin(readMs_), std::end(readMs_), -1);
   packet_.inputs.reserve(kMaxPacketInputs);
   buffer_.reserve(kMaxPacketBytes);
 }
@@ -155,15 +157,18 @@ void RollbackSession::handle(const Packet& p, int64_t nowMs) {
       }
       peerReady_ = true;
       break;
-    case PacketKind::frame:
+    case PacketKind::frame: {
+      const int32_t acked = peerAck_;
       if (!acceptFrame(p)) {
         drop(stats_.refused);
         return;
       }
+      if (peerAck_ > acked) noteRoundTrip(peerAck_, nowMs);
       // Frames are sent only from within the match.
       peerReady_ = true;
       peerInMatch_ = true;
       break;
+    }
     case PacketKind::quit:
       endWith(p.reason == QuitReason::desync ? SessionEnd::desync : SessionEnd::peerLeft, false);
       return;
@@ -297,7 +302,10 @@ bool RollbackSession::tick(const std::function<uint16_t()>& readInput, int64_t n
     // This frame's reading takes effect inputDelay frames later.
     const int32_t target = current_ + settings_.inputDelay;
     const uint16_t localInput = readInput() & kInputMask;
-    while (localKnown_ < target) local_[ring(++localKnown_)] = localInput;
+    while (localKnown_ < target) {
+      local_[ring(++localKnown_)] = localInput;
+      readMs_[ring(localKnown_)] = nowMs;
+    }
     runOne(current_, false);
     ++current_;
     ran = true;
@@ -322,6 +330,18 @@ void RollbackSession::vote(uint16_t question, RematchVote vote) {
 
 RematchVote RollbackSession::peerVote(uint16_t question) const {
   return peerQuestion_ == question ? peerVote_ : RematchVote::none;
+}
+
+void RollbackSession::noteRoundTrip(int32_t acked, int64_t nowMs) {
+  // The ring may have moved past an old acknowledgement.
+  if (acked <= localKnown_ - kRing) return;
+  int64_t& readAt = readMs_[ring(acked)];
+  if (readAt < 0) return;
+  const int32_t sample = static_cast<int32_t>(std::min<int64_t>(nowMs - readAt, 60000));
+  readAt = -1;
+  // As TCP smooths its round trip: an eighth of each new sample.
+  int32_t& rtt = stats_.roundTripMs;
+  rtt = rtt < 0 ? sample : rtt + (sample - rtt) / 8;
 }
 
 void RollbackSession::noteSum(Sum* sums, int32_t frame, uint32_t value) {

@@ -92,6 +92,10 @@ struct SessionStats {
   uint64_t overRate = 0;        // beyond maxPacketsPerCall in one call
   uint64_t waitingTicks = 0;
   uint64_t peersHungUp = 0;     // said no hello in time
+  // From reading an input to the peer's acknowledgement of it, smoothed
+  // (the peer acknowledges with its next frame's packet); -1 before the
+  // first.
+  int32_t roundTripMs = -1;
 };
 
 class RollbackSession {
@@ -174,6 +178,7 @@ class RollbackSession {
   bool runOne(int32_t frame, bool again);
   void confirm();
   void noteSum(Sum* sums, int32_t frame, uint32_t value);
+  void noteRoundTrip(int32_t acked, int64_t nowMs);
   void compareSums();
   void endWith(SessionEnd end, bool tellPeer);
   uint16_t predicted() const;
@@ -196,6 +201,7 @@ class RollbackSession {
   uint16_t local_[kRing] = {};
   uint16_t remote_[kRing] = {};
   uint16_t used_[kRing] = {};  // the remote input each frame last ran with
+  int64_t readMs_[kRing];      // when each local input was read
   int32_t localKnown_;         // last frame with a local input
   int32_t remoteKnown_ = -1;   // last frame of remote inputs without a gap
   int32_t peerAck_ = -1;       // last local frame the peer holds

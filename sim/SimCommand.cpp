@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cpu/Opponents.h"
+#include "rendezvous/RoomMessage.h"
 
 namespace {
 
@@ -57,7 +58,20 @@ const IntOption kIntOptions[] = {
     {"--input-delay", 0, 8, "0 to 8"},
     {"--rollback", 0, 60, "0 to 60"},
     {"--start-delay", 0, 60000, "0 to 60000 ms"},
+    {"--watchers", 0, kMaxWatchers, "0 to " + std::to_string(kMaxWatchers)},
 };
+
+// Options that take a text.
+bool isTextOption(const std::string& name) {
+  return name == "--trace" || name == "--record" || name == "--opponents" || name == "--join" ||
+         name == "--server" || name == "--server-ca" || name == "--join-room";
+}
+
+// Online options for rooms on a rendezvous server.
+bool isRoomOption(const std::string& name) {
+  return name == "--server" || name == "--server-ca" || name == "--join-room" || name == "--watchers" ||
+         name == "--host-room" || name == "--watch";
+}
 
 // Which options each mode takes.
 bool allowed(SimMode mode, const std::string& name) {
@@ -69,9 +83,10 @@ bool allowed(SimMode mode, const std::string& name) {
   if (mode == SimMode::online)
     return name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
            name == "--start-delay" || name == "--trace" || name == "--record" || name == "--rule-set" ||
-           name == "--difficulty" || name == "--group-size" || name == "--seed";
+           name == "--difficulty" || name == "--group-size" || name == "--seed" || name == "--max-frames" ||
+           isRoomOption(name);
   if (name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
-      name == "--start-delay")
+      name == "--start-delay" || isRoomOption(name))
     return false;
   if (mode == SimMode::scenario) return name == "--frames";
   if (mode == SimMode::replay) return name == "--trace" || name == "--from";
@@ -98,9 +113,42 @@ void store(SimCommand& c, const std::string& name, int64_t v) {
   else if (name == "--input-delay") c.inputDelay = static_cast<int32_t>(v);
   else if (name == "--rollback") c.rollback = static_cast<int32_t>(v);
   else if (name == "--start-delay") c.startDelayMs = static_cast<int32_t>(v);
+  else if (name == "--watchers") c.watchers = static_cast<int32_t>(v);
 }
 
 std::string at(int i) { return "argument " + std::to_string(i) + ": "; }
+
+// One way to meet the other side, and the options that go with it.
+bool onlineSidesAgree(const SimCommand& c, std::string& error) {
+  const int ways = (c.hostPort != 0) + !c.join.empty() + c.hostRoom + !c.joinRoom.empty();
+  if (ways != 1) {
+    error = "online needs one of --host PORT, --join HOST:PORT, --host-room or --join-room CODE";
+    return false;
+  }
+  const bool room = c.hostRoom || !c.joinRoom.empty();
+  if (room == c.server.empty()) {
+    error = room ? "--host-room and --join-room need --server HOST[:PORT]"
+                 : "--server goes with --host-room or --join-room";
+    return false;
+  }
+  if (!c.serverCa.empty() && c.server.empty()) {
+    error = "--server-ca goes with --server";
+    return false;
+  }
+  if (c.watch && c.joinRoom.empty()) {
+    error = "--watch goes with --join-room";
+    return false;
+  }
+  if (c.watchers != 0 && !c.hostRoom) {
+    error = "--watchers goes with --host-room";
+    return false;
+  }
+  if (c.maxFrames != SimCommand().maxFrames && !c.watch) {
+    error = "online: --max-frames goes with --watch (the watcher leaves after that many frames)";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -116,7 +164,10 @@ const char* simSynopsis() {
          "                        [--rule-set R] [--difficulty D] [--group-size G] [--seed S]\n"
          "                        [--trace FILE] [--record FILE]\n"
          "       vessa-sim online --server HOST[:PORT] [--server-ca FILE]\n"
-         "                        (--host-room [--watchers N] | --join-room CODE [--watch])\n"
+         "                        (--host-room [--watchers N] | --join-room CODE [--watch [--max-frames F]])\n"
+         "                        [--input-seed N] [--input-delay D] [--paced] [--start-delay MS]\n"
+         "                        [--rule-set R] [--difficulty D] [--group-size G] [--seed S]\n"
+         "                        [--trace FILE] [--record FILE]\n"
          "       vessa-sim synctest [--rule-set R] [--difficulty D] [--group-size G] [--seed S] [--frames N]\n"
          "                          [--rollback K]\n"
          "       vessa-sim rules-version\n"
@@ -136,7 +187,8 @@ const char* simUsage() {
          "  --opponents A,B,...   the ladder's opponents, 1 to " + last + " (default 1,4,7,10)\n"
          "  --seed S              seeds the generator at start and every round (default 1)\n"
          "  --matches M           how many matches to play (default 1)\n"
-         "  --max-frames F        ends a match that has gone on F frames (default 2000000)\n"
+         "  --max-frames F        ends a match that has gone on F frames (default 2000000);\n"
+         "                        online --watch: leaves after watching F frames\n"
          "  --trace FILE          writes one line per match frame to FILE; replay: - for standard output,\n"
          "                        in place of the report\n"
          "  --from FRAME          replay: the trace from match frame FRAME on (the first is 1)\n"
@@ -154,11 +206,13 @@ const char* simUsage() {
          "                        HOST (port 8883 unless given), by room code\n"
          "  --server-ca FILE      online: the certificate authority the server's TLS\n"
          "                        certificate must come from (default: the system's)\n"
-         "  --host-room           online: opens a room and prints its code on the first line\n"
-         "  --watchers N          online: the host closes the room once the player and N\n"
-         "                        watchers came (0 to 4, default 0)\n"
-         "  --join-room CODE      online: joins the room of that code\n"
-         "  --watch               online: joins the room to watch, not to play\n"
+         "  --host-room           online: opens a room, prints its code on the first line and\n"
+         "                        plays the match with the player who joins it\n"
+         "  --watchers N          online: the host starts the match once N watchers are in\n"
+         "                        too (0 to 4, default 0; 20 s at most); more may come\n"
+         "                        while it runs\n"
+         "  --join-room CODE      online: joins the room of that code and plays its match\n"
+         "  --watch               online: joins the room to watch its match, a little behind\n"
          "  -h, --help            shows this help and exits\n"
          "  --version             shows the version, build and rules version and exits\n"
          "\n"
@@ -202,11 +256,11 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
   }
   for (; i < argc; ++i) {
     const std::string name = argv[i];
-    if (name == "--paced" && c.mode == SimMode::online) {
-      c.paced = true;
+    if (c.mode == SimMode::online && (name == "--paced" || name == "--host-room" || name == "--watch")) {
+      (name == "--paced" ? c.paced : name == "--watch" ? c.watch : c.hostRoom) = true;
       continue;
     }
-    bool known = name == "--trace" || name == "--record" || name == "--opponents" || name == "--join";
+    bool known = isTextOption(name) || name == "--paced" || name == "--host-room" || name == "--watch";
     for (const IntOption& o : kIntOptions) known = known || name == o.name;
     if (!known || !allowed(c.mode, name)) {
       error = at(i) + (known ? "option '" + name + "' does not apply to " + mode
@@ -218,8 +272,9 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
       return false;
     }
     const char* value = argv[++i];
-    if (name == "--join") {
-      c.join = value;
+    if (name == "--join" || name == "--server" || name == "--server-ca" || name == "--join-room") {
+      (name == "--join" ? c.join : name == "--server" ? c.server : name == "--server-ca" ? c.serverCa : c.joinRoom) =
+          value;
       continue;
     }
     if (name == "--trace" || name == "--record") {
@@ -248,10 +303,7 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
       store(c, name, v);
     }
   }
-  if (c.mode == SimMode::online && (c.hostPort == 0) == c.join.empty()) {
-    error = "online needs one of --host PORT or --join HOST:PORT";
-    return false;
-  }
+  if (c.mode == SimMode::online && !onlineSidesAgree(c, error)) return false;
   if (c.trace == "-" && c.mode != SimMode::replay) {
     error = "--trace - (standard output) is for replay only";
     return false;

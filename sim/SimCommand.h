@@ -41,6 +41,15 @@ struct SimCommand {
   // online: a pause between connecting and loading the match, as a busy
   // machine opening its window makes (the peer must wait for it).
   int32_t startDelayMs = 0;
+  // online through a rendezvous server (HOST[:PORT], its certificate
+  // authority): host a room, which closes once the player and `watchers`
+  // watchers came, or join one by its code, to play or to watch.
+  std::string server;
+  std::string serverCa;
+  bool hostRoom = false;
+  int32_t watchers = 0;
+  std::string joinRoom;
+  bool watch = false;
 };
 
 // argv[0] is the program. Returns false with `error` set on a refused line.

@@ -1,5 +1,6 @@
 // vessa-sim online: one side of an online match, with seeded random inputs
-// for this side's well, over ENet.
+// for this side's well, over ENet or over the path a room's ICE found; and
+// a watcher's view of a room's match.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -11,7 +12,8 @@
 #include "engine/KEnetLink.h"
 #include "match/MatchValues.h"
 #include "match/ReplayFile.h"
-#include "online/OnlineMatch.h"
+#include "online/LinkedMatch.h"
+#include "online/WatchedMatch.h"
 #include "sim/SimMatch.h"
 #include "sim/SimRun.h"
 
@@ -21,6 +23,12 @@ constexpr uint16_t kDefaultPort = 7345;
 constexpr int kFrameMs = 14;
 constexpr int64_t kJoinTimeoutMs = 10000;
 constexpr int64_t kHostTimeoutMs = 60000;
+// How long a host waits for the watchers it was told of before it starts
+// anyway: well within the player's patience in its match (30 s).
+constexpr int64_t kWatcherWaitMs = 20000;
+// A watcher holding more frames than this runs them unpaced until it is
+// back within them.
+constexpr int32_t kWatcherLagFrames = 8;
 
 // The wall clock of the headless tool, in milliseconds.
 uint32_t clockTicks() {
@@ -31,13 +39,15 @@ int64_t clockMs() { return clockTicks(); }
 
 // No picture: paced, each flip waits for the frame period; unpaced, it
 // waits (up to a millisecond) only while the match waits for the peer.
+// `eachFrame` serves what else the side runs (a room, its watchers).
 class OnlineSimScreen : public MatchScreen {
  public:
-  OnlineSimScreen(KDatagramLink& link, bool paced)
-      : link_(link), paced_(paced), pacer_(kFrameMs, clockTicks) {}
+  OnlineSimScreen(KDatagramLink& link, bool paced, std::function<void()> eachFrame)
+      : link_(link), paced_(paced), pacer_(kFrameMs, clockTicks), eachFrame_(std::move(eachFrame)) {}
   void showWaiting() override { waiting_ = true; }
   void flip() override {
-    if (paced_) {
+    if (eachFrame_) eachFrame_();
+    if (paced_ && !(hurry && hurry())) {
       pacer_.Wait(clockTicks());
       pacer_.Stamp();
     } else if (waiting_) {
@@ -45,12 +55,24 @@ class OnlineSimScreen : public MatchScreen {
     }
     waiting_ = false;
   }
+  void startCountdown() override {
+    if (firstFrameMs < 0) firstFrameMs = clockMs();
+  }
+  // A watcher's trace: the line of each running frame as it settles.
+  void frameSettled(bool) override {
+    if (traceLine) traceLine(++frames_);
+  }
+  std::function<bool()> hurry;
+  std::function<void(int64_t)> traceLine;
+  int64_t firstFrameMs = -1;  // the first countdown's first frame
 
  private:
   KDatagramLink& link_;
   bool paced_;
   FramePacer pacer_;
+  std::function<void()> eachFrame_;
   bool waiting_ = false;
+  int64_t frames_ = 0;
 };
 
 std::unique_ptr<KEnetLink> openLink(const SimCommand& command, std::string& error) {
@@ -65,7 +87,9 @@ std::unique_ptr<KEnetLink> openLink(const SimCommand& command, std::string& erro
   return KEnetLink::Connect(host, port, kMaxPacketBytes, error);
 }
 
-MatchSetUp setUpOf(const SimCommand& command) {
+}  // namespace
+
+MatchSetUp onlineSimSetUp(const SimCommand& command) {
   MatchSetUp s;
   s.gameType = static_cast<uint8_t>(gameTypeFor(command.ruleSet));
   const MatchRules defaults;
@@ -77,73 +101,85 @@ MatchSetUp setUpOf(const SimCommand& command) {
   return s;
 }
 
+namespace {
+
+bool hosting(const SimCommand& command) { return command.hostPort != 0 || command.hostRoom; }
+
+void printFirstFrame(FILE* out, const OnlineSimRoom& room, const OnlineSimScreen& screen) {
+  if (room.joinedAtMs >= 0 && screen.firstFrameMs >= 0)
+    std::fprintf(out, "first frame %lld ms after joining\n",
+                 static_cast<long long>(screen.firstFrameMs - room.joinedAtMs));
+}
+
+MatchResult resultOf(SimTable& table, int64_t frames, bool decided) {
+  MatchResult r;
+  r.rounds = table.state().roundIndex + 1;
+  r.frames = frames;
+  r.scores[0] = table.left().score;
+  r.scores[1] = table.right().score;
+  if (decided) r.winner = table.left().roundWins >= 2 ? 0 : 1;
+  return r;
+}
+
+void printDrops(FILE* out, uint64_t malformed, uint64_t stale, uint64_t refused, uint64_t overRate) {
+  std::fprintf(out, "dropped: %llu malformed, %llu stale, %llu refused, %llu over the rate\n",
+               static_cast<unsigned long long>(malformed), static_cast<unsigned long long>(stale),
+               static_cast<unsigned long long>(refused), static_cast<unsigned long long>(overRate));
+}
+
+std::string roundTripText(int32_t ms) { return ms < 0 ? "none" : std::to_string(ms) + " ms"; }
+
 }  // namespace
 
-int runOnlineMode(const SimCommand& command, FILE* out, FILE* err) {
+int64_t onlineSimClockMs() { return clockMs(); }
+
+int playOnlineSim(const SimCommand& command, KDatagramLink& link, FILE* out, FILE* err, const OnlineSimRoom& room) {
   TraceFile trace;
   if (!openTrace(command, err, trace)) return kSimBadInput;
-  std::string error;
-  std::unique_ptr<KEnetLink> link = openLink(command, error);
-  if (!link) {
-    std::fprintf(err, "vessa-sim: %s\n", error.c_str());
-    return kSimBadInput;
-  }
   SessionSettings settings;
-  settings.side = command.hostPort != 0 ? 0 : 1;
+  settings.side = hosting(command) ? 0 : 1;
   settings.inputDelay = command.inputDelay;
   settings.buildId = rulesVersion();
-  RollbackSession session(*link, settings);
-  if (settings.side == 0) session.setHostSetUp(setUpOf(command));
-
-  const int64_t start = clockMs();
-  const int64_t limit = settings.side == 0 ? kHostTimeoutMs : kJoinTimeoutMs;
-  while (!session.connected() && session.ended() == SessionEnd::none && clockMs() - start < limit) {
-    session.service(clockMs());
-    link->Service(kFrameMs);
-  }
-  if (!session.connected()) {
-    const char* why = session.ended() != SessionEnd::none ? sessionEndMessage(session.ended())
-                                                           : "no other player answered";
-    std::fprintf(err, "vessa-sim: %s\n", why);
+  LinkedMatch linked(link, settings, clockMs, kFrameMs);
+  if (settings.side == 0) linked.setHostSetUp(onlineSimSetUp(command));
+  if (!linked.connect(settings.side == 0 ? kHostTimeoutMs : kJoinTimeoutMs, room.eachFrame)) {
+    std::fprintf(err, "vessa-sim: %s\n", linked.failure());
     return kSimMatchStopped;
   }
-
+  const int64_t waitStart = clockMs();
+  while (room.readyToStart && !room.readyToStart() && linked.session().ended() == SessionEnd::none &&
+         clockMs() - waitStart < kWatcherWaitMs) {
+    linked.session().service(clockMs());
+    link.Service(kFrameMs);
+    if (room.eachFrame) room.eachFrame();
+  }
   if (command.startDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(command.startDelayMs));
 
   SimTable table;
-  OnlineSimScreen screen(*link, command.paced);
+  OnlineSimScreen screen(link, command.paced, room.eachFrame);
   SeededHand hand(command.inputSeed);
-  OnlineMatch match(table.state(), screen, session, hand, clockMs);
-  if (trace)
-    match.setTrace(trace.get(), [&table](int64_t frame) { return traceLine(frame, table.left(), table.right()); });
-  const int64_t matchStart = clockMs();
-  match.setUp();
-  match.play();
-  const double seconds = static_cast<double>(clockMs() - matchStart) / 1000.0;
-  // Let the last packets (the rematch vote, a goodbye) leave.
-  for (int i = 0; i < 5; ++i) link->Service(kFrameMs);
+  linked.play(table.state(), screen, hand, trace.get(),
+              [&table](int64_t frame) { return traceLine(frame, table.left(), table.right()); }, room.follower);
+  const double seconds = static_cast<double>(linked.playedMs()) / 1000.0;
 
-  MatchResult r;
-  r.rounds = table.state().roundIndex + 1;
-  r.frames = match.framesConfirmed();
-  r.scores[0] = table.left().score;
-  r.scores[1] = table.right().score;
-  if (match.decided()) r.winner = table.left().roundWins >= 2 ? 0 : 1;
+  const MatchResult r = resultOf(table, linked.framesConfirmed(), linked.decided());
+  const RollbackSession& session = linked.session();
   const SessionStats& s = session.stats();
-  printMatchLine(out, 0, r,
-                 ", rollbacks " + std::to_string(s.rollbacks) + ", longest rollback " +
-                     std::to_string(s.longestRollback) + ", packets dropped " + std::to_string(s.packetsDropped));
-  std::fprintf(out, "dropped: %llu malformed, %llu stale, %llu refused, %llu over the rate\n",
-               static_cast<unsigned long long>(s.malformed), static_cast<unsigned long long>(s.stale),
-               static_cast<unsigned long long>(s.refused), static_cast<unsigned long long>(s.overRate));
+  std::string more = ", rollbacks " + std::to_string(s.rollbacks) + ", longest rollback " +
+                     std::to_string(s.longestRollback) + ", packets dropped " + std::to_string(s.packetsDropped);
+  if (room.path) more += ", path: " + room.path() + ", round trip " + roundTripText(s.roundTripMs);
+  printMatchLine(out, 0, r, more);
+  printDrops(out, s.malformed, s.stale, s.refused, s.overRate);
   std::fprintf(out, "sent %llu packets, %llu bytes in %.1f s: %.0f bytes/s\n",
                static_cast<unsigned long long>(s.packetsSent), static_cast<unsigned long long>(s.bytesSent),
                seconds, seconds > 0 ? static_cast<double>(s.bytesSent) / seconds : 0.0);
 
+  printFirstFrame(out, room, screen);
+
   const bool desync = session.ended() == SessionEnd::desync;
   std::string record = command.record;
   if (record.empty() && desync) record = settings.side == 0 ? "desync-host.replay" : "desync-join.replay";
-  if (!record.empty() && !saveReplay(record, match.replay())) {
+  if (!record.empty() && !saveReplay(record, linked.replay())) {
     std::fprintf(err, "vessa-sim: cannot write replay file '%s'\n", record.c_str());
     return kSimBadInput;
   }
@@ -154,4 +190,58 @@ int runOnlineMode(const SimCommand& command, FILE* out, FILE* err) {
     return kSimMatchStopped;
   }
   return 0;
+}
+
+int watchOnlineSim(const SimCommand& command, KDatagramLink& link, FILE* out, FILE* err, const OnlineSimRoom& room) {
+  TraceFile trace;
+  if (!openTrace(command, err, trace)) return kSimBadInput;
+  SimTable table;
+  OnlineSimScreen screen(link, command.paced, room.eachFrame);
+  WatchedMatch watched(link, table.state(), screen, rulesVersion());
+  const int64_t start = clockMs();
+  while (!watched.service(clockMs()) && watched.end() == WatchEnd::none && clockMs() - start < kJoinTimeoutMs)
+    link.Service(kFrameMs);
+  if (watched.end() != WatchEnd::none || clockMs() - start >= kJoinTimeoutMs) {
+    std::fprintf(err, "vessa-sim: %s\n",
+                 watched.end() != WatchEnd::none ? watchEndMessage(watched.end()) : "the host sent no match");
+    return kSimMatchStopped;
+  }
+  screen.hurry = [&watched] { return watched.behind() > kWatcherLagFrames; };
+  if (trace)
+    screen.traceLine = [&](int64_t frame) {
+      std::fprintf(trace.get(), "%s\n", traceLine(frame, table.left(), table.right()).c_str());
+    };
+  watched.setUp();
+  while (watched.frame(clockMs())) {
+    if (watched.framesShown() >= command.maxFrames) {
+      watched.leave();
+      break;
+    }
+  }
+  const MatchResult r = resultOf(table, watched.framesShown(), watched.decided());
+  printFirstFrame(out, room, screen);
+  const WatchStats& s = watched.stats();
+  std::string more = ", watched";
+  if (room.path) more += ", path: " + room.path();
+  printMatchLine(out, 0, r, more);
+  printDrops(out, s.malformed, s.stale, s.refused, s.overRate);
+  if (watched.end() == WatchEnd::left) {
+    std::fprintf(out, "left after %d frames\n", watched.framesShown());
+    return 0;
+  }
+  if (watched.end() != WatchEnd::over) {
+    std::fprintf(err, "vessa-sim: %s\n", watchEndMessage(watched.end()));
+    return kSimMatchStopped;
+  }
+  return 0;
+}
+
+int runOnlineMode(const SimCommand& command, FILE* out, FILE* err) {
+  std::string error;
+  std::unique_ptr<KEnetLink> link = openLink(command, error);
+  if (!link) {
+    std::fprintf(err, "vessa-sim: %s\n", error.c_str());
+    return kSimBadInput;
+  }
+  return playOnlineSim(command, *link, out, err, OnlineSimRoom());
 }

@@ -1,15 +1,14 @@
 #include "sim/SimRoom.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/KMqttLink.h"
 #include "engine/KIceLink.h"
+#include "match/RulesVersion.h"
+#include "online/WatchFeed.h"
 #include "rendezvous/RelayAccess.h"
 #include "rendezvous/RoomCode.h"
 #include "rendezvous/RoomGuest.h"
@@ -22,67 +21,13 @@ namespace {
 constexpr uint16_t kDefaultServerPort = 8883;
 constexpr int64_t kHostWaitMs = 60000;
 constexpr int64_t kIcePatienceMs = 10000;
-constexpr int kPings = 10;
+// After the match, how long the host goes on feeding watchers that are
+// behind.
+constexpr int64_t kFeedAfterMs = 20000;
 constexpr size_t kMaxDatagramBytes = 1200;
 constexpr int kServiceMs = 10;
 
-struct RoomCommand {
-  std::string server;
-  std::string ca;
-  bool host = false;
-  std::string join;
-  bool watch = false;
-  int watchers = 0;  // host: close the room once the player and this many watchers came
-};
-
-bool parse(int argc, const char* const* argv, RoomCommand& c, std::string& error) {
-  for (int i = 2; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (name == "--host-room") {
-      c.host = true;
-      continue;
-    }
-    if (name == "--watch") {
-      c.watch = true;
-      continue;
-    }
-    if (name != "--server" && name != "--server-ca" && name != "--join-room" && name != "--watchers") {
-      error = "argument " + std::to_string(i) + ": option '" + name + "' does not apply to online with --server";
-      return false;
-    }
-    if (i + 1 >= argc) {
-      error = "argument " + std::to_string(i) + ": option '" + name + "' needs a value";
-      return false;
-    }
-    const std::string value = argv[++i];
-    if (name == "--server") c.server = value;
-    else if (name == "--server-ca") c.ca = value;
-    else if (name == "--join-room") c.join = value;
-    else {
-      char* end = nullptr;
-      const long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 0 || n > kMaxWatchers) {
-        error = "bad value '" + value + "' for --watchers (0 to " + std::to_string(kMaxWatchers) + ")";
-        return false;
-      }
-      c.watchers = static_cast<int>(n);
-    }
-  }
-  if (c.host == !c.join.empty()) {
-    error = "online --server needs one of --host-room or --join-room CODE";
-    return false;
-  }
-  if (c.watch && c.host) {
-    error = "--watch goes with --join-room";
-    return false;
-  }
-  return true;
-}
-
-int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t nowMs() { return onlineSimClockMs(); }
 
 void printDescription(FILE* out, const char* who, const PeerDescription& d) {
   for (const Candidate& c : d.candidates)
@@ -90,7 +35,7 @@ void printDescription(FILE* out, const char* who, const PeerDescription& d) {
 }
 
 // Null after saying why; `status` is the exit status to give.
-std::unique_ptr<KMqttLink> connect(const RoomCommand& c, const std::string& code, bool will, FILE* err,
+std::unique_ptr<KMqttLink> connect(const SimCommand& c, const std::string& code, bool will, FILE* err,
                                    int& status) {
   KBrokerSettings s;
   status = kSimBadInput;
@@ -100,7 +45,7 @@ std::unique_ptr<KMqttLink> connect(const RoomCommand& c, const std::string& code
   }
   status = kSimMatchStopped;
   s.user = code;
-  s.caFile = c.ca;
+  s.caFile = c.serverCa;
   if (will) s.willTopic = roomOfferTopic(code);
   std::string error;
   std::unique_ptr<KMqttLink> link = KMqttLink::Connect(s, error);
@@ -111,7 +56,7 @@ std::unique_ptr<KMqttLink> connect(const RoomCommand& c, const std::string& code
 // The STUN/TURN servers: the rendezvous server's host, with relay
 // credentials when its service gives some (asked before anything else reads
 // the link); `line` says what came.
-KIceServers iceServers(KMqttLink& link, const RoomCommand& c, const std::string& code, uint64_t id,
+KIceServers iceServers(KMqttLink& link, const SimCommand& c, const std::string& code, uint64_t id,
                        std::string& line) {
   KIceServers servers;
   uint16_t port = 0;
@@ -142,7 +87,7 @@ struct RoomConnection {
   std::string relayLine;
 };
 
-bool openRoom(const RoomCommand& c, const std::string& code, bool host, FILE* err, RoomConnection& r,
+bool openRoom(const SimCommand& c, const std::string& code, bool host, FILE* err, RoomConnection& r,
               int& status) {
   status = kSimMatchStopped;
   if (!newRoomId(r.id)) {
@@ -188,13 +133,103 @@ PeerDescription sendable(const PeerDescription& local) {
   return d;
 }
 
+const char* seatName(Seat seat) { return seat == Seat::player ? "player" : "watcher"; }
+
+// A guest of the host's room: its ICE link gathers without holding up the
+// match, then the guest is welcomed and the checks run until a path works
+// or none will.
 struct HostedGuest {
-  Seat seat;
+  uint64_t id = 0;
+  Seat seat = Seat::player;
+  PeerDescription description;
   std::unique_ptr<KIceLink> ice;
-  bool done = false;
+  int64_t sinceMs = 0;
+  bool welcomed = false;
+  bool connected = false;
+  bool done = false;  // its link handed on (to the match or the feed), or no path
 };
 
-int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
+// The host's room while it is open: the server's link, the guests, and the
+// feed that passes the match on to the watchers.
+class HostedRoom {
+ public:
+  HostedRoom(const SimCommand& c, RoomConnection& r, const std::string& code, FILE* out, FILE* err)
+      : servers_(r.servers), link_(*r.link), room_(link_, code, r.id), feed_(onlineSimSetUp(c), rulesVersion()),
+        out_(out), err_(err) {}
+
+  // One step of everything the room runs beside the match.
+  void serve() {
+    const int64_t now = nowMs();
+    link_.Service(0);
+    room_.service(now);
+    RoomArrival a;
+    while (room_.nextArrival(a)) {
+      std::string error;
+      std::unique_ptr<KIceLink> ice = KIceLink::Create(servers_, true, kMaxDatagramBytes, error);
+      if (!ice) {
+        std::fprintf(err_, "vessa-sim: %s\n", error.c_str());
+        room_.release(a.guest);
+        continue;
+      }
+      guests_.push_back({a.guest, a.seat, a.description, std::move(ice), now});
+    }
+    for (HostedGuest& g : guests_)
+      if (!g.done) serveGuest(g, now);
+    feed_.service(now);
+  }
+
+  RoomHost& room() { return room_; }
+  WatchFeed& feed() { return feed_; }
+  // The player whose path works, or null.
+  KIceLink* player() {
+    for (HostedGuest& g : guests_)
+      if (g.seat == Seat::player && g.connected) return g.ice.get();
+    return nullptr;
+  }
+  int watchersIn() const {
+    return static_cast<int>(std::count_if(guests_.begin(), guests_.end(), [](const HostedGuest& g) {
+      return g.seat == Seat::watcher && g.connected;
+    }));
+  }
+
+ private:
+  void serveGuest(HostedGuest& g, int64_t now) {
+    g.ice->Service(0);
+    if (!g.welcomed && g.ice->Gathered()) {
+      room_.welcome(g.id, sendable(g.ice->Local()));
+      g.ice->SetRemote(g.description);
+      g.welcomed = true;
+      std::fprintf(out_, "%s joined\n", seatName(g.seat));
+      printDescription(out_, seatName(g.seat), g.description);
+      std::fflush(out_);
+    }
+    const bool late = now - g.sinceMs > (g.welcomed ? 2 : 1) * kIcePatienceMs;
+    if (g.ice->PeerConnected()) {
+      // The player's link goes to the match, a watcher's to the feed.
+      g.connected = true;
+      g.done = true;
+      if (g.seat == Seat::watcher) feed_.add(*g.ice, now);
+    } else if (g.ice->Failed() || late) {
+      // No path: the seat is free for someone else.
+      g.done = true;
+      room_.release(g.id);
+    }
+    if (g.done) {
+      std::fprintf(out_, "%s path: %s\n", seatName(g.seat), g.connected ? IcePathName(g.ice->Path()) : "none");
+      std::fflush(out_);
+    }
+  }
+
+  KIceServers servers_;
+  KMqttLink& link_;
+  RoomHost room_;
+  WatchFeed feed_;
+  std::vector<HostedGuest> guests_;
+  FILE* out_;
+  FILE* err_;
+};
+
+int hostRoom(const SimCommand& c, FILE* out, FILE* err) {
   std::string code;
   if (!newRoomCode(code)) {
     std::fprintf(err, "vessa-sim: the system's random source gave nothing\n");
@@ -204,101 +239,57 @@ int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
   RoomConnection r;
   int status = 0;
   if (!openRoom(c, code, true, err, r, status)) return status;
-  KMqttLink* link = r.link.get();
-  RoomHost room(*link, code, r.id);
+  HostedRoom hosted(c, r, code, out, err);
+  RoomHost& room = hosted.room();
   bool announced = false;
-  std::vector<HostedGuest> guests;
-  auto finished = [&] {
-    int watchers = 0;
-    bool player = false;
-    for (const HostedGuest& g : guests) {
-      if (!g.done) return false;
-      if (g.seat == Seat::player) player = true;
-      else ++watchers;
-    }
-    return player && watchers >= c.watchers;
-  };
-  while (!room.failed() && nowMs() - start < kHostWaitMs && !finished()) {
+  while (!room.failed() && hosted.player() == nullptr && nowMs() - start < kHostWaitMs) {
     if (!room.open() && nowMs() - start > kGuestPatienceMs) {
       std::fprintf(err, "vessa-sim: cannot reach the server: it does not answer\n");
       return kSimMatchStopped;
     }
-    link->Service(guests.empty() ? kServiceMs : 0);
-    room.service(nowMs());
+    r.link->Service(kServiceMs);
+    hosted.serve();
     if (room.open() && !announced) {
       std::fprintf(out, "%s\n%s\n", showRoomCode(code).c_str(), r.relayLine.c_str());
       std::fflush(out);
       announced = true;
     }
-    RoomArrival a;
-    while (room.nextArrival(a)) {
-      std::unique_ptr<KIceLink> ice = gather(r.servers, true, *link, err);
-      if (!ice) return kSimMatchStopped;
-      room.welcome(a.guest, sendable(ice->Local()));
-      ice->SetRemote(a.description);
-      const char* who = a.seat == Seat::player ? "player" : "watcher";
-      std::fprintf(out, "%s joined\n", who);
-      printDescription(out, who, a.description);
-      std::fflush(out);
-      guests.push_back({a.seat, std::move(ice)});
-    }
-    // Every guest's packets come back to it; its "done" ends its part.
-    for (HostedGuest& g : guests) {
-      g.ice->Service(guests.size() == 1 ? kServiceMs : 1);
-      std::vector<uint8_t> packet;
-      while (g.ice->Receive(packet)) {
-        if (packet.size() == 4 && std::equal(packet.begin(), packet.end(), "done")) {
-          if (!g.done)
-            std::fprintf(out, "%s path: %s\n", g.seat == Seat::player ? "player" : "watcher",
-                         IcePathName(g.ice->Path()));
-          g.done = true;
-        } else {
-          g.ice->Send(packet.data(), packet.size());
-        }
-      }
-      if (g.ice->Failed() && !g.done) {
-        std::fprintf(out, "%s path: none\n", g.seat == Seat::player ? "player" : "watcher");
-        g.done = true;
-      }
-    }
   }
   if (room.failed()) {
-    std::fprintf(err, "vessa-sim: %s%s\n", announced ? "" : "cannot reach the server: ", link->Error().c_str());
+    std::fprintf(err, "vessa-sim: %s%s\n", announced ? "" : "cannot reach the server: ", r.link->Error().c_str());
     return kSimMatchStopped;
   }
+  KIceLink* player = hosted.player();
+  if (player == nullptr) {
+    std::fprintf(err, "vessa-sim: no other player came\n");
+    return kSimMatchStopped;
+  }
+
+  OnlineSimRoom match;
+  match.eachFrame = [&hosted] { hosted.serve(); };
+  match.readyToStart = [&hosted, &c] { return hosted.watchersIn() >= c.watchers; };
+  match.follower = &hosted.feed();
+  match.path = [player] { return std::string(IcePathName(player->Path())); };
+  status = playOnlineSim(c, *player, out, err, match);
+
+  // No one else comes; the watchers get what they still lack.
+  WatchFeed& feed = hosted.feed();
+  feed.matchOver();
   room.close();
-  if (!finished()) {
-    std::fprintf(err, "vessa-sim: %s\n", guests.empty() ? "no other player came" : "not everyone got through");
-    return kSimMatchStopped;
+  const int64_t after = nowMs();
+  while (!feed.delivered() && nowMs() - after < kFeedAfterMs) {
+    player->Service(kServiceMs);
+    hosted.serve();
   }
-  std::fprintf(out, "room closed\n");
-  return 0;
+  if (!feed.delivered()) feed.close();
+  std::fprintf(out, "room closed; watchers: %d, fed %llu bytes\n", hosted.watchersIn(),
+               static_cast<unsigned long long>(feed.stats().bytesSent));
+  return status;
 }
 
-// Pings the host over the path ICE found; the median round trip in ms, or
-// -1 when no answer came.
-int64_t roundTrip(KIceLink& ice) {
-  std::vector<int64_t> times;
-  for (int i = 0; i < kPings; ++i) {
-    const uint8_t ping[8] = {'p', 'i', 'n', 'g', static_cast<uint8_t>(i), 0, 0, 0};
-    const int64_t sent = nowMs();
-    ice.Send(ping, sizeof ping);
-    std::vector<uint8_t> packet;
-    bool back = false;
-    while (!back && nowMs() - sent < 1000) {
-      ice.Service(kServiceMs);
-      while (ice.Receive(packet)) back = back || (packet.size() == sizeof ping && packet[4] == i);
-    }
-    if (back) times.push_back(nowMs() - sent);
-  }
-  if (times.empty()) return -1;
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-int joinRoom(const RoomCommand& c, FILE* out, FILE* err) {
+int joinRoom(const SimCommand& c, FILE* out, FILE* err) {
   std::string code;
-  const RoomCodeReading reading = readRoomCode(c.join, code);
+  const RoomCodeReading reading = readRoomCode(c.joinRoom, code);
   if (reading != RoomCodeReading::ok) {
     std::fprintf(err, "vessa-sim: %s\n", roomCodeProblem(reading));
     return kSimBadInput;
@@ -321,8 +312,7 @@ int joinRoom(const RoomCommand& c, FILE* out, FILE* err) {
     std::fprintf(err, "vessa-sim: %s\n", room.problem().c_str());
     return kSimMatchStopped;
   }
-  std::fprintf(out, "joined room %s as %s\n%s\n", showRoomCode(code).c_str(), c.watch ? "watcher" : "player",
-               r.relayLine.c_str());
+  std::fprintf(out, "joined room %s as %s\n%s\n", showRoomCode(code).c_str(), seatName(seat), r.relayLine.c_str());
   printDescription(out, "host", room.host());
   ice->SetRemote(room.host());
   const int64_t checks = nowMs();
@@ -334,32 +324,19 @@ int joinRoom(const RoomCommand& c, FILE* out, FILE* err) {
     std::fprintf(err, "vessa-sim: no path to the host (%s)\n", ice->Failed() ? "every check failed" : "time-out");
     return kSimMatchStopped;
   }
-  const int64_t connectedMs = nowMs() - start;
-  const int64_t rtt = roundTrip(*ice);
-  for (int i = 0; i < 3; ++i) {
-    ice->Send(reinterpret_cast<const uint8_t*>("done"), 4);
-    ice->Service(kServiceMs);
-  }
-  std::fprintf(out, "path: %s, round trip %lld ms, connected %lld ms after joining\n", IcePathName(ice->Path()),
-               static_cast<long long>(rtt), static_cast<long long>(connectedMs));
-  return rtt >= 0 ? 0 : kSimMatchStopped;
-}
+  std::fprintf(out, "connected: path %s, %lld ms after joining\n", IcePathName(ice->Path()),
+               static_cast<long long>(nowMs() - start));
+  std::fflush(out);
 
+  OnlineSimRoom match;
+  match.eachFrame = [link] { link->Service(0); };
+  KIceLink* path = ice.get();
+  match.path = [path] { return std::string(IcePathName(path->Path())); };
+  match.joinedAtMs = start;
+  return c.watch ? watchOnlineSim(c, *ice, out, err, match) : playOnlineSim(c, *ice, out, err, match);
+}
 }  // namespace
 
-bool isRoomCommand(int argc, const char* const* argv) {
-  if (argc < 2 || std::strcmp(argv[1], "online") != 0) return false;
-  for (int i = 2; i < argc; ++i)
-    if (std::strcmp(argv[i], "--server") == 0) return true;
-  return false;
-}
-
-int runRoomCommand(int argc, const char* const* argv, FILE* out, FILE* err) {
-  RoomCommand c;
-  std::string error;
-  if (!parse(argc, argv, c, error)) {
-    std::fprintf(err, "vessa-sim: %s\n", error.c_str());
-    return kSimBadInput;
-  }
-  return c.host ? hostRoom(c, out, err) : joinRoom(c, out, err);
+int runRoomMode(const SimCommand& c, FILE* out, FILE* err) {
+  return c.hostRoom ? hostRoom(c, out, err) : joinRoom(c, out, err);
 }

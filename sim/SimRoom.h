@@ -1,10 +1,11 @@
-// vessa-sim online with a rendezvous server: hosts a room and prints its
-// code, or joins one by its code as a player or a watcher, and prints the
-// candidates the two sides exchanged.
+// vessa-sim online with a rendezvous server: hosts a room, prints its code
+// and plays the match with the player who joins it, passing the match on
+// to its watchers; or joins a room by its code, to play or to watch. The
+// match runs over the path ICE found for each guest.
 #pragma once
 
 #include <cstdio>
 
-// True for "online ... --server ...": the room options, not the others.
-bool isRoomCommand(int argc, const char* const* argv);
-int runRoomCommand(int argc, const char* const* argv, FILE* out, FILE* err);
+#include "sim/SimCommand.h"
+
+int runRoomMode(const SimCommand& command, FILE* out, FILE* err);

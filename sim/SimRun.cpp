@@ -13,6 +13,7 @@
 #include "match/ReplayInput.h"
 #include "sim/SimMatch.h"
 #include "sim/ReplayTrace.h"
+#include "sim/SimRoom.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ int runSim(int argc, const char* const* argv, FILE* out, FILE* err) {
     case SimMode::replay:
       return runReplayMode(command, out, err);
     case SimMode::online:
-      return runOnlineMode(command, out, err);
+      return command.server.empty() ? runOnlineMode(command, out, err) : runRoomMode(command, out, err);
     case SimMode::synctest:
       return runSyncTestMode(command, out, err);
     case SimMode::rulesVersion:

@@ -1,14 +1,18 @@
 #!/bin/bash
-# Three homes behind three routers (nftables masquerade; the third with
+# Four homes behind four routers (nftables masquerade; the third with
 # random source ports) and an internet namespace that runs the rendezvous
-# server and the relay as vessa-server-setup configures them. A host in
-# home 1 opens a room, a player in home 2 and a watcher in home 3 join it by
-# its code through their routers and reach the host by ICE (the player
-# through holes punched in both routers; the path of the watcher, behind
-# random ports, is printed), a second player is refused. With UDP between
-# the routers blocked a player gets through the relay. Each home's router
-# is seen by the relay (STUN), and credentials from the server's service
-# open a relay allocation while made-up ones do not.
+# server and the relay as vessa-server-setup configures them, and drops
+# UDP between the routers of homes 1 and 2 (only the servers are
+# reachable there). Three whole paced matches at once, each side's trace
+# the same, a host in home 1 each time:
+# - a player in home 4 meets the host by room code and plays through holes
+#   punched in both routers, while two watchers, in home 3 (behind random
+#   ports) and home 2 (cut off from home 1), follow the match, a third (in
+#   home 4) leaves it after 300 frames, and a second player is refused;
+# - a player in home 3, behind random ports (the path ICE takes printed);
+# - a player in home 2, through the relay.
+# Each home's router is seen by the relay (STUN), and credentials from the
+# server's service open a relay allocation while made-up ones do not.
 #   rig_rendezvous_test.sh SOURCE_DIR VESSA_SIM
 set -u
 src=$1
@@ -16,60 +20,99 @@ sim=$2
 . "$src/tests/net/rig.sh"
 rig_begin "$src"
 
-rig_internet && rig_home 1 && rig_home 2 && rig_home 3 "random,fully-random" || { echo "FAIL: the rig"; exit 1; }
+rig_internet && rig_home 1 && rig_home 2 && rig_home 3 "random,fully-random" && rig_home 4 ||
+  { echo "FAIL: the rig"; exit 1; }
 rv_prepare "$rig_server" || exit 1
 rv_start_servers "$(rig_ns inet)" || { cat "$work"/*.log; exit 1; }
 rv_start_relay "$(rig_ns inet)" || exit 1
 server=(--server "$rig_server:$rv_port" --server-ca "$work/ca.pem")
-home1=(ip netns exec "$(rig_ns home1)")
 home2=(ip netns exec "$(rig_ns home2)")
 home3=(ip netns exec "$(rig_ns home3)")
 
 # STUN: each home is seen at its router's public address.
-for n in 1 2 3; do
+for n in 1 2 3 4; do
   rv_expect "home $n is seen at its router's address" 0 "198.18.$n.2" \
     ip netns exec "$(rig_ns "home$n")" turnutils_stunclient -p "$rv_turn_port" "$rig_server"
 done
 
-timeout 60 "${home1[@]}" "$sim" online "${server[@]}" --host-room --watchers 1 > "$work/host.txt" 2> "$work/host.err" &
-host=$!
-rv_pids+=($host)
-rv_wait_lines "$work/host.txt" 2 || { cat "$work/host.err" "$work"/*.log; exit 1; }
-code=$(head -1 "$work/host.txt")
-grep -qx "relay: port $rv_turn_port, credentials for 3600 s" "$work/host.txt" ||
-  { echo "FAIL: the host got no relay credentials"; rv_fail=1; }
+# A short match (two rounds of about 1700 running frames), paced.
+match=(--paced --rule-set 2 --seed 6 --input-seed 6)
 
-rv_expect "a player in home 2 joins by the code, through a hole punched in both routers" 0 "path: punched" \
-  "${home2[@]}" "$sim" online "${server[@]}" --join-room "$code"
-grep "^path:" "$work/out.txt"
-rv_expect "a second player in home 3 is refused" 1 "already has two players" \
-  "${home3[@]}" "$sim" online "${server[@]}" --join-room "$code"
-rv_expect "a watcher in home 3, behind random ports, joins" 0 "joined room $code as watcher" \
-  "${home3[@]}" "$sim" online "${server[@]}" --join-room "$code" --watch
-grep "^path:" "$work/out.txt"
-for i in $(seq 100); do kill -0 "$host" 2> /dev/null || break; sleep 0.1; done
-wait "$host"
-status=$?
-grep -q "player candidate: host 10.2.0.2:" "$work/host.txt" && [ "$status" -eq 0 ] ||
-  { echo "FAIL: the host ended with $status:"; cat "$work/host.txt" "$work/host.err"; rv_fail=1; }
+# host ROOM [OPTIONS]: a host in home 1 opens room ROOM; its code in $code.
+host() {
+  local room=$1
+  shift
+  timeout -k 5 150 ip netns exec "$(rig_ns home1)" "$sim" online "${server[@]}" --host-room "${match[@]}" \
+    --trace "$work/$room-host.trace" "$@" > "$work/$room-host.txt" 2> "$work/$room-host.err" &
+  rv_pids+=($!)
+  eval "${room}_pids=($!)"
+  rv_wait_lines "$work/$room-host.txt" 2 || { cat "$work/$room-host.err"; return 1; }
+  code=$(head -1 "$work/$room-host.txt")
+}
 
-# Nothing passes between the routers but through the servers: the relay.
+# guest ROOM NAME HOME [OPTIONS]: NAME in home HOME joins room ROOM ($code).
+guest() {
+  local room=$1 name=$2 home=$3
+  shift 3
+  timeout -k 5 150 ip netns exec "$(rig_ns "home$home")" "$sim" online "${server[@]}" --join-room "$code" --paced \
+    --trace "$work/$room-$name.trace" "$@" > "$work/$room-$name.txt" 2>&1 &
+  rv_pids+=($!)
+  eval "${room}_pids+=($!)"
+}
+
+# finish ROOM WHAT PATH: every side of ROOM ended well, all traces equal,
+# and the player's result line names PATH (any when empty).
+finish() {
+  local room=$1 what=$2 path=$3 pids pid name bad=0
+  eval "pids=(\"\${${room}_pids[@]}\")"
+  for pid in "${pids[@]}"; do wait "$pid" || bad=1; done
+  for name in "$work/$room"-*.trace; do
+    [ "${name%leaver.trace}" = "$name" ] || continue
+    cmp -s "$work/$room-host.trace" "$name" || { echo "FAIL: $what: $name differs from the host's trace"; bad=1; }
+  done
+  [ -s "$work/$room-host.trace" ] || bad=1
+  grep -q "^match 1: winner \(left\|right\), .*, path: $path" "$work/$room-player.txt" || bad=1
+  for name in "$work/$room"-*.txt; do grep -H "path\|first frame\|^room closed" "$name" | grep -v candidate; done
+  if [ "$bad" -ne 0 ]; then
+    echo "FAIL: $what"
+    tail -n 5 "$work/$room"-*.txt "$work/$room-host.err"
+    rv_fail=1
+  else
+    echo "ok: $what"
+  fi
+}
+
+# Nothing passes between the routers of homes 1 and 2 but through the
+# servers: the relay.
 ip netns exec "$(rig_ns inet)" nft -f - << 'NFT'
 table inet rig {
   chain forward {
     type filter hook forward priority filter;
-    ip saddr 198.18.0.0/16 ip daddr 198.18.0.0/16 meta l4proto udp drop
+    ip saddr { 198.18.1.2, 198.18.2.2 } ip daddr { 198.18.1.2, 198.18.2.2 } meta l4proto udp drop
   }
 }
 NFT
-timeout 60 "${home1[@]}" "$sim" online "${server[@]}" --host-room > "$work/host.txt" 2> "$work/host.err" &
-host=$!
-rv_pids+=($host)
-rv_wait_lines "$work/host.txt" 2 || { cat "$work/host.err"; exit 1; }
-rv_expect "with UDP between the homes blocked, the player gets through the relay" 0 "path: relayed" \
-  "${home2[@]}" "$sim" online "${server[@]}" --join-room "$(head -1 "$work/host.txt")"
-grep "^path:" "$work/out.txt"
-wait "$host" || { echo "FAIL: the host of the relayed match:"; cat "$work/host.txt" "$work/host.err"; rv_fail=1; }
+host a --watchers 2 || exit 1
+guest a player 4 --input-seed 16
+guest a watcher3 3 --watch
+guest a watcher2 2 --watch
+guest a leaver 4 --watch --max-frames 300
+# Once the player is in, another is refused.
+for i in $(seq 200); do grep -q "^player path:" "$work/a-host.txt" && break; sleep 0.1; done
+rv_expect "a second player in home 3 is refused" 1 "already has two players" \
+  "${home3[@]}" "$sim" online "${server[@]}" --join-room "$code"
+host b || exit 1
+guest b player 3 --input-seed 16
+host c || exit 1
+guest c player 2 --input-seed 16
+finish a "a whole match through holes punched in both routers, two watchers following it" punched
+grep -q "player candidate: host 10.4.0.2:" "$work/a-host.txt" || { echo "FAIL: the player's candidates"; rv_fail=1; }
+[ "$(grep -c "^watcher path: [a-z]*ed$" "$work/a-host.txt")" = 3 ] || { echo "FAIL: the watchers' paths"; rv_fail=1; }
+grep -q "^left after 300 frames" "$work/a-leaver.txt" && head -n 300 "$work/a-host.trace" | cmp -s - "$work/a-leaver.trace" &&
+  echo "ok: a watcher left after 300 frames, the match went on" ||
+  { echo "FAIL: the watcher who left:"; cat "$work/a-leaver.txt"; rv_fail=1; }
+finish b "a whole match with a player behind random ports" ""
+finish c "with UDP between homes 1 and 2 dropped, a whole match through the relay" relayed
 
 # The relay takes the credentials the server's service makes, and refuses
 # made-up ones.
@@ -84,5 +127,5 @@ grep -q "Total lost packets 0" "$work/bad.txt" && { echo "FAIL: the relay took a
 rv_stop_all
 rig_remove
 [ -z "$(ip netns list | grep "^$rig_prefix-")" ] || { echo "FAIL: namespaces left behind"; rv_fail=1; }
-[ "$rv_fail" -eq 0 ] && echo "rendezvous through the rig: PASS"
+[ "$rv_fail" -eq 0 ] && echo "matches through the rig: PASS"
 exit "$rv_fail"

@@ -84,6 +84,9 @@ TEST(RollbackSession, BothSidesConfirmTheSameFramesOnEveryLink) {
         EXPECT_GT(games[side].confirmed.size(), 600u);
         // Waiting lasts no longer than the link's round trip needs.
         EXPECT_LE(peers.longestWait[side], 2 * (link.delay + link.jitter) + 6);
+        // The round trip: the link's both ways, and a frame or so on each side.
+        EXPECT_GE(s.stats().roundTripMs, 2 * link.delay * LinkedPeers::kFrameMs);
+        EXPECT_LE(s.stats().roundTripMs, (2 * (link.delay + link.jitter) + 3) * LinkedPeers::kFrameMs);
       }
       const size_t common = std::min(games[0].confirmed.size(), games[1].confirmed.size());
       ASSERT_TRUE(std::equal(games[0].confirmed.begin(), games[0].confirmed.begin() + common,

@@ -202,6 +202,14 @@ TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLineOrTheUsage) {
       {"match --matches 2 --record x.vsr", "--record takes one match", true},
       {"match --from 3", "option '--from' does not apply to match", true},
       {"match --trace -", "--trace - (standard output) is for replay only", true},
+      {"online --host-room", "--host-room and --join-room need --server HOST[:PORT]", true},
+      {"online --server h --host 7345", "--server goes with --host-room or --join-room", true},
+      {"online --server h --host-room --join-room 7KD", "online needs one of", true},
+      {"online --server h --host-room --watch", "--watch goes with --join-room", true},
+      {"online --server h --join-room 7KD --watchers 2", "--watchers goes with --host-room", true},
+      {"online --server h --join-room 7KD --max-frames 9", "--max-frames goes with --watch", true},
+      {"online --server h --host-room --watchers 5", "bad value '5' for --watchers (0 to 4)", true},
+      {"match --watch", "option '--watch' does not apply to match", true},
   };
   for (const auto& c : cases) {
     const SimResult r = runSim(c.args);
