@@ -1,6 +1,5 @@
 #include "sim/SimRoom.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "rendezvous/RoomGuest.h"
 #include "rendezvous/RoomHost.h"
 #include "rendezvous/RoomTopics.h"
+#include "rendezvous/SendableCandidates.h"
 #include "sim/SimRun.h"
 
 namespace {
@@ -121,18 +121,6 @@ std::unique_ptr<KIceLink> gather(const KIceServers& servers, bool controlling, K
   return ice;
 }
 
-// What the rendezvous may carry of the gathered candidates.
-PeerDescription sendable(const PeerDescription& local) {
-  PeerDescription d = local;
-  d.candidates.erase(std::remove_if(d.candidates.begin(), d.candidates.end(),
-                                    [](const Candidate& c) { return !reachableCandidate(c); }),
-                     d.candidates.end());
-  std::sort(d.candidates.begin(), d.candidates.end(),
-            [](const Candidate& a, const Candidate& b) { return a.priority > b.priority; });
-  if (d.candidates.size() > kMaxCandidates) d.candidates.resize(kMaxCandidates);
-  return d;
-}
-
 const char* seatName(Seat seat) { return seat == Seat::player ? "player" : "watcher"; }
 
 // A guest of the host's room: its ICE link gathers without holding up the
@@ -196,7 +184,7 @@ class HostedRoom {
   void serveGuest(HostedGuest& g, int64_t now) {
     g.ice->Service(0);
     if (!g.welcomed && g.ice->Gathered()) {
-      room_.welcome(g.id, sendable(g.ice->Local()));
+      room_.welcome(g.id, sendableCandidates(g.ice->Local()));
       g.ice->SetRemote(g.description);
       g.welcomed = true;
       std::fprintf(out_, "%s joined\n", seatName(g.seat));
@@ -302,7 +290,7 @@ int joinRoom(const SimCommand& c, FILE* out, FILE* err) {
   std::unique_ptr<KIceLink> ice = gather(r.servers, false, *link, err);
   if (!ice) return kSimMatchStopped;
   const Seat seat = c.watch ? Seat::watcher : Seat::player;
-  RoomGuest room(*link, code, r.id, seat, sendable(ice->Local()), nowMs());
+  RoomGuest room(*link, code, r.id, seat, sendableCandidates(ice->Local()), nowMs());
   while (room.stage() != GuestStage::welcomed && room.stage() != GuestStage::failed) {
     link->Service(kServiceMs);
     ice->Service(0);
