@@ -10,6 +10,7 @@
 
 #include "engine/KMqttLink.h"
 #include "engine/KIceLink.h"
+#include "engine/KPortMapper.h"
 #include "rendezvous/RelayAccess.h"
 #include "rendezvous/RoomCode.h"
 #include "rendezvous/RoomGuest.h"
@@ -25,6 +26,7 @@ constexpr int64_t kIcePatienceMs = 10000;
 constexpr int kPings = 10;
 constexpr size_t kMaxDatagramBytes = 1200;
 constexpr int kServiceMs = 10;
+constexpr int kMapWaitMs = 2500;
 
 struct RoomCommand {
   std::string server;
@@ -201,6 +203,7 @@ int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
     return kSimMatchStopped;
   }
   const int64_t start = nowMs();
+  KPortMapper router;  // looks for the home router while the room opens
   RoomConnection r;
   int status = 0;
   if (!openRoom(c, code, true, err, r, status)) return status;
@@ -234,7 +237,12 @@ int hostRoom(const RoomCommand& c, FILE* out, FILE* err) {
     while (room.nextArrival(a)) {
       std::unique_ptr<KIceLink> ice = gather(r.servers, true, *link, err);
       if (!ice) return kSimMatchStopped;
-      room.welcome(a.guest, sendable(ice->Local()));
+      PeerDescription mine = ice->Local();
+      if (a.seat == Seat::player) {
+        if (router.Map(mine, kMapWaitMs)) mine = WithMappedCandidate(mine, router.Mapping());
+        std::fprintf(out, "mapped: %s\n", router.Describe().c_str());
+      }
+      room.welcome(a.guest, sendable(mine));
       ice->SetRemote(a.description);
       const char* who = a.seat == Seat::player ? "player" : "watcher";
       std::fprintf(out, "%s joined\n", who);
