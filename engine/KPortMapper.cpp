@@ -275,6 +275,10 @@ class UpnpGateway : public Gateway {
       reason = at() + "does not tell its public address (" + upnpError(rc) + ")";
       return false;
     }
+    if (external[0] == '\0') {
+      reason = at() + "gives no public address";
+      return false;
+    }
     if (!ParseIpv4(external, public_)) {
       reason = at() + "gives no valid public address";
       return false;

@@ -120,7 +120,7 @@ const GatewayCase kCases[] = {
      "none (UPnP: the router at 127.0.0.1 refused the mapping (718 ConflictInMappingEntry))"},
     {"UpnpReservedAddress", [] { return upnpRouter("198.18.1.2"); },
      "UPnP: the router at 127.0.0.1 has the address 198.18.1.2, not public"},
-    {"UpnpNoAddress", [] { return upnpRouter(""); }, "UPnP: the router at 127.0.0.1 gives no valid public address"},
+    {"UpnpNoAddress", [] { return upnpRouter(""); }, "UPnP: the router at 127.0.0.1 gives no public address;"},
     {"UpnpMalformedAddress", [] { return upnpRouter("81.2.3.4.5"); },
      "UPnP: the router at 127.0.0.1 gives no valid public address"},
     {"UpnpOversizedAddress", [] { return upnpRouter("81.2.3.4" + std::string(5000, '7')); },

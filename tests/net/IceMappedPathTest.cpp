@@ -1,0 +1,58 @@
+// A peer reached through the port its router maps: the joining side's ICE
+// link, given only the host's mapped candidate, connects and names the path
+// "mapped". Runs in a network namespace of its own (in_own_netns.sh), on
+// the cable between 10.99.0.1 and 10.99.0.2.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/KIceLink.h"
+#include "engine/KPortMapping.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kMaxPacket = 1200;
+
+void serviceUntil(KIceLink& a, KIceLink& b, bool (*done)(const KIceLink&)) {
+  const Clock::time_point start = Clock::now();
+  while ((!done(a) || !done(b)) && Clock::now() - start < std::chrono::seconds(10)) {
+    a.Service(5);
+    b.Service(5);
+  }
+}
+
+TEST(IceMappedPath, AWinOverTheMappedPortIsReportedAsMapped) {
+  std::string error;
+  std::unique_ptr<KIceLink> host = KIceLink::Create(KIceServers(), true, kMaxPacket, error);
+  std::unique_ptr<KIceLink> guest = KIceLink::Create(KIceServers(), false, kMaxPacket, error);
+  ASSERT_TRUE(host && guest) << error;
+  serviceUntil(*host, *guest, [](const KIceLink& l) { return l.Gathered(); });
+  ASSERT_TRUE(host->Gathered() && guest->Gathered());
+
+  // The host's router forwards 10.99.0.1:P to the host's socket there; the
+  // guest is told only that mapped address.
+  KPortMapping mapping;
+  for (const KCandidate& c : host->Local().candidates)
+    if (!c.ipv6 && c.address[0] == 10 && c.address[3] == 1) {
+      mapping.publicAddress = {10, 99, 0, 1};
+      mapping.publicPort = c.port;
+    }
+  ASSERT_NE(mapping.publicPort, 0);
+  KPeerDescription offered = WithMappedCandidate(host->Local(), mapping);
+  offered.candidates.erase(offered.candidates.begin(), offered.candidates.end() - 1);
+  ASSERT_EQ(offered.candidates[0].kind, KCandidateKind::mapped);
+
+  ASSERT_TRUE(guest->SetRemote(offered));
+  ASSERT_TRUE(host->SetRemote(guest->Local()));
+  serviceUntil(*host, *guest, [](const KIceLink& l) { return l.PeerConnected() && l.Path() != KIcePath::none; });
+  ASSERT_TRUE(guest->PeerConnected());
+  EXPECT_STREQ(IcePathName(guest->Path()), "mapped");
+  // The host sees the guest's own address: straight, from its side.
+  EXPECT_STREQ(IcePathName(host->Path()), "direct");
+}
+
+}  // namespace
