@@ -7,6 +7,7 @@
 #include <natpmp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -190,6 +191,19 @@ std::string urlHost(const char* url) {
   return ParseIpv4(h, a) ? h : "";
 }
 
+// Whether the search's multicast group has a route (miniupnpc would only
+// complain on stderr and wait out its second otherwise).
+bool searchRouted() {
+  const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in group{};
+  group.sin_family = AF_INET;
+  group.sin_port = htons(1900);
+  inet_pton(AF_INET, "239.255.255.250", &group.sin_addr);
+  const bool routed = s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&group), sizeof group) == 0;
+  if (s >= 0) close(s);
+  return routed;
+}
+
 std::string upnpError(int code) {
   const char* text = strupnperror(code);
   return std::to_string(code) + (text != nullptr ? std::string(" ") + text : "");
@@ -205,6 +219,10 @@ class UpnpGateway : public Gateway {
   static std::unique_ptr<UpnpGateway> Find(const KPortMapperSettings& s, std::string& reason) {
     const char* const types[] = {"urn:schemas-upnp-org:device:InternetGatewayDevice:1",
                                  "urn:schemas-upnp-org:device:InternetGatewayDevice:2", nullptr};
+    if (!searchRouted()) {
+      reason = "no network to search";
+      return nullptr;
+    }
     int error = 0;
     std::unique_ptr<UPNPDev, void (*)(UPNPDev*)> devices(
         upnpDiscoverDevices(types, s.searchMs, nullptr, nullptr, 0, 0, 2, &error, 1), freeUPNPDevlist);

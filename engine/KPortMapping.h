@@ -30,6 +30,7 @@ bool PublicIpv4(const KIpv4& address);
 
 // The mapping's public address as a candidate of `local`, the description
 // this side publishes. A reflexive candidate at the same address and port
-// (a router that keeps ports) becomes the mapped one instead of a repeat.
-// No mapping (port 0): `local` as it is.
+// (a router that keeps ports) becomes the mapped one instead of a repeat;
+// a host or relayed one there leaves `local` as it is, as does no mapping
+// (port 0).
 KPeerDescription WithMappedCandidate(const KPeerDescription& local, const KPortMapping& mapping);

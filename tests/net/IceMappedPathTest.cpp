@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/KIceLink.h"
-#include "engine/KPortMapping.h"
 
 namespace {
 
@@ -35,16 +34,14 @@ TEST(IceMappedPath, AWinOverTheMappedPortIsReportedAsMapped) {
 
   // The host's router forwards 10.99.0.1:P to the host's socket there; the
   // guest is told only that mapped address.
-  KPortMapping mapping;
+  KPeerDescription offered = host->Local();
+  offered.candidates.clear();
   for (const KCandidate& c : host->Local().candidates)
-    if (!c.ipv6 && c.address[0] == 10 && c.address[3] == 1) {
-      mapping.publicAddress = {10, 99, 0, 1};
-      mapping.publicPort = c.port;
+    if (!c.ipv6 && c.address[0] == 10 && c.address[3] == 1 && offered.candidates.empty()) {
+      offered.candidates.push_back(c);
+      offered.candidates.back().kind = KCandidateKind::mapped;
     }
-  ASSERT_NE(mapping.publicPort, 0);
-  KPeerDescription offered = WithMappedCandidate(host->Local(), mapping);
-  offered.candidates.erase(offered.candidates.begin(), offered.candidates.end() - 1);
-  ASSERT_EQ(offered.candidates[0].kind, KCandidateKind::mapped);
+  ASSERT_EQ(offered.candidates.size(), 1u);
 
   ASSERT_TRUE(guest->SetRemote(offered));
   ASSERT_TRUE(host->SetRemote(guest->Local()));

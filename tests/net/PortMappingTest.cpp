@@ -118,8 +118,10 @@ TEST(PortMapping, APortKeptByTheRouterReplacesTheReflexiveCandidate) {
   EXPECT_EQ(candidateAddress(d.candidates[1]), "81.2.3.4:40000");
 }
 
-TEST(PortMapping, NoMappingLeavesTheDescriptionAlone) {
+TEST(PortMapping, NoMappingOrAnOwnAddressLeavesTheDescriptionAlone) {
   EXPECT_EQ(WithMappedCandidate(hostSide(), KPortMapping()), hostSide());
+  // A machine with the public address itself: its host candidate says it.
+  EXPECT_EQ(WithMappedCandidate(hostSide(), mapping(192, 168, 1, 20, 40000)), hostSide());
 }
 
 }  // namespace
