@@ -1,7 +1,7 @@
 // A peer reached through the port its router maps: the joining side's ICE
 // link, given only the host's mapped candidate, connects and names the path
-// "mapped". Runs in a network namespace of its own (in_own_netns.sh), on
-// the cable between 10.99.0.1 and 10.99.0.2.
+// "mapped". Runs in a network namespace of its own (in_own_netns.sh) whose
+// only address for ICE is 10.99.0.1, so each side has one socket.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,12 +32,12 @@ TEST(IceMappedPath, AWinOverTheMappedPortIsReportedAsMapped) {
   serviceUntil(*host, *guest, [](const KIceLink& l) { return l.Gathered(); });
   ASSERT_TRUE(host->Gathered() && guest->Gathered());
 
-  // The host's router forwards 10.99.0.1:P to the host's socket there; the
-  // guest is told only that mapped address.
+  // The host's router forwards 10.99.0.1:P to the host's socket; the guest
+  // is told only that mapped address.
   KPeerDescription offered = host->Local();
   offered.candidates.clear();
   for (const KCandidate& c : host->Local().candidates)
-    if (!c.ipv6 && c.address[0] == 10 && c.address[3] == 1 && offered.candidates.empty()) {
+    if (!c.ipv6 && c.address[0] == 10 && offered.candidates.empty()) {
       offered.candidates.push_back(c);
       offered.candidates.back().kind = KCandidateKind::mapped;
     }
