@@ -22,9 +22,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::milliseconds;
 
-constexpr int kNatPmpMapMs = 1000;     // the mapping request: three tries
+constexpr int kNatPmpMapMs = 1000;  // the mapping request: three tries
 constexpr int kNatPmpRemoveMs = 500;
-constexpr int kMaxDatagrams = 256;     // read in one exchange, stray ones included
+constexpr int kMaxDatagrams = 256;  // read in one exchange, stray ones included
 constexpr const char* kDescription = "Vessa";
 
 int msLeft(Clock::time_point deadline) {
@@ -254,7 +254,8 @@ class UpnpGateway : public Gateway {
   }
 
   void Remove() override {
-    if (!port_.empty()) UPNP_DeletePortMapping(urls_.controlURL, data_.first.servicetype, port_.c_str(), "UDP", nullptr);
+    if (!port_.empty())
+      UPNP_DeletePortMapping(urls_.controlURL, data_.first.servicetype, port_.c_str(), "UDP", nullptr);
     port_.clear();
   }
 
@@ -362,7 +363,8 @@ void runMapper(KPortMapper::Shared& s) {
   uint16_t port = 0;
   for (const auto& h : s.hosts)
     if (h.first == gateway->Lan()) port = h.second;
-  if (port == 0) return finish(false, "no ICE socket on " + Ipv4Text(gateway->Lan()) + ", the address facing the router");
+  if (port == 0)
+    return finish(false, "no ICE socket on " + Ipv4Text(gateway->Lan()) + ", the address facing the router");
   const uint32_t lease = s.settings.leaseSeconds;
   lock.unlock();
   KPortMapping mapping;

@@ -17,9 +17,9 @@
 #include "engine/KPortMapping.h"
 
 struct KPortMapperSettings {
-  std::string natPmpGateway;    // numeric IPv4; empty: the default route's gateway
-  int natPmpMs = 750;           // NAT-PMP's first two tries
-  int searchMs = 1000;          // UPnP's search (miniupnpc waits at least a second)
+  std::string natPmpGateway;     // numeric IPv4; empty: the default route's gateway
+  int natPmpMs = 750;            // NAT-PMP's first two tries
+  int searchMs = 1000;           // UPnP's search (miniupnpc waits at least a second)
   uint32_t leaseSeconds = 7200;  // a mapping left behind by a crash expires
 };
 

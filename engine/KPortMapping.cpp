@@ -75,7 +75,9 @@ KPeerDescription WithMappedCandidate(const KPeerDescription& local, const KPortM
   auto same = std::find_if(d.candidates.begin(), d.candidates.end(), [&](const KCandidate& c) {
     return !c.ipv6 && c.address == mapped.address && c.port == mapped.port;
   });
-  if (same == d.candidates.end()) d.candidates.push_back(mapped);
-  else if (same->kind == KCandidateKind::reflexive) *same = mapped;
+  if (same == d.candidates.end())
+    d.candidates.push_back(mapped);
+  else if (same->kind == KCandidateKind::reflexive)
+    *same = mapped;
   return d;
 }

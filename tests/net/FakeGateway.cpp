@@ -3,13 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -111,8 +111,10 @@ void FakeGateway::serve() {
       if ((fds[i].revents & POLLIN) == 0) continue;
       if (fds[i].fd == http_) {
         const int c = accept4(http_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c >= 0 && clients.size() < kMaxClients) clients.push_back({c, ""});
-        else if (c >= 0) close(c);
+        if (c >= 0 && clients.size() < kMaxClients)
+          clients.push_back({c, ""});
+        else if (c >= 0)
+          close(c);
       } else if (fds[i].fd == ssdp_) {
         answerSsdp();
       } else {
@@ -194,7 +196,8 @@ bool FakeGateway::answerHttp(int client, std::string& request) {
 }
 
 std::string HttpAnswer(const std::string& status, const std::string& body) {
-  return "HTTP/1.1 " + status + "\r\nContent-Type: text/xml; charset=\"utf-8\"\r\nConnection: close\r\nContent-Length: " +
+  return "HTTP/1.1 " + status +
+         "\r\nContent-Type: text/xml; charset=\"utf-8\"\r\nConnection: close\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
@@ -209,8 +212,9 @@ std::string envelope(const std::string& body) {
 }  // namespace
 
 std::string SoapAnswer(const std::string& action, const std::string& fields) {
-  return HttpAnswer("200 OK", envelope("<u:" + action + "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">" +
-                                       fields + "</u:" + action + "Response>"));
+  return HttpAnswer("200 OK",
+                    envelope("<u:" + action + "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">" +
+                             fields + "</u:" + action + "Response>"));
 }
 
 std::string SoapFault(int code, const std::string& description) {
@@ -235,6 +239,29 @@ std::string IgdDescription(const std::string& controlUrl) {
          controlUrl +
          "</controlURL><eventSubURL>/evt/IPConn</eventSubURL></service></serviceList></device></deviceList>"
          "</device></deviceList></device></root>\r\n";
+}
+
+FakeGatewayScript UpnpRouter(const std::string& external) {
+  FakeGatewayScript s;
+  s.ssdp = true;
+  s.description = IgdDescription("/ctl/IPConn");
+  s.soap["GetExternalIPAddress"] =
+      SoapAnswer("GetExternalIPAddress", "<NewExternalIPAddress>" + external + "</NewExternalIPAddress>");
+  s.soap["AddPortMapping"] = SoapAnswer("AddPortMapping", "");
+  s.soap["DeletePortMapping"] = SoapAnswer("DeletePortMapping", "");
+  return s;
+}
+
+FakeGatewayScript NatPmpRouter(std::vector<Datagram> address, std::vector<Datagram> mapping) {
+  FakeGatewayScript s;
+  s.natPmp = [address, mapping](const Datagram& request) -> std::vector<Datagram> {
+    if (request.size() == 2 && request[1] == 0) return address;
+    if (request.size() != 12 || request[1] != 1) return {};
+    const bool removal = std::all_of(request.begin() + 8, request.end(), [](uint8_t b) { return b == 0; });
+    if (removal) return {NatPmpMappingAnswer(0, static_cast<uint16_t>(request[4] << 8 | request[5]), 0, 0)};
+    return mapping;
+  };
+  return s;
 }
 
 namespace {

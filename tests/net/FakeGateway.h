@@ -18,11 +18,11 @@
 using Datagram = std::vector<uint8_t>;
 
 struct FakeGatewayScript {
-  bool ssdp = false;          // answer searches
-  std::string location;       // the answer's LOCATION; empty: this fake's description
-  std::string description;    // served for GET
+  bool ssdp = false;                        // answer searches
+  std::string location;                     // the answer's LOCATION; empty: this fake's description
+  std::string description;                  // served for GET
   std::map<std::string, std::string> soap;  // SOAP action → whole HTTP answer
-  bool stallHttp = false;     // take connections and never answer
+  bool stallHttp = false;                   // take connections and never answer
   // NAT-PMP: null leaves the port closed (the kernel refuses at once);
   // otherwise the datagrams sent back to each request (none: silence).
   std::function<std::vector<Datagram>(const Datagram& request)> natPmp;
@@ -69,6 +69,12 @@ std::string SoapFault(int code, const std::string& description);
 // An internet gateway's description with one WANIPConnection service at
 // `controlUrl`.
 std::string IgdDescription(const std::string& controlUrl);
+// A UPnP router whose public address reads `external` and which grants
+// every mapping.
+FakeGatewayScript UpnpRouter(const std::string& external = "81.2.3.4");
+// A NAT-PMP router: `address` to a public-address request, `mapping` to a
+// mapping request, a plain acknowledgement to a removal.
+FakeGatewayScript NatPmpRouter(std::vector<Datagram> address, std::vector<Datagram> mapping);
 // NAT-PMP answers: the public address, and a UDP mapping.
 Datagram NatPmpAddressAnswer(uint16_t result, const uint8_t (&address)[4]);
 Datagram NatPmpMappingAnswer(uint16_t result, uint16_t privatePort, uint16_t publicPort, uint32_t lifetime);

@@ -17,24 +17,9 @@ constexpr int kRuns = 5;
 constexpr uint16_t kPort = 40000;
 constexpr uint8_t kPublic[4] = {81, 2, 3, 4};
 
-FakeGatewayScript upnp(const std::string& addAnswer) {
-  FakeGatewayScript s;
-  s.ssdp = true;
-  s.description = IgdDescription("/ctl/IPConn");
-  s.soap["GetExternalIPAddress"] =
-      SoapAnswer("GetExternalIPAddress", "<NewExternalIPAddress>81.2.3.4</NewExternalIPAddress>");
-  s.soap["AddPortMapping"] = addAnswer;
-  s.soap["DeletePortMapping"] = SoapAnswer("DeletePortMapping", "");
-  return s;
-}
-
-FakeGatewayScript natPmp(uint16_t mappingResult, bool silent) {
-  FakeGatewayScript s;
-  s.natPmp = [=](const Datagram& request) -> std::vector<Datagram> {
-    if (silent) return {};
-    if (request.size() == 2) return {NatPmpAddressAnswer(0, kPublic)};
-    return {NatPmpMappingAnswer(mappingResult, kPort, kPort, mappingResult == 0 ? 7200 : 0)};
-  };
+FakeGatewayScript upnpRefusing() {
+  FakeGatewayScript s = UpnpRouter();
+  s.soap["AddPortMapping"] = SoapFault(718, "ConflictInMappingEntry");
   return s;
 }
 
@@ -67,12 +52,13 @@ int main() {
     const char* what;
     FakeGatewayScript script;
   } cases[] = {
-      {"mapped by NAT-PMP", natPmp(0, false)},
-      {"mapped by UPnP (no NAT-PMP)", upnp(SoapAnswer("AddPortMapping", ""))},
-      {"refused by NAT-PMP", natPmp(2, false)},
-      {"refused by UPnP", upnp(SoapFault(718, "ConflictInMappingEntry"))},
+      {"mapped by NAT-PMP",
+       NatPmpRouter({NatPmpAddressAnswer(0, kPublic)}, {NatPmpMappingAnswer(0, kPort, kPort, 7200)})},
+      {"mapped by UPnP (no NAT-PMP)", UpnpRouter()},
+      {"refused by NAT-PMP", NatPmpRouter({NatPmpAddressAnswer(0, kPublic)}, {NatPmpMappingAnswer(2, kPort, 0, 0)})},
+      {"refused by UPnP", upnpRefusing()},
       {"no router (NAT-PMP port closed, no UPnP answer)", FakeGatewayScript()},
-      {"silent router (NAT-PMP unanswered, no UPnP answer)", natPmp(0, true)},
+      {"silent router (NAT-PMP unanswered, no UPnP answer)", NatPmpRouter({}, {})},
   };
   for (const auto& c : cases) std::printf("%-52s %5lld ms\n", c.what, median(c.script));
   return 0;

@@ -5,7 +5,6 @@
 // its time.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -40,36 +39,7 @@ KPeerDescription iceSockets() {
   return d;
 }
 
-std::string externalAddress(const std::string& text) {
-  return SoapAnswer("GetExternalIPAddress", "<NewExternalIPAddress>" + text + "</NewExternalIPAddress>");
-}
-
-FakeGatewayScript upnpRouter(const std::string& external = "81.2.3.4") {
-  FakeGatewayScript s;
-  s.ssdp = true;
-  s.description = IgdDescription("/ctl/IPConn");
-  s.soap["GetExternalIPAddress"] = externalAddress(external);
-  s.soap["AddPortMapping"] = SoapAnswer("AddPortMapping", "");
-  s.soap["DeletePortMapping"] = SoapAnswer("DeletePortMapping", "");
-  return s;
-}
-
 Datagram addressAnswer(const uint8_t (&address)[4] = kPublic) { return NatPmpAddressAnswer(0, address); }
-
-// A NAT-PMP router: `address` to a public-address request, `mapping` to a
-// mapping request (answers to a removal are plain acknowledgements).
-FakeGatewayScript natPmpRouter(std::vector<Datagram> address, std::vector<Datagram> mapping) {
-  FakeGatewayScript s;
-  s.natPmp = [address, mapping](const Datagram& request) -> std::vector<Datagram> {
-    if (request.size() == 2 && request[1] == 0) return address;
-    const bool removal = request.size() == 12 && std::all_of(request.begin() + 8, request.end(), [](uint8_t b) { return b == 0; });
-    if (request.size() == 12 && request[1] == 1 && removal)
-      return {NatPmpMappingAnswer(0, static_cast<uint16_t>(request[4] << 8 | request[5]), 0, 0)};
-    if (request.size() == 12 && request[1] == 1) return mapping;
-    return {};
-  };
-  return s;
-}
 
 struct GatewayCase {
   const char* name;
@@ -79,25 +49,25 @@ struct GatewayCase {
 };
 
 const GatewayCase kCases[] = {
-    {"NatPmpMaps", [] { return natPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(0, kPort, 40001, 7200)}); },
+    {"NatPmpMaps", [] { return NatPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(0, kPort, 40001, 7200)}); },
      "81.2.3.4:40001"},
     {"NatPmpAnswerAfterGarbage",
      [] {
        Datagram oversized = NatPmpMappingAnswer(0, kPort, 40002, 7200);
        oversized.resize(64);
        const Datagram shortOne = {0, 129, 0};
-       return natPmpRouter({addressAnswer()}, {oversized, shortOne, NatPmpMappingAnswer(0, kPort, 40001, 7200)});
+       return NatPmpRouter({addressAnswer()}, {oversized, shortOne, NatPmpMappingAnswer(0, kPort, 40001, 7200)});
      },
      "81.2.3.4:40001"},
-    {"NatPmpRefuses", [] { return natPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(2, kPort, 0, 0)}); },
+    {"NatPmpRefuses", [] { return NatPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(2, kPort, 0, 0)}); },
      "none (NAT-PMP: the router at 127.0.0.1 refused: not authorised)"},
     {"NatPmpMapsAnotherPort",
-     [] { return natPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(0, kPort + 1, 40001, 7200)}); },
+     [] { return NatPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(0, kPort + 1, 40001, 7200)}); },
      "none (NAT-PMP: the router at 127.0.0.1 answered with another mapping)"},
     {"NatPmpReservedAddress",
      [] {
        const uint8_t shared[4] = {100, 64, 7, 8};
-       return natPmpRouter({addressAnswer(shared)}, {});
+       return NatPmpRouter({addressAnswer(shared)}, {});
      },
      "NAT-PMP: the router at 127.0.0.1 has the address 100.64.7.8, not public"},
     {"NatPmpMalformedOnly",
@@ -107,59 +77,59 @@ const GatewayCase kCases[] = {
        wrongVersion[0] = 1;
        Datagram oversized = addressAnswer();
        oversized.resize(600, 0xff);
-       return natPmpRouter({wrongKind, wrongVersion, oversized, {0, 128, 0, 0, 0}}, {});
+       return NatPmpRouter({wrongKind, wrongVersion, oversized, {0, 128, 0, 0, 0}}, {});
      },
      "NAT-PMP: the router at 127.0.0.1 gives no answer"},
-    {"UpnpMaps", [] { return upnpRouter(); }, "81.2.3.4:40000"},
+    {"UpnpMaps", [] { return UpnpRouter(); }, "81.2.3.4:40000"},
     {"UpnpRefuses",
      [] {
-       FakeGatewayScript s = upnpRouter();
+       FakeGatewayScript s = UpnpRouter();
        s.soap["AddPortMapping"] = SoapFault(718, "ConflictInMappingEntry");
        return s;
      },
      "none (UPnP: the router at 127.0.0.1 refused the mapping (718 ConflictInMappingEntry))"},
-    {"UpnpReservedAddress", [] { return upnpRouter("198.18.1.2"); },
+    {"UpnpReservedAddress", [] { return UpnpRouter("198.18.1.2"); },
      "UPnP: the router at 127.0.0.1 has the address 198.18.1.2, not public"},
-    {"UpnpNoAddress", [] { return upnpRouter(""); }, "UPnP: the router at 127.0.0.1 gives no public address;"},
-    {"UpnpMalformedAddress", [] { return upnpRouter("81.2.3.4.5"); },
+    {"UpnpNoAddress", [] { return UpnpRouter(""); }, "UPnP: the router at 127.0.0.1 gives no public address;"},
+    {"UpnpMalformedAddress", [] { return UpnpRouter("81.2.3.4.5"); },
      "UPnP: the router at 127.0.0.1 gives no valid public address"},
-    {"UpnpOversizedAddress", [] { return upnpRouter("81.2.3.4" + std::string(5000, '7')); },
+    {"UpnpOversizedAddress", [] { return UpnpRouter("81.2.3.4" + std::string(5000, '7')); },
      "UPnP: the router at 127.0.0.1 gives no valid public address"},
     {"UpnpAddressFault",
      [] {
-       FakeGatewayScript s = upnpRouter();
+       FakeGatewayScript s = UpnpRouter();
        s.soap["GetExternalIPAddress"] = SoapFault(501, "ActionFailed");
        return s;
      },
      "UPnP: the router at 127.0.0.1 does not tell its public address (501"},
     {"UpnpNotAGateway",
      [] {
-       FakeGatewayScript s = upnpRouter();
+       FakeGatewayScript s = UpnpRouter();
        s.description = "<?xml version=\"1.0\"?><root><device><deviceType>urn:x:printer</deviceType>";
        return s;
      },
      "UPnP: the router at 127.0.0.1 describes no internet connection"},
     {"UpnpControlElsewhere",
      [] {
-       FakeGatewayScript s = upnpRouter();
+       FakeGatewayScript s = UpnpRouter();
        s.description = IgdDescription("http://81.2.3.9:5000/ctl/IPConn");
        return s;
      },
      "UPnP: the router at 127.0.0.1 points its control elsewhere"},
     {"UpnpDeviceOutside",
      [] {
-       FakeGatewayScript s = upnpRouter();
+       FakeGatewayScript s = UpnpRouter();
        s.location = "http://81.2.3.9:5000/rootDesc.xml";
        return s;
      },
      "UPnP: a device answered from outside the home network"},
-    {"Silent", [] { return natPmpRouter({}, {}); },
+    {"Silent", [] { return NatPmpRouter({}, {}); },
      "none (UPnP: no router answered; NAT-PMP: the router at 127.0.0.1 gives no answer)"},
     {"Nothing", [] { return FakeGatewayScript(); },
      "none (UPnP: no router answered; NAT-PMP: the router at 127.0.0.1 does not speak it)"},
     {"HttpStalls",
      [] {
-       FakeGatewayScript s = upnpRouter();
+       FakeGatewayScript s = UpnpRouter();
        s.stallHttp = true;
        return s;
      },
@@ -193,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PortMapperGateway, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<GatewayCase>& info) { return info.param.name; });
 
 TEST(PortMapper, UpnpMappingGoesWithTheMapper) {
-  FakeGateway gateway(upnpRouter());
+  FakeGateway gateway(UpnpRouter());
   ASSERT_TRUE(gateway.Ready());
   {
     KPortMapper mapper(settings());
@@ -213,7 +183,7 @@ TEST(PortMapper, UpnpMappingGoesWithTheMapper) {
 }
 
 TEST(PortMapper, NatPmpMappingGoesWithTheMapper) {
-  FakeGateway gateway(natPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(0, kPort, 40001, 7200)}));
+  FakeGateway gateway(NatPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(0, kPort, 40001, 7200)}));
   ASSERT_TRUE(gateway.Ready());
   {
     KPortMapper mapper(settings());
@@ -230,7 +200,7 @@ TEST(PortMapper, NatPmpMappingGoesWithTheMapper) {
 }
 
 TEST(PortMapper, OnlyTheSocketFacingTheRouterIsMapped) {
-  FakeGateway gateway(upnpRouter());
+  FakeGateway gateway(UpnpRouter());
   ASSERT_TRUE(gateway.Ready());
   KPeerDescription elsewhere = iceSockets();
   elsewhere.candidates.pop_back();
@@ -241,7 +211,7 @@ TEST(PortMapper, OnlyTheSocketFacingTheRouterIsMapped) {
 }
 
 TEST(PortMapper, AMapperNeverAskedLeavesNothingBehind) {
-  FakeGateway gateway(upnpRouter());
+  FakeGateway gateway(UpnpRouter());
   ASSERT_TRUE(gateway.Ready());
   { KPortMapper mapper(settings()); }
   for (const SoapCall& call : gateway.SoapCalls()) EXPECT_NE(call.action, "AddPortMapping");

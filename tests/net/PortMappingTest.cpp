@@ -12,10 +12,13 @@ TEST(PortMapping, AddressesAreReadStrictly) {
     const char* text;
     bool ok;
   } cases[] = {
-      {"1.2.3.4", true},      {"255.255.255.255", true}, {"01.2.3.4", false}, {"1.2.3", false},
-      {"1.2.3.4.5", false},   {"256.1.1.1", false},      {" 1.2.3.4", false}, {"1.2.3.4 ", false},
-      {"1.2.3.4\n", false},   {"", false},               {"::1", false},      {"router.home", false},
-      {"1.2.3.4:80", false},  {"0x1.2.3.4", false},
+      {"1.2.3.4", true},     {"255.255.255.255", true},
+      {"01.2.3.4", false},   {"1.2.3", false},
+      {"1.2.3.4.5", false},  {"256.1.1.1", false},
+      {" 1.2.3.4", false},   {"1.2.3.4 ", false},
+      {"1.2.3.4\n", false},  {"", false},
+      {"::1", false},        {"router.home", false},
+      {"1.2.3.4:80", false}, {"0x1.2.3.4", false},
   };
   for (const auto& c : cases) {
     KIpv4 a{};
@@ -31,14 +34,14 @@ TEST(PortMapping, ReservedRangesAreNotPublic) {
     const char* address;
     bool isPublic;
   } cases[] = {
-      {"1.2.3.4", true},          {"0.0.0.0", false},         {"9.255.255.255", true},    {"10.0.0.1", false},
-      {"100.63.255.255", true},   {"100.64.0.1", false},      {"100.127.255.255", false}, {"100.128.0.0", true},
-      {"127.0.0.1", false},       {"169.254.1.1", false},     {"172.15.255.255", true},   {"172.16.0.0", false},
-      {"172.31.255.255", false},  {"172.32.0.0", true},       {"192.0.0.9", false},       {"192.0.2.1", false},
-      {"192.0.3.1", true},        {"192.88.99.1", false},     {"192.168.1.1", false},     {"198.17.255.255", true},
-      {"198.18.1.2", false},      {"198.19.255.255", false},  {"198.20.0.0", true},       {"198.51.100.7", false},
-      {"203.0.113.9", false},     {"223.255.255.255", true},  {"224.0.0.1", false},       {"239.255.255.250", false},
-      {"240.0.0.1", false},       {"255.255.255.255", false},
+      {"1.2.3.4", true},         {"0.0.0.0", false},         {"9.255.255.255", true},    {"10.0.0.1", false},
+      {"100.63.255.255", true},  {"100.64.0.1", false},      {"100.127.255.255", false}, {"100.128.0.0", true},
+      {"127.0.0.1", false},      {"169.254.1.1", false},     {"172.15.255.255", true},   {"172.16.0.0", false},
+      {"172.31.255.255", false}, {"172.32.0.0", true},       {"192.0.0.9", false},       {"192.0.2.1", false},
+      {"192.0.3.1", true},       {"192.88.99.1", false},     {"192.168.1.1", false},     {"198.17.255.255", true},
+      {"198.18.1.2", false},     {"198.19.255.255", false},  {"198.20.0.0", true},       {"198.51.100.7", false},
+      {"203.0.113.9", false},    {"223.255.255.255", true},  {"224.0.0.1", false},       {"239.255.255.250", false},
+      {"240.0.0.1", false},      {"255.255.255.255", false},
   };
   for (const auto& c : cases) {
     KIpv4 a{};
@@ -47,8 +50,8 @@ TEST(PortMapping, ReservedRangesAreNotPublic) {
   }
 }
 
-KCandidate candidate(KCandidateKind kind, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port,
-                     uint32_t priority, const char* foundation) {
+KCandidate candidate(KCandidateKind kind, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port, uint32_t priority,
+                     const char* foundation) {
   KCandidate k;
   k.kind = kind;
   k.address = {a, b, c, d};

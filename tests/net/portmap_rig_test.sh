@@ -34,8 +34,8 @@ for i in $(seq 50); do
   sleep 0.1
 done
 
-rv_expect "the mapper finds miniupnpd by UPnP and NAT-PMP and reports its refusal" 1 \
-  "mapped: none (UPnP: the router at 10.1.0.1 gives no public address; NAT-PMP: the router at 10.1.0.1 refused: network failure)" \
+refusal="UPnP: the router at 10.1.0.1 gives no public address; NAT-PMP: the router at 10.1.0.1 refused: network failure"
+rv_expect "the mapper finds miniupnpd by UPnP and NAT-PMP and reports its refusal" 1 "mapped: none ($refusal)" \
   "${home[@]}" "$probe" 10.1.0.2
 cat "$work/out.txt"
 grep -q "SSDP M-SEARCH from 10.1.0.2" "$work/miniupnpd.log" && grep -q "GetExternalIPAddress" "$work/miniupnpd.log" &&
