@@ -6,9 +6,12 @@
 #include <miniupnpc/upnperrors.h>
 #include <natpmp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -149,7 +152,7 @@ class NatPmpGateway : public Gateway {
 
   // The answer to the pending request (libnatpmp resends it on its
   // schedule): 0, a libnatpmp error, or NATPMP_TRYAGAIN at the deadline.
-  // Malformed datagrams are dropped unread by libnatpmp.
+  // Malformed datagrams are dropped before libnatpmp reads them.
   int exchange(uint8_t opcode, ssize_t size, natpmpresp_t& answer, Clock::time_point deadline) {
     for (int i = 0; i < kMaxDatagrams && msLeft(deadline) > 0; ++i) {
       timeval retry{};
@@ -348,6 +351,12 @@ struct KPortMapper::Shared {
 namespace {
 
 void runMapper(KPortMapper::Shared& s) {
+  // A router that drops the connection under miniupnpc's send must not end
+  // the game: the SIGPIPE stays blocked on this thread.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   std::string reason;
   std::unique_ptr<Gateway> gateway = findGateway(s.settings, reason);
   std::unique_lock<std::mutex> lock(s.mutex);
