@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -190,6 +191,7 @@ bool KIceLink::SetRemote(const KPeerDescription& remote) {
     return false;
   GSList* list = nullptr;
   for (const KCandidate& c : remote.candidates) {
+    if (c.kind == KCandidateKind::mapped) remoteMapped_.push_back(c);
     NiceCandidate* n = nice_candidate_new(niceTypeOf(c.kind));
     n->stream_id = stream_;
     n->component_id = kComponent;
@@ -216,12 +218,21 @@ bool KIceLink::SetRemote(const KPeerDescription& remote) {
   return added > 0;
 }
 
+bool KIceLink::remoteIsMapped(const NiceCandidate& remote) const {
+  KCandidate c;
+  return toCandidate(remote, c) && std::any_of(remoteMapped_.begin(), remoteMapped_.end(), [&](const KCandidate& m) {
+           return m.ipv6 == c.ipv6 && m.address == c.address && m.port == c.port;
+         });
+}
+
 void KIceLink::choosePath() {
   NiceCandidate* local = nullptr;
   NiceCandidate* remote = nullptr;
   if (!nice_agent_get_selected_pair(agent_, stream_, kComponent, &local, &remote)) return;
   if (local->type == NICE_CANDIDATE_TYPE_RELAYED || remote->type == NICE_CANDIDATE_TYPE_RELAYED)
     path_ = KIcePath::relayed;
+  else if (remoteIsMapped(*remote))
+    path_ = KIcePath::mapped;
   else if (local->type == NICE_CANDIDATE_TYPE_HOST && remote->type == NICE_CANDIDATE_TYPE_HOST)
     path_ = KIcePath::direct;
   else
@@ -266,6 +277,7 @@ const char* IcePathName(KIcePath path) {
     case KIcePath::direct: return "direct";
     case KIcePath::punched: return "punched";
     case KIcePath::relayed: return "relayed";
+    case KIcePath::mapped: return "mapped";
   }
   return "none";
 }

@@ -18,6 +18,7 @@
 
 struct _NiceAgent;
 struct _GMainContext;
+struct _NiceCandidate;
 
 struct KIceServers {
   std::string host;  // the STUN/TURN server's name or address; empty: none
@@ -26,7 +27,8 @@ struct KIceServers {
   std::string relayPassword;
 };
 
-enum class KIcePath { none, direct, punched, relayed };
+// mapped: through a port the peer's router forwards on request.
+enum class KIcePath { none, direct, punched, relayed, mapped };
 
 class KIceLink : public KDatagramLink {
  public:
@@ -58,6 +60,7 @@ class KIceLink : public KDatagramLink {
   KIceLink(size_t maxPacketBytes);
   void collectLocal();
   void choosePath();
+  bool remoteIsMapped(const _NiceCandidate& remote) const;
 
   _GMainContext* context_ = nullptr;
   _NiceAgent* agent_ = nullptr;
@@ -68,6 +71,7 @@ class KIceLink : public KDatagramLink {
   bool failed_ = false;
   KIcePath path_ = KIcePath::none;
   KPeerDescription local_;
+  std::vector<KCandidate> remoteMapped_;
   std::deque<std::vector<uint8_t>> received_;
 };
 

@@ -6,6 +6,8 @@
 
 #include "engine/KMqttLink.h"
 #include "engine/KIceLink.h"
+#include "engine/KPortMapper.h"
+#include "engine/KPortMapping.h"
 #include "match/RulesVersion.h"
 #include "online/WatchFeed.h"
 #include "rendezvous/RelayAccess.h"
@@ -26,6 +28,7 @@ constexpr int64_t kIcePatienceMs = 10000;
 constexpr int64_t kFeedAfterMs = 20000;
 constexpr size_t kMaxDatagramBytes = 1200;
 constexpr int kServiceMs = 10;
+constexpr int kMapWaitMs = 2500;
 
 int64_t nowMs() { return onlineSimClockMs(); }
 
@@ -141,9 +144,10 @@ struct HostedGuest {
 // feed that passes the match on to the watchers.
 class HostedRoom {
  public:
-  HostedRoom(const SimCommand& c, RoomConnection& r, const std::string& code, FILE* out, FILE* err)
-      : servers_(r.servers), link_(*r.link), room_(link_, code, r.id), feed_(onlineSimSetUp(c), rulesVersion()),
-        out_(out), err_(err) {}
+  HostedRoom(const SimCommand& c, RoomConnection& r, const std::string& code, KPortMapper& router, FILE* out,
+             FILE* err)
+      : servers_(r.servers), link_(*r.link), room_(link_, code, r.id), router_(router),
+        feed_(onlineSimSetUp(c), rulesVersion()), out_(out), err_(err) {}
 
   // One step of everything the room runs beside the match.
   void serve() {
@@ -184,7 +188,13 @@ class HostedRoom {
   void serveGuest(HostedGuest& g, int64_t now) {
     g.ice->Service(0);
     if (!g.welcomed && g.ice->Gathered()) {
-      room_.welcome(g.id, sendableCandidates(g.ice->Local()));
+      PeerDescription mine = g.ice->Local();
+      // The player may come in through a port the home router forwards.
+      if (g.seat == Seat::player) {
+        if (router_.Map(mine, kMapWaitMs)) mine = WithMappedCandidate(mine, router_.Mapping());
+        std::fprintf(out_, "mapped: %s\n", router_.Describe().c_str());
+      }
+      room_.welcome(g.id, sendableCandidates(mine));
       g.ice->SetRemote(g.description);
       g.welcomed = true;
       std::fprintf(out_, "%s joined\n", seatName(g.seat));
@@ -211,6 +221,7 @@ class HostedRoom {
   KIceServers servers_;
   KMqttLink& link_;
   RoomHost room_;
+  KPortMapper& router_;
   WatchFeed feed_;
   std::vector<HostedGuest> guests_;
   FILE* out_;
@@ -224,10 +235,11 @@ int hostRoom(const SimCommand& c, FILE* out, FILE* err) {
     return kSimMatchStopped;
   }
   const int64_t start = nowMs();
+  KPortMapper router;  // looks for the home router while the room opens
   RoomConnection r;
   int status = 0;
   if (!openRoom(c, code, true, err, r, status)) return status;
-  HostedRoom hosted(c, r, code, out, err);
+  HostedRoom hosted(c, r, code, router, out, err);
   RoomHost& room = hosted.room();
   bool announced = false;
   while (!room.failed() && hosted.player() == nullptr && nowMs() - start < kHostWaitMs) {

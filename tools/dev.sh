@@ -70,7 +70,7 @@ case "$mode" in
     ;;
   tsan)
     cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSA_TSAN=ON
-    cmake --build "$root/build-tsan" -j "$jobs" --target vessa_data audio_module_tests
+    cmake --build "$root/build-tsan" -j "$jobs" --target vessa_data audio_module_tests portmap_gateway_tests
     run_tests "$root/build-tsan" -L threads
     ;;
   package)
