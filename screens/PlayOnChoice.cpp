@@ -1,5 +1,6 @@
 #include "screens/PlayOnChoice.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -30,7 +31,8 @@ std::string levelText(int32_t level) {
 
 }  // namespace
 
-PlayOnChoice::PlayOnChoice(NeedsLevel needsLevel) : needsLevel_(std::move(needsLevel)) {
+PlayOnChoice::PlayOnChoice(NeedsLevel needsLevel, int32_t level)
+    : needsLevel_(std::move(needsLevel)), level_(std::clamp<int32_t>(level, 1, kLastOpponent)) {
   menuNavigator().forget();
 }
 

@@ -18,7 +18,8 @@ class PlayOnChoice {
 
   enum class Answer { none, play, back };
 
-  explicit PlayOnChoice(NeedsLevel needsLevel);
+  // The strength row starts at `level`.
+  PlayOnChoice(NeedsLevel needsLevel, int32_t level);
 
   // The moves and clicks since the last picture.
   Answer read();

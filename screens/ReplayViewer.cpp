@@ -341,7 +341,8 @@ class Viewer {
   PlayOnAsk askPlayOn() {
     screen_.paused = true;
     const MatchState& state = seeker_.state();
-    PlayOnChoice choice([&state](int side) { return takeoverNeedsLevel(state, side); });
+    // The strength starts at the ladder's level the match stands at.
+    PlayOnChoice choice([&state](int side) { return takeoverNeedsLevel(state, side); }, state.levelNumber);
     screen_.choice = &choice;
     PlayOnAsk ask;
     while (!KScreen::IsQuitRequested()) {

@@ -102,6 +102,15 @@ bool playOnFrom(const Replay& replay, const PlayOnRequest& request, FILE* trace,
   return true;
 }
 
+std::string takeoverText(const Replay& replay) {
+  std::string text;
+  for (const ReplayTakeover& t : replay.takeovers) {
+    text += ", played on from frame " + std::to_string(t.frame) + (t.side == 0 ? " on the left" : " on the right");
+    text += t.level != 0 ? " against computer " + std::to_string(t.level) : std::string(" against its computer");
+  }
+  return text;
+}
+
 bool openStandardTrace(FILE* out, FILE* err, TraceFile& trace) {
   std::fflush(out);
   const int fd = dup(fileno(out));

@@ -39,6 +39,10 @@ struct PlayOnRequest {
 bool playOnFrom(const Replay& replay, const PlayOnRequest& request, FILE* trace, Replay& recording,
                 MatchResult& result, std::string& error);
 
+// ", played on from frame F on the left against computer N" for each
+// takeover of the recording, for its report line.
+std::string takeoverText(const Replay& replay);
+
 // The trace written to `out` itself ("--trace -"); false after saying why
 // on `err`.
 bool openStandardTrace(FILE* out, FILE* err, TraceFile& trace);

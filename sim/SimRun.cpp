@@ -92,7 +92,7 @@ int playOnMode(const SimCommand& command, const Replay& replay, FILE* trace, FIL
     std::fprintf(err, "vessa-sim: %s: %s\n", command.inputFile.c_str(), error.c_str());
     return kSimBadInput;
   }
-  if (command.trace != "-") printMatchLine(out, 0, r);
+  if (command.trace != "-") printMatchLine(out, 0, r, takeoverText(recording));
   if (!command.record.empty() && !saveReplay(command.record, recording)) {
     std::fprintf(err, "vessa-sim: cannot write replay file '%s'\n", command.record.c_str());
     return kSimBadInput;
@@ -118,7 +118,7 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
     bool offTrack = false;
     const MatchResult r = traceReplayFrom(replay, static_cast<uint32_t>(command.from),
                                           trace ? trace.get() : nullptr, offTrack);
-    if (command.trace != "-") printMatchLine(out, 0, r);
+    if (command.trace != "-") printMatchLine(out, 0, r, takeoverText(replay));
     return offTrack ? leftRecording(command, err, static_cast<uint32_t>(r.frames), replay) : 0;
   }
   SimTable table;
@@ -127,7 +127,7 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
   const Clock::time_point start = Clock::now();
   const MatchResult r = playSimMatch(table, replayConfig(replay), 0, command.maxFrames, trace.get(), input);
   const double seconds = secondsSince(start);
-  printMatchLine(out, 0, r);
+  printMatchLine(out, 0, r, takeoverText(replay));
   printThroughput(out, r.frames, seconds);
   if (input.offTrack()) return leftRecording(command, err, input.framesPlayed(), replay);
   return 0;
