@@ -85,7 +85,8 @@ class ReplayScreen : public GameMatchScreen {
   const PlayOnChoice* choice = nullptr;
 
   // The match played on from here: the player's face on the side taken,
-  // the computer's (opponent `level`) on the other, and no viewer controls.
+  // the computer's (opponent `level`, 0: the one the match has there) on
+  // the other, and no viewer controls.
   void playOn(int side, int32_t level) {
     playOnSide_ = side;
     playOnLevel_ = level;
@@ -96,8 +97,10 @@ class ReplayScreen : public GameMatchScreen {
   void loadFaces(int32_t mode) override {
     GameMatchScreen::loadFaces(mode);
     if (playOnSide_ >= 0) {
+      const int32_t own = gameMatch.opponents[playOnSide_ == 0 ? 1 : 0];
+      const int32_t level = playOnLevel_ != 0 ? playOnLevel_ : own != 0 ? own : gameMatch.levelNumber;
       const std::string player = MakeFullPath(kLeftFaceName);
-      const std::string computer = MakeFullPath(rightFaceName(vsComputer, playOnLevel_));
+      const std::string computer = MakeFullPath(rightFaceName(vsComputer, level));
       // Both names are kept: MakeFullPath hands back one buffer.
       if (leftFace) leftFace->LoadPicture((playOnSide_ == 0 ? player : computer).c_str(), true, false, true);
       if (rightFace) rightFace->LoadPicture((playOnSide_ == 1 ? player : computer).c_str(), true, false, true);
@@ -442,9 +445,7 @@ class Viewer {
 // recorded as every match is.
 void playOn(const Replay& replay, const ReplayCursor& at, const PlayOnAsk& ask, ReplayScreen& screen) {
   MatchState& state = gameMatch;
-  const int computer = ask.side == 0 ? 1 : 0;
-  const int32_t own = state.opponents[computer];
-  screen.playOn(ask.side, ask.level != 0 ? ask.level : own != 0 ? own : state.levelNumber);
+  screen.playOn(ask.side, ask.level);
   Replay recording = playOnRecording(replay, at, state, ask.side, ask.level);
   OnePlayer player;
   PlayOnInput recorder(player, recording, state, replay, at);
