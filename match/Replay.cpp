@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cpu/Opponents.h"
 #include "match/RulesVersion.h"
 
 namespace {
@@ -84,6 +85,15 @@ class Reader {
     }
     return n;
   }
+  // The same for a count written as a varint.
+  uint64_t varCount(size_t itemBytes) {
+    const uint64_t n = varint();
+    if (n > left() / itemBytes) {
+      truncated = true;
+      return 0;
+    }
+    return n;
+  }
   const uint8_t* here() const { return data_ + at_; }
 
  private:
@@ -120,6 +130,12 @@ bool validValues(const Replay& r) {
       return false;
     if (e.kind == ReplayEventKind::rematch && e.value > 1) return false;
     last = e.frame;
+  }
+  uint32_t lastTakeover = 0;
+  for (const ReplayTakeover& t : r.takeovers) {
+    if (t.frame <= lastTakeover || t.frame > r.frames + 1 || t.side > 1 || t.level < 0 || t.level > kLastOpponent)
+      return false;
+    lastTakeover = t.frame;
   }
   for (const std::vector<ReplayRun>& runs : r.runs) {
     uint64_t frames = 0;
@@ -188,6 +204,14 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
     w.u8(r.roundWins[1]);
     w.varint(static_cast<uint64_t>(r.lastLevel));
   }
+  if (version >= 4) {
+    w.varint(r.takeovers.size());
+    for (const ReplayTakeover& t : r.takeovers) {
+      w.varint(t.frame);
+      w.u8(t.side);
+      w.varint(static_cast<uint64_t>(t.level));
+    }
+  }
   w.u32(crc32Of(w.bytes.data(), w.bytes.size()));
   return w.bytes;
 }
@@ -253,12 +277,26 @@ ReplayError decodeReplay(const uint8_t* data, size_t size, const std::string& bu
     wideLevel = level == 0 || level > static_cast<uint64_t>(kReplayMaxLevel);
     r.lastLevel = static_cast<int32_t>(wideLevel ? 1 : level);
   }
+  bool wideTakeover = false;
+  if (r.version >= 4) {
+    const uint64_t count = in.varCount(3);
+    for (uint64_t i = 0; i < count && !in.truncated; ++i) {
+      ReplayTakeover t;
+      const uint64_t frame = in.varint();
+      t.side = in.u8();
+      const uint64_t level = in.varint();
+      wideTakeover = wideTakeover || frame > kReplayMaxFrames + 1 || level > static_cast<uint64_t>(kLastOpponent);
+      t.frame = static_cast<uint32_t>(std::min<uint64_t>(frame, kReplayMaxFrames + 1));
+      t.level = static_cast<int32_t>(std::min<uint64_t>(level, kLastOpponent));
+      r.takeovers.push_back(t);
+    }
+  }
   const size_t body = size - in.left();
   const uint32_t stored = in.u32();
   if (in.truncated) return ReplayError::truncated;
   if (in.left() != 0 || stored != crc32Of(data, body)) return ReplayError::checksum;
   if (r.buildId != buildId) return ReplayError::otherBuild;
-  if (wideRun || wideLevel || in.overlong || !validValues(r)) return ReplayError::badValues;
+  if (wideRun || wideLevel || wideTakeover || in.overlong || !validValues(r)) return ReplayError::badValues;
   return ReplayError::none;
 }
 

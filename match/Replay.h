@@ -25,9 +25,18 @@ struct ReplayRun {
   BoardInput input;
 };
 
-// Version 2 adds the end time, version 3 the result; older files still
-// read, without them.
-constexpr uint16_t kReplayVersion = 3;
+// A match played on from a moment of another recording: from its running
+// frame `frame` (from 1) a player steers `side` and the computer the other
+// side, as opponent `level` (0: the computer that played that side goes on).
+struct ReplayTakeover {
+  uint32_t frame = 0;
+  uint8_t side = 0;
+  int32_t level = 0;
+};
+
+// Version 2 adds the end time, version 3 the result, version 4 the
+// takeovers; older files still read, without them.
+constexpr uint16_t kReplayVersion = 4;
 
 struct Replay {
   uint16_t version = kReplayVersion;
@@ -56,6 +65,9 @@ struct Replay {
   bool resultKnown = false;
   uint8_t roundWins[2] = {0, 0};
   int32_t lastLevel = 1;
+  // Where players took sides over, by frame (version 4 on); a recording
+  // played on from another holds that one's answers up to its takeover.
+  std::vector<ReplayTakeover> takeovers;
 };
 
 // Bounds of a result, well past the ladder's end.

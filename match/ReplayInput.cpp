@@ -5,6 +5,7 @@
 #include "board/Board.h"
 #include "match/RulesVersion.h"
 #include "match/MatchValues.h"
+#include "match/ReplayTakeover.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ const ReplayEvent* ReplayInput::eventAt(uint32_t frame, ReplayEventKind kind) {
 }
 
 bool ReplayInput::escape(MatchScreen&) {
+  for (const ReplayTakeover& t : replay_.takeovers) {
+    if (t.frame != at_.played + 1) continue;
+    if (!state_) at_.off = true;
+    else applyTakeover(*state_, t);
+  }
   if (at_.off) return true;
   if (eventAt(at_.played + 1, ReplayEventKind::escape)) return true;
   return at_.played >= replay_.frames;

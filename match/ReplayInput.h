@@ -30,7 +30,7 @@ class RecordingInput : public MatchInput {
   // Once the match is over: the scenery it showed and the result.
   void finish(const MatchState& state);
 
- private:
+ protected:
   MatchInput& players_;
   Replay& replay_;
   BoardInput frame_[2];
@@ -54,6 +54,10 @@ class ReplayInput : public MatchInput {
  public:
   explicit ReplayInput(const Replay& replay) : replay_(replay) {}
 
+  // The state of the match it answers for, where a recording's takeovers
+  // hand the sides over. Without it such a recording goes off track there.
+  void steer(MatchState& state) { state_ = &state; }
+
   bool escape(MatchScreen& screen) override;
   BoardInput boardInput(const Board& board) override;
   bool pause(MatchScreen& screen) override;
@@ -73,5 +77,6 @@ class ReplayInput : public MatchInput {
 
  private:
   const Replay& replay_;
+  MatchState* state_ = nullptr;
   ReplayCursor at_;
 };

@@ -9,6 +9,7 @@ ReplaySeeker::ReplaySeeker(const Replay& replay, MatchState& state, ReplayInput&
       state_(state),
       shown_(state_, screen, input),
       quiet_(state_, silent_, input) {
+  input_.steer(state_);
   shown_.setUpMatch(replayConfig(replay));
   keyframes_.push_back({0, 0, state_, input_.cursor()});
 }

@@ -12,6 +12,8 @@ BoardInput readKeyboardInput(const Board& board) {
   return readSeatInput(seatOfKeySet(board.keyTurn == kKeySpace, board.side()));
 }
 
+BoardInput OnePlayer::boardInput(const Board&) { return readSeatInput(Seat::onePlayer); }
+
 LocalPlayers& localPlayers() {
   static LocalPlayers players;
   return players;

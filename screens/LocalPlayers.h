@@ -26,4 +26,11 @@ class LocalPlayers : public MatchInput {
   BoardInput boardInput(const Board& board) override { return readKeyboardInput(board); }
 };
 
+// The one player at this machine on whichever Board they steer (a match
+// played on from a recording), with the one-player keys and pad.
+class OnePlayer : public LocalPlayers {
+ public:
+  BoardInput boardInput(const Board& board) override;
+};
+
 LocalPlayers& localPlayers();

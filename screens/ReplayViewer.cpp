@@ -15,9 +15,13 @@
 #include "match/MatchValues.h"
 #include "match/ReplayInput.h"
 #include "match/ReplaySeeker.h"
+#include "match/ReplayTakeover.h"
+#include "app/ReplayNotice.h"
 #include "screens/ArtBlit.h"
 #include "screens/GameMatchScreen.h"
+#include "screens/LocalPlayers.h"
 #include "screens/MatchPictures.h"
+#include "screens/PlayOnChoice.h"
 #include "settings/Prefs.h"
 #include "tools/gfxgen/Rects.h"
 
@@ -31,6 +35,8 @@ constexpr int kClickTop = 0, kClickBottom = 22;
 // The time and the speed, under the timeline between the wells.
 constexpr int kTimeCentreX = 320, kTimeY = 12;
 constexpr uint32_t kSeekStep = framesOfSeconds(5);
+// "Play from here", over the VS between the two faces.
+constexpr int kPlayLabelX = 270, kPlayLabelY = 296, kPlayLabelW = 100, kPlayLabelH = 34;
 // A held key repeats after this many pictures, then every few.
 constexpr int kRepeatDelay = 18, kRepeatEvery = 4;
 
@@ -75,9 +81,31 @@ class ReplayScreen : public GameMatchScreen {
   const ReplaySeeker* seeker = nullptr;
   int speed = kNormalSpeed;
   bool paused = false;
+  // The "Play from here" panel while it is up.
+  const PlayOnChoice* choice = nullptr;
+
+  // The match played on from here: the player's face on the side taken,
+  // the computer's (opponent `level`, 0: the one the match has there) on
+  // the other, and no viewer controls.
+  void playOn(int side, int32_t level) {
+    playOnSide_ = side;
+    playOnLevel_ = level;
+    choice = nullptr;
+    loadFaces(gameMatch.matchMode);
+  }
 
   void loadFaces(int32_t mode) override {
     GameMatchScreen::loadFaces(mode);
+    if (playOnSide_ >= 0) {
+      const int32_t own = gameMatch.opponents[playOnSide_ == 0 ? 1 : 0];
+      const int32_t level = playOnLevel_ != 0 ? playOnLevel_ : own != 0 ? own : gameMatch.levelNumber;
+      const std::string player = MakeFullPath(kLeftFaceName);
+      const std::string computer = MakeFullPath(rightFaceName(vsComputer, level));
+      // Both names are kept: MakeFullPath hands back one buffer.
+      if (leftFace) leftFace->LoadPicture((playOnSide_ == 0 ? player : computer).c_str(), true, false, true);
+      if (rightFace) rightFace->LoadPicture((playOnSide_ == 1 ? player : computer).c_str(), true, false, true);
+      return;
+    }
     if (!replay_.computerOnBothSides) return;
     const int32_t left = replay_.ownOpponents ? replay_.opponents[0] : gameMatch.levelNumber;
     const int32_t right = replay_.ownOpponents ? replay_.opponents[1] : gameMatch.levelNumber;
@@ -102,7 +130,7 @@ class ReplayScreen : public GameMatchScreen {
     GameMatchScreen::drawClosingFrame(curtainPos);
   }
   void flip() override {
-    drawControls();
+    if (playOnSide_ < 0) drawControls();
     GameMatchScreen::flip();
   }
   // The step the match stands at drawn again, with the controls.
@@ -121,6 +149,11 @@ class ReplayScreen : public GameMatchScreen {
     if (!seeker || seeker->length() == 0) return -1;
     const int clamped = std::min(std::max(x, kBarX), kBarX + kBarW);
     return static_cast<int>(static_cast<int64_t>(clamped - kBarX) * seeker->length() / kBarW);
+  }
+  // There is a match to play on from where the recording stands.
+  bool canPlayOn() const { return seeker && !seeker->ended(); }
+  static bool overPlayLabel(int x, int y) {
+    return x >= kPlayLabelX && x < kPlayLabelX + kPlayLabelW && y >= kPlayLabelY && y < kPlayLabelY + kPlayLabelH;
   }
 
  private:
@@ -142,6 +175,13 @@ class ReplayScreen : public GameMatchScreen {
     else if (speed != kNormalSpeed) line += speed < kNormalSpeed ? (speed == 0 ? "  x1/4" : "  x1/2")
                                                                   : "  x" + std::to_string(1 << (speed - kNormalSpeed));
     art.drawText(line, kTimeCentreX, kTimeY);
+    if (canPlayOn() && !choice) {
+      art.fill(kPlayLabelX, kPlayLabelY, kPlayLabelW, kPlayLabelH, 0.02f, 0.06f, 0.14f, 0.85f);
+      art.fill(kPlayLabelX, kPlayLabelY, kPlayLabelW, 2, 1.0f, 0.75f, 0.2f, 1.0f);
+      art.drawText("Play from", kTimeCentreX, kPlayLabelY - 2);
+      art.drawText("here (H)", kTimeCentreX, kPlayLabelY + 13);
+    }
+    if (choice) choice->draw(art);
   }
 
   enum class Drawn { nothing, countdown, running, closing };
@@ -150,14 +190,18 @@ class ReplayScreen : public GameMatchScreen {
   std::array<int, 3> countdown_{};
   MatchFrameView lastView_;
   float curtainPos_ = 0.0f;
+  int playOnSide_ = -1;
+  int32_t playOnLevel_ = 0;
 };
 
 // The viewer's keys and pad buttons, one bit each in what is held.
 enum Held {
   kPause, kPadPause, kFrameBack, kFrameOn, kBack, kOn, kPadBackward, kPadForward, kSlower, kFaster, kPadSlower,
-  kPadFaster, kEnd, kFast, kDigit0,
+  kPadFaster, kEnd, kFast, kPlayHere, kDigit0,
 };
 constexpr uint64_t bit(int held) { return uint64_t{1} << held; }
+// The letters' key ids run from A to Z.
+constexpr uint8_t kKeyH = kKeyA + 7;
 // The steps that repeat while held.
 constexpr uint64_t kRepeating =
     bit(kFrameBack) | bit(kFrameOn) | bit(kBack) | bit(kOn) | bit(kPadBackward) | bit(kPadForward);
@@ -168,6 +212,7 @@ class ViewerControls {
   explicit ViewerControls(ReplayScreen& screen) : screen_(screen) { held_ = heldNow(); }
 
   bool leave = false;
+  bool playHere = false;  // "Play from here": its key, pad button or label
   bool togglePause = false;
   int frameStep = 0;   // -1 or 1
   int seekStep = 0;    // -1 or 1: five seconds
@@ -177,7 +222,9 @@ class ViewerControls {
   int dragTo = -1;     // frame under a press or drag on the timeline
 
   void read() {
-    leave = KControls::IsKeyDown(kKeyEscape) || padButtonHeld(kPadEast) || padButtonHeld(kPadBack);
+    const bool leaveHeld = KControls::IsKeyDown(kKeyEscape) || padButtonHeld(kPadEast) || padButtonHeld(kPadBack);
+    leaveLatch_ = leaveLatch_ && leaveHeld;
+    leave = leaveHeld && !leaveLatch_;
     const uint64_t now = heldNow();
     const uint64_t pressed = now & ~held_;
     held_ = now;
@@ -194,7 +241,15 @@ class ViewerControls {
       if (acting & bit(kDigit0 + d)) jumpTenth = d;
     jumpEnd = (acting & bit(kEnd)) != 0;
     fast_ = (acting & bit(kFast)) != 0;
+    playHere = (acting & bit(kPlayHere)) != 0;
     readMouse();
+  }
+  // After a panel: what it was left with counts as seen, and the Escape
+  // that closed it leaves nothing more.
+  void afterPanel() {
+    held_ = heldNow();
+    leaveLatch_ = true;
+    mouseLatch_ = true;
   }
   bool fastToggle() const { return fast_; }
 
@@ -218,6 +273,7 @@ class ViewerControls {
         {kPadFaster, padButtonHeld(kPadUp)},
         {kEnd, KControls::IsKeyDown(kKeyE)},
         {kFast, KControls::IsKeyDown(kKeyF)},
+        {kPlayHere, KControls::IsKeyDown(kKeyH) || padButtonHeld(kPadNorth)},
     };
     uint64_t held = 0;
     for (const auto& t : table)
@@ -231,7 +287,10 @@ class ViewerControls {
   void readMouse() {
     const bool down = KControls::IsMouseButtonDown();
     const int x = KControls::GetMouseX(), y = KControls::GetMouseY();
-    if (down && !mouseLatch_) dragging_ = y >= kClickTop && y <= kClickBottom;
+    if (down && !mouseLatch_) {
+      dragging_ = y >= kClickTop && y <= kClickBottom;
+      playHere = playHere || ReplayScreen::overPlayLabel(x, y);
+    }
     if (!down) dragging_ = false;
     mouseLatch_ = down;
     dragTo = dragging_ ? screen_.frameAt(x) : -1;
@@ -244,6 +303,14 @@ class ViewerControls {
   bool fast_ = false;
   bool mouseLatch_ = true;  // a press that started the replay is no seek
   bool dragging_ = false;
+  bool leaveLatch_ = false;
+};
+
+// Where "Play from here" was asked for, and with what.
+struct PlayOnAsk {
+  bool asked = false;
+  int side = 0;
+  int32_t level = 0;
 };
 
 class Viewer {
@@ -251,20 +318,51 @@ class Viewer {
   Viewer(ReplaySeeker& seeker, ReplayScreen& screen, ViewerInput& input)
       : seeker_(seeker), screen_(screen), input_(input), controls_(screen) {}
 
-  void run() {
+  // Until the player leaves, or asks to play on from where the recording
+  // stands (the answer).
+  PlayOnAsk run() {
     while (!KScreen::IsQuitRequested()) {
       controls_.read();
-      if (controls_.leave) return;
+      if (controls_.leave) return {};
+      if (controls_.playHere && screen_.canPlayOn()) {
+        const PlayOnAsk ask = askPlayOn();
+        if (ask.asked) return ask;
+        continue;
+      }
       if (!act()) continue;
       if (screen_.paused || seeker_.ended()) {
         screen_.redraw();
         continue;
       }
-      if (!play()) return;
+      if (!play()) return {};
     }
+    return {};
   }
 
  private:
+  // The panel over the paused match, until it is answered.
+  PlayOnAsk askPlayOn() {
+    screen_.paused = true;
+    const MatchState& state = seeker_.state();
+    // The strength starts at the ladder's level the match stands at.
+    PlayOnChoice choice([&state](int side) { return takeoverNeedsLevel(state, side); }, state.levelNumber);
+    screen_.choice = &choice;
+    PlayOnAsk ask;
+    while (!KScreen::IsQuitRequested()) {
+      const PlayOnChoice::Answer answer = choice.read();
+      if (answer != PlayOnChoice::Answer::none) {
+        ask.asked = answer == PlayOnChoice::Answer::play;
+        break;
+      }
+      screen_.redraw();
+    }
+    screen_.choice = nullptr;
+    controls_.afterPanel();
+    ask.side = choice.side();
+    ask.level = choice.level();
+    return ask;
+  }
+
   // The match at step `frame`, its picture drawn as straight playback
   // draws it.
   void showFrame(uint32_t frame) {
@@ -342,6 +440,21 @@ class Viewer {
   int slowPictures_ = 0;
 };
 
+// The match goes on from where the recording stands, the player at the
+// one-player controls on the side taken, the computer on the other; it is
+// recorded as every match is.
+void playOn(const Replay& replay, const ReplayCursor& at, const PlayOnAsk& ask, ReplayScreen& screen) {
+  MatchState& state = gameMatch;
+  screen.playOn(ask.side, ask.level);
+  Replay recording = playOnRecording(replay, at, state, ask.side, ask.level);
+  OnePlayer player;
+  PlayOnInput recorder(player, recording, state, replay, at);
+  PlayOnFlow match(state, screen, recorder);
+  match.flow().playMatch();
+  recorder.finish(state);
+  keepMatchReplay(recording);
+}
+
 }  // namespace
 
 void watchReplay(const Replay& replay) {
@@ -354,7 +467,8 @@ void watchReplay(const Replay& replay) {
     // One quiet pass finds the length and the rounds' ends, and leaves a
     // keyframe every few seconds.
     seeker.scan();
-    Viewer(seeker, screen, input).run();
+    const PlayOnAsk ask = Viewer(seeker, screen, input).run();
+    if (ask.asked) playOn(replay, input.cursor(), ask, screen);
     screen.tearDown();
   }
   controlsSheet().free();

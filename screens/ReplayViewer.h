@@ -3,8 +3,11 @@
 // timeline with the current time and the rounds' ends, seeking by clicking
 // or dragging on it and by keys (5 s back and forth, a tenth of the match
 // with the digits, start and end), a frame back and forth, speeds from a
-// quarter to eight times and pause. The viewer leaves at Escape, or when
-// the recording has played to its end.
+// quarter to eight times and pause; and "Play from here" (H, the pad's
+// north button or its label), which plays the match on from the frame
+// shown with the player on a side of their choice and records it. The
+// viewer leaves at Escape, when the recording has played to its end, or
+// after the match played on.
 #pragma once
 
 #include <cstdint>

@@ -53,6 +53,7 @@ const IntOption kIntOptions[] = {
     {"--max-frames", 1, 1000000000, "1 to 1000000000"},
     {"--frames", 0, 100000000, "0 to 100000000"},
     {"--from", 0, 100000000, "0 to 100000000"},
+    {"--level", 1, kLastOpponent, "an opponent number, 1 to " + std::to_string(kLastOpponent)},
     {"--host", 1, 65535, "a port, 1 to 65535"},
     {"--input-seed", 0, 4294967295LL, "0 to 4294967295"},
     {"--input-delay", 0, 8, "0 to 8"},
@@ -64,7 +65,7 @@ const IntOption kIntOptions[] = {
 // Options that take a text.
 bool isTextOption(const std::string& name) {
   return name == "--trace" || name == "--record" || name == "--opponents" || name == "--join" ||
-         name == "--server" || name == "--server-ca" || name == "--join-room";
+         name == "--server" || name == "--server-ca" || name == "--join-room" || name == "--take";
 }
 
 // Online options for rooms on a rendezvous server.
@@ -85,12 +86,14 @@ bool allowed(SimMode mode, const std::string& name) {
            name == "--start-delay" || name == "--trace" || name == "--record" || name == "--rule-set" ||
            name == "--difficulty" || name == "--group-size" || name == "--seed" || name == "--max-frames" ||
            isRoomOption(name);
+  if (mode == SimMode::replay)
+    return name == "--trace" || name == "--from" || name == "--take" || name == "--level" ||
+           name == "--input-seed" || name == "--record";
   if (name == "--host" || name == "--join" || name == "--input-seed" || name == "--input-delay" ||
       name == "--start-delay" || isRoomOption(name))
     return false;
   if (mode == SimMode::scenario) return name == "--frames";
-  if (mode == SimMode::replay) return name == "--trace" || name == "--from";
-  if (name == "--from") return false;
+  if (name == "--from" || name == "--take" || name == "--level") return false;
   if (name == "--record") return mode == SimMode::match;
   if (name == "--frames" || (name == "--opponents" && mode != SimMode::ladder)) return false;
   if ((name == "--left" || name == "--right" || name == "--trace") && mode != SimMode::match) return false;
@@ -108,6 +111,7 @@ void store(SimCommand& c, const std::string& name, int64_t v) {
   else if (name == "--max-frames") c.maxFrames = v;
   else if (name == "--frames") c.frames = static_cast<int32_t>(v);
   else if (name == "--from") c.from = static_cast<int32_t>(v);
+  else if (name == "--level") c.level = static_cast<int32_t>(v);
   else if (name == "--host") c.hostPort = static_cast<int32_t>(v);
   else if (name == "--input-seed") c.inputSeed = static_cast<uint32_t>(v);
   else if (name == "--input-delay") c.inputDelay = static_cast<int32_t>(v);
@@ -159,6 +163,7 @@ const char* simSynopsis() {
          "                        [--seed S] [--matches M] [--max-frames F]\n"
          "       vessa-sim scenario FILE [--frames N]\n"
          "       vessa-sim replay FILE [--from FRAME] [--trace FILE]\n"
+         "                        [--take left|right [--level N] [--input-seed S] [--record FILE]]\n"
          "       vessa-sim online (--host PORT | --join HOST:PORT) [--input-seed N] [--input-delay D] [--paced]\n"
          "                        [--start-delay MS]\n"
          "                        [--rule-set R] [--difficulty D] [--group-size G] [--seed S]\n"
@@ -192,12 +197,17 @@ const char* simUsage() {
          "  --trace FILE          writes one line per match frame to FILE; replay: - for standard output,\n"
          "                        in place of the report\n"
          "  --from FRAME          replay: the trace from match frame FRAME on (the first is 1)\n"
-         "  --record FILE         writes the match's recording to FILE (one match)\n"
+         "  --take left|right     replay: plays on from frame FROM, that side steered by a seeded\n"
+         "                        random hand, the other by the computer; the trace is the new match's\n"
+         "  --level N             replay --take: the computer's opponent on the other side, 1 to " + last + "\n"
+         "                        (needed when a person played it; default: the computer that played it)\n"
+         "  --record FILE         writes the match's recording to FILE (one match; replay --take:\n"
+         "                        the new match's)\n"
          "  --frames N            a scenario's frame count, in place of the file's; synctest: frames to play\n"
          "  --rollback K          synctest: frames rolled back after every frame, 0 to 60 (default 8)\n"
          "  --host PORT           online: waits for the other side on UDP port PORT\n"
          "  --join HOST:PORT      online: joins the side hosting at HOST:PORT\n"
-         "  --input-seed N        online: seeds this side's random inputs (default 1)\n"
+         "  --input-seed N        online, replay --take: seeds the random inputs (default 1)\n"
          "  --input-delay D       online: frames between an input and its effect, 0 to 8 (default 2)\n"
          "  --paced               online: a frame every 14 ms, not as fast as the peer allows\n"
          "  --start-delay MS      online: waits MS milliseconds between connecting and loading\n"
@@ -246,6 +256,7 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
     return false;
   }
   int i = 2;
+  bool takeOnly = false;  // replay: an option of --take
   if (c.mode == SimMode::scenario || c.mode == SimMode::replay) {
     if (argc < 3 || std::strncmp(argv[2], "--", 2) == 0) {
       error = at(2) + mode + " needs a file name";
@@ -267,6 +278,7 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
                              : "unknown option '" + name + "'");
       return false;
     }
+    takeOnly = takeOnly || (c.mode == SimMode::replay && (name == "--level" || name == "--input-seed" || name == "--record"));
     if (i + 1 >= argc) {
       error = at(i) + "option '" + name + "' needs a value";
       return false;
@@ -275,6 +287,15 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
     if (name == "--join" || name == "--server" || name == "--server-ca" || name == "--join-room") {
       (name == "--join" ? c.join : name == "--server" ? c.server : name == "--server-ca" ? c.serverCa : c.joinRoom) =
           value;
+      continue;
+    }
+    if (name == "--take") {
+      const std::string side = value;
+      if (side != "left" && side != "right") {
+        error = at(i) + "bad value '" + side + "' for --take (left or right)";
+        return false;
+      }
+      c.take = side == "left" ? 0 : 1;
       continue;
     }
     if (name == "--trace" || name == "--record") {
@@ -306,6 +327,10 @@ bool parseSimCommand(int argc, const char* const* argv, SimCommand& c, std::stri
   if (c.mode == SimMode::online && !onlineSidesAgree(c, error)) return false;
   if (c.trace == "-" && c.mode != SimMode::replay) {
     error = "--trace - (standard output) is for replay only";
+    return false;
+  }
+  if (c.mode == SimMode::replay && c.take < 0 && takeOnly) {
+    error = "--level, --input-seed and --record apply to replay with --take only";
     return false;
   }
   if (!c.record.empty() && c.matches != 1) {

@@ -26,6 +26,10 @@ struct SimCommand {
   std::string inputFile;  // scenario or replay file
   std::string record;        // match: the replay file to write
   int32_t from = 0;  // replay: the first frame traced; 0 and 1 trace them all
+  // replay: the side taken over from frame `from` on (-1: none), and the
+  // computer's opponent number on the other side (0: the one that played it).
+  int take = -1;
+  int32_t level = 0;
   int32_t frames = -1;  // scenario: overrides the file's frame count; synctest: frames to play
   int32_t rollback = 8;  // synctest: frames rolled back after every frame
   // online: host on a port, or join "HOST:PORT"; the seed of this side's

@@ -78,6 +78,28 @@ int leftRecording(const SimCommand& command, FILE* err, uint32_t played, const R
                command.inputFile.c_str(), played, replay.frames);
   return kSimBadInput;
 }
+
+int playOnMode(const SimCommand& command, const Replay& replay, FILE* trace, FILE* out, FILE* err) {
+  PlayOnRequest request;
+  request.from = static_cast<uint32_t>(command.from);
+  request.side = command.take;
+  request.level = command.level;
+  request.inputSeed = command.inputSeed;
+  request.maxFrames = command.maxFrames;
+  Replay recording;
+  MatchResult r;
+  std::string error;
+  if (!playOnFrom(replay, request, trace, recording, r, error)) {
+    std::fprintf(err, "vessa-sim: %s: %s\n", command.inputFile.c_str(), error.c_str());
+    return kSimBadInput;
+  }
+  if (command.trace != "-") printMatchLine(out, 0, r, takeoverText(recording));
+  if (!command.record.empty() && !saveReplay(command.record, recording)) {
+    std::fprintf(err, "vessa-sim: cannot write replay file '%s'\n", command.record.c_str());
+    return kSimBadInput;
+  }
+  return 0;
+}
 }  // namespace
 
 int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
@@ -92,19 +114,21 @@ int runReplayMode(const SimCommand& command, FILE* out, FILE* err) {
   SimCommand settings;
   settings.difficulty = replay.difficulty;
   applySimSettings(settings);
+  if (command.take >= 0) return playOnMode(command, replay, trace.get(), out, err);
   if (command.from > 1 || command.trace == "-") {
     bool offTrack = false;
     const MatchResult r = traceReplayFrom(replay, static_cast<uint32_t>(command.from),
                                           trace ? trace.get() : nullptr, offTrack);
-    if (command.trace != "-") printMatchLine(out, 0, r);
+    if (command.trace != "-") printMatchLine(out, 0, r, takeoverText(replay));
     return offTrack ? leftRecording(command, err, static_cast<uint32_t>(r.frames), replay) : 0;
   }
   SimTable table;
   ReplayInput input(replay);
+  input.steer(table.state());
   const Clock::time_point start = Clock::now();
   const MatchResult r = playSimMatch(table, replayConfig(replay), 0, command.maxFrames, trace.get(), input);
   const double seconds = secondsSince(start);
-  printMatchLine(out, 0, r);
+  printMatchLine(out, 0, r, takeoverText(replay));
   printThroughput(out, r.frames, seconds);
   if (input.offTrack()) return leftRecording(command, err, input.framesPlayed(), replay);
   return 0;

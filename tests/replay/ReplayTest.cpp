@@ -22,6 +22,9 @@
 #include "match/Replay.h"
 #include "match/ReplayInput.h"
 #include "match/ReplaySeeker.h"
+#include "cpu/Opponents.h"
+#include "match/ReplayTakeover.h"
+#include "online/OnlinePlayer.h"
 #include "sim/SimMatch.h"
 #include "screens/LocalPlayers.h"
 #include "match/RulesVersion.h"
@@ -136,6 +139,7 @@ class ReplayTest : public ::testing::Test {
     SimTable fresh;
     TraceScreen screen(fresh.left(), fresh.right(), nullptr, 0);
     ReplayInput input(replay);
+    input.steer(fresh.state());
     MatchFlow flow(fresh.state(), screen, input);
     flow.setUpMatch(replayConfig(replay));
     flow.playMatch();
@@ -275,6 +279,108 @@ TEST_F(ReplayTest, PlayingOnAfterASeekShowsTheFramesOfStraightPlayback) {
   }
 }
 
+// The trace lines of the running frames shown, counted by the screen, draws
+// counted from the program's generator as a flow takes it over; a match
+// played on ends at its first question.
+class PlayOnTraceScreen : public MatchScreen {
+ public:
+  explicit PlayOnTraceScreen(const MatchState& state) : state_(state) {}
+  std::vector<std::string> lines;
+  void frameSettled(bool) override {
+    std::string line = traceLine(static_cast<int64_t>(lines.size()) + 1, state_.left, state_.right);
+    const size_t a = line.find(' ') + 1, b = line.find(' ', a);
+    line.replace(a, b - a, std::to_string(KRandom::DrawCount() - draws_));
+    lines.push_back(line);
+  }
+  bool quitRequested() override { return lines.size() >= 40000; }
+
+ private:
+  const MatchState& state_;
+  uint64_t draws_ = KRandom::DrawCount();
+};
+
+// A player at the keyboard, as a seeded hand.
+class HandPlayer : public MatchInput {
+ public:
+  explicit HandPlayer(uint32_t seed) : MatchInput(::roundSeed), hand_(seed) {}
+  BoardInput boardInput(const Board&) override { return hand_.read(); }
+
+ private:
+  SeededHand hand_;
+};
+
+// Taking a side over at a step of a recording (at the start, in a running
+// round, right after a round's last frame, in the countdown after it) of a
+// one-player and a two-player match: the new match starts from the state
+// the recording had there and its frames so far are the recording's; the
+// computer takes the other side, the player this one; and the new
+// recording, written and read back, replays the new match frame for frame.
+TEST_F(ReplayTest, PlayingOnFromAnyStepStartsThereAndItsRecordingReplaysExactly) {
+  struct Case {
+    int32_t mode;
+    int side;
+    int32_t level;  // 0: the computer that played it goes on
+  };
+  const Case cases[] = {{vsComputer, 0, 0}, {vsComputer, 1, 4}, {twoPlayers, 0, kMasterOpponent}, {twoPlayers, 1, 2}};
+  for (const Case& c : cases) {
+    MatchConfig config;
+    config.mode = c.mode;
+    config.rules = matchRules(c.mode == vsComputer ? RuleSet::water : RuleSet::groups);
+    std::vector<std::string> recordedTrace;
+    const Replay recording = record(config, 0, recordedTrace, nullptr);
+    prefs = Prefs();
+
+    std::vector<uint32_t> checksums, roundEnds;
+    {
+      ReplayInput input(recording);
+      SimTable table;
+      MatchScreen quiet;
+      ReplaySeeker seeker(recording, table.state(), input, quiet);
+      checksums.push_back(matchChecksum(table.state()));
+      while (seeker.step()) checksums.push_back(matchChecksum(table.state()));
+      roundEnds = seeker.roundEnds();
+    }
+    ASSERT_GE(roundEnds.size(), 1u);
+    for (const uint32_t step : {0u, roundEnds[0] / 2, roundEnds[0], roundEnds[0] + 100}) {
+      SCOPED_TRACE("mode " + std::to_string(c.mode) + " side " + std::to_string(c.side) + " step " +
+                   std::to_string(step));
+      SimTable table;
+      MatchState& state = table.state();
+      PlayOnTraceScreen screen(state);
+      ReplayInput input(recording);
+      ReplaySeeker seeker(recording, state, input, screen);
+      for (uint32_t n = 0; n < step; ++n) seeker.step();
+      const uint32_t playedBefore = static_cast<uint32_t>(screen.lines.size());
+      ASSERT_EQ(takeoverNeedsLevel(state, c.side), c.level != 0);
+
+      Replay playedOn = playOnRecording(recording, input.cursor(), state, c.side, c.level);
+      ASSERT_EQ(playedOn.takeovers.size(), 1u);
+      EXPECT_EQ(playedOn.takeovers[0].frame, playedBefore + 1);
+      HandPlayer player(17 + step);
+      PlayOnInput recorder(player, playedOn, state, recording, input.cursor());
+      PlayOnFlow playOn(state, screen, recorder);
+      ASSERT_EQ(matchChecksum(state), checksums[step]);
+      playOn.flow().playMatch();
+      recorder.finish(state);
+      EXPECT_EQ(state.board(c.side).controlMode, 1);
+      EXPECT_EQ(state.board(1 - c.side).controlMode, 0);
+      if (c.level != 0) {
+        EXPECT_EQ(state.board(1 - c.side).cpu.skill.opponent, c.level);
+      }
+      ASSERT_GT(screen.lines.size(), playedBefore);
+      ASSERT_EQ(std::vector<std::string>(screen.lines.begin(), screen.lines.begin() + playedBefore),
+                std::vector<std::string>(recordedTrace.begin(), recordedTrace.begin() + playedBefore));
+
+      const std::vector<uint8_t> bytes = encodeReplay(playedOn);
+      Replay read;
+      ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), rulesVersion(), read), ReplayError::none);
+      bool offTrack = true;
+      ASSERT_EQ(play(read, &offTrack), screen.lines);
+      EXPECT_FALSE(offTrack);
+    }
+  }
+}
+
 TEST_F(ReplayTest, OneChangedInputChangesTheMatchAndOtherRulesLeaveTheRecording) {
   MatchConfig config;
   config.mode = twoPlayers;
@@ -401,6 +507,47 @@ TEST(ReplayFileTest, TheResultReadsBackFromVersionThreeOn) {
     EXPECT_EQ(read.roundWins[1], c.version >= 3 ? 1 : 0);
     EXPECT_EQ(read.lastLevel, c.version >= 3 ? 3 : 1);
   }
+}
+
+// The takeovers of a match played on read back from version 4 on, in
+// order; ones no match can have are refused.
+TEST(ReplayFileTest, TakeoversReadBackFromVersionFourOn) {
+  const Replay base = longMatch();
+  const struct {
+    std::vector<ReplayTakeover> takeovers;
+    ReplayError expected;
+  } cases[] = {
+      {{{1, 0, 0}}, ReplayError::none},
+      {{{500, 1, 3}, {base.frames + 1, 0, kMasterOpponent}}, ReplayError::none},
+      {{{0, 0, 0}}, ReplayError::badValues},
+      {{{base.frames + 2, 0, 0}}, ReplayError::badValues},
+      {{{500, 2, 0}}, ReplayError::badValues},
+      {{{500, 0, kMasterOpponent + 1}}, ReplayError::badValues},
+      {{{500, 0, 0}, {500, 1, 0}}, ReplayError::badValues},
+  };
+  for (const auto& c : cases) {
+    Replay r = base;
+    r.takeovers = c.takeovers;
+    const std::vector<uint8_t> bytes = encodeReplay(r);
+    Replay read;
+    ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), c.expected) << c.takeovers[0].frame;
+    if (c.expected != ReplayError::none) continue;
+    ASSERT_EQ(read.takeovers.size(), c.takeovers.size());
+    for (size_t i = 0; i < c.takeovers.size(); ++i) {
+      EXPECT_EQ(read.takeovers[i].frame, c.takeovers[i].frame);
+      EXPECT_EQ(read.takeovers[i].side, c.takeovers[i].side);
+      EXPECT_EQ(read.takeovers[i].level, c.takeovers[i].level);
+    }
+    EXPECT_EQ(encodeReplay(read), bytes);
+  }
+  // A version 3 file has no room for them.
+  Replay old = base;
+  old.version = 3;
+  old.takeovers = {{1, 0, 0}};
+  const std::vector<uint8_t> bytes = encodeReplay(old);
+  Replay read;
+  ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), BuildId(), read), ReplayError::none);
+  EXPECT_TRUE(read.takeovers.empty());
 }
 
 TEST(ReplayFileTest, TheBuildIdIsTheVersionAndTheCommitWithNoPathOfTheBuildingMachine) {

@@ -173,6 +173,44 @@ TEST(SimRunTest, AReplayTracesFromAnyFrameAsItsWholeTraceDoes) {
   }
 }
 
+// `replay FILE --from F --take SIDE` plays on from frame F: the new
+// match's trace has the recording's lines up to frame F, and the recording
+// it writes replays to that trace, line for line, and to the same report.
+TEST(SimRunTest, PlayingOnFromAFrameKeepsTheFramesBeforeItAndRecordsAMatchThatReplays) {
+  const std::string source = tempPath("source.vsr");
+  const std::string whole = tempPath("source.trace");
+  ASSERT_EQ(runSim("match --rule-set 2 --seed 8 --record " + source + " --trace " + whole).code, 0);
+  const std::vector<std::string> all = lines(readFile(whole));
+  size_t roundEnd = 0;
+  while (roundEnd < all.size() && all[roundEnd].rfind("# match 1 round 1", 0) != 0) ++roundEnd;
+  ASSERT_LT(roundEnd, all.size());
+  const int64_t lastOfRound = std::stoll(all[roundEnd - 1]);
+  const std::string playedOn = tempPath("played-on.vsr");
+  for (const int64_t from : {int64_t{1}, int64_t{700}, lastOfRound, lastOfRound + 1}) {
+    for (const char* side : {"left", "right"}) {
+      SCOPED_TRACE(std::string(side) + " from " + std::to_string(from));
+      const std::string take = "replay " + source + " --from " + std::to_string(from) + " --take " + side;
+      const SimResult a = runSim(take + " --input-seed 3 --record " + playedOn + " --trace -");
+      ASSERT_EQ(a.code, 0) << a.err;
+      const std::vector<std::string> trace = lines(a.out);
+      size_t before = 0;
+      while (before < trace.size() && (trace[before][0] == '#' || std::stoll(trace[before]) < from)) ++before;
+      ASSERT_LT(before, trace.size());
+      EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(before)),
+                std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(before)));
+      const SimResult b = runSim("replay " + playedOn + " --trace -");
+      ASSERT_EQ(b.code, 0) << b.err;
+      EXPECT_EQ(b.out, a.out);
+      // The report line as well, and a different hand plays another match.
+      EXPECT_EQ(lines(runSim(take + " --input-seed 3").out)[0], lines(runSim("replay " + playedOn).out)[0]);
+      EXPECT_NE(runSim(take + " --input-seed 4 --trace -").out, a.out);
+    }
+  }
+  const SimResult late = runSim("replay " + source + " --from 900000 --take left");
+  EXPECT_EQ(late.code, 2);
+  EXPECT_NE(late.err.find("the recording ends after"), std::string::npos) << late.err;
+}
+
 TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLineOrTheUsage) {
   const std::string badGrid = tempPath("bad.txt");
   writeFile(badGrid, "rule-set 2\ngrid right\n......\n......\n...q..\n.....\n");
@@ -210,6 +248,10 @@ TEST(SimRunTest, BadInputEndsWithCodeTwoAndOneLineOrTheUsage) {
       {"online --server h --join-room 7KD --max-frames 9", "--max-frames goes with --watch", true},
       {"online --server h --host-room --watchers 5", "bad value '5' for --watchers (0 to 4)", true},
       {"match --watch", "option '--watch' does not apply to match", true},
+      {"replay x.vsr --take up", "bad value 'up' for --take (left or right)", true},
+      {"replay x.vsr --level 3", "apply to replay with --take only", true},
+      {"replay x.vsr --take left --level 12", "bad value '12' for --level", true},
+      {"match --take left", "option '--take' does not apply to match", true},
   };
   for (const auto& c : cases) {
     const SimResult r = runSim(c.args);
