@@ -449,7 +449,7 @@ bool FinishFrame() {
     return true;
   }
   const bool changed = drawKept();
-  checker.Compare(changed ? lists().damage.Area() : 0, changed);
+  if (checker.on) checker.Compare(changed ? lists().damage.Area() : 0, changed);
   std::swap(lists().previous, lists().current);
   lists().previous.known = true;
   lists().current.ops.clear();
