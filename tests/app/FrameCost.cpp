@@ -133,6 +133,25 @@ void report(const char* scene, const Totals& t) {
   std::fflush(stdout);
 }
 
+// The menus' shared stage replaced the menu's free functions; either way
+// the idle main menu is entered, drawn with its cursor, and left.
+#if __has_include("app/MenuStage.h")
+Totals menuScene(int frames) {
+  MenuStage stage;
+  MainMenu menu(stage);
+  menu.enter();
+  const Frame frame = [&] {
+    menu.frame();
+    stage.drawCursor();
+    KScreen::Flip(false);
+  };
+  for (int i = 0; i < kWarmUp; ++i) frame();
+  Totals t;
+  measureFrames(frame, frames, t);
+  menu.leave();
+  return t;
+}
+#else
 Totals menuScene(int frames) {
   enterMainMenu();
   const Frame frame = [] {
@@ -146,6 +165,7 @@ Totals menuScene(int frames) {
   leaveMainMenu();
   return t;
 }
+#endif
 
 // Running frames only: a decided round starts a new match, unmeasured.
 Totals matchScene(int gameType, int frames) {
