@@ -79,7 +79,9 @@ TEST(PacingTest, MarginGrowsWithOversleepAndShrinksBack) {
 // sleeps once and naps once, not once per millisecond of the margin. Real
 // time here: the system oversleeps a first long sleep by 3.5 ms, then the
 // margin is wider than it needs.
+namespace {
 bool oversleeping = true;
+}  // namespace
 TEST(PacingTest, AWideMarginNapsOnceToTheDeadline) {
   const auto realClock = [] {
     using namespace std::chrono;
@@ -100,4 +102,61 @@ TEST(PacingTest, AWideMarginNapsOnceToTheDeadline) {
     EXPECT_GE(realClock() - pacer.LastStamp(), 14u) << frame;
     EXPECT_LE(naps, 2) << frame;
   }
+}
+
+TEST(ScreenPlacementTest, PictureKeepsItsShapeWithBlackBars) {
+  struct Case {
+    int windowWidth, windowHeight;
+    Letterbox box;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},      {1280, 1024, {0, 32, 1280, 960}}, {1920, 1080, {240, 0, 1440, 1080}},
+      {1280, 960, {0, 0, 1280, 960}},    {800, 600, {0, 0, 800, 600}},     {1366, 768, {171, 0, 1024, 768}},
+      {641, 480, {0, 0, 640, 480}},      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Letterbox b = FitPicture(c.windowWidth, c.windowHeight, 640, 480);
+    EXPECT_EQ(b.x, c.box.x) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.y, c.box.y) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.width, c.box.width) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.height, c.box.height) << c.windowWidth << "x" << c.windowHeight;
+  }
+}
+
+// A windowed game keeps sharp whole steps where they nearly fill the window.
+TEST(ScreenPlacementTest, WindowedPictureTakesWholeStepsWhereTheyFit) {
+  struct Case {
+    int windowWidth, windowHeight;
+    Letterbox box;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},       {1920, 1053, {320, 46, 1280, 960}}, {1280, 1000, {0, 20, 1280, 960}},
+      {1000, 700, {33, 0, 933, 700}},     {700, 500, {30, 10, 640, 480}},     {600, 400, {33, 0, 533, 400}},
+      {3840, 2100, {640, 90, 2560, 1920}}, {0, 0, {0, 0, 0, 0}},
+      {2000, 1200, {200, 0, 1600, 1200}},  // two steps would leave wide bars: smooth
+  };
+  for (const Case& c : cases) {
+    Letterbox b = FitPictureInSteps(c.windowWidth, c.windowHeight, 640, 480);
+    EXPECT_EQ(b.x, c.box.x) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.y, c.box.y) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.width, c.box.width) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(b.height, c.box.height) << c.windowWidth << "x" << c.windowHeight;
+  }
+}
+
+TEST(ScreenPlacementTest, WindowOpensAtTheLargestMultipleWithRoomAround) {
+  struct Case {
+    int areaWidth, areaHeight, multiple;
+  } cases[] = {{1280, 1024, 1}, {1920, 1053, 2}, {1920, 1080, 2}, {2560, 1400, 2},
+               {3840, 2112, 4}, {800, 600, 1},   {600, 400, 1},   {5120, 2880, 5}};
+  for (const Case& c : cases)
+    EXPECT_EQ(WindowMultiple(c.areaWidth, c.areaHeight, 640, 480), c.multiple) << c.areaWidth << "x" << c.areaHeight;
+}
+
+TEST(ScreenPlacementTest, SoftwareRenderersAreRecognised) {
+  EXPECT_TRUE(IsSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+  EXPECT_TRUE(IsSoftwareRenderer("Gallium 0.4 on SoftPipe"));
+  EXPECT_TRUE(IsSoftwareRenderer("Mesa X11 Software Rasterizer"));
+  EXPECT_TRUE(IsSoftwareRenderer("GDI Generic"));
+  EXPECT_FALSE(IsSoftwareRenderer("AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)"));
+  EXPECT_FALSE(IsSoftwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+  EXPECT_FALSE(IsSoftwareRenderer(nullptr));
 }
