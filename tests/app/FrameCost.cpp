@@ -30,11 +30,7 @@
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
 #include "engine/ScreenDetails.h"
-#include "match/MatchFlow.h"
-#include "screens/BoardSounds.h"
-#include "screens/GameMatchScreen.h"
-#include "screens/LocalPlayers.h"
-#include "settings/Prefs.h"
+#include "tests/app/MatchScenes.h"
 
 namespace {
 
@@ -103,25 +99,6 @@ __attribute__((noinline)) void measureFrames(const Frame& frame, int count, Tota
   totals.frames += static_cast<int>(FlipsForTesting() - flips0);
 }
 
-// A match of the game type with the computer on both sides, set up to its
-// first running frame.
-struct Match {
-  MatchState state;
-  BoardSounds sounds;
-  GameMatchScreen screen{state, sounds};
-  MatchFlow flow{state, screen, localPlayers()};
-
-  explicit Match(int gameType, bool toPlay = true) {
-    MatchConfig config;
-    config.mode = vsComputer;
-    config.rules = matchRules(ruleSetForGameType(gameType));
-    config.computerOnBothSides = true;
-    flow.setUpMatch(config);
-    if (toPlay) flow.runRoundStart();
-  }
-  ~Match() { screen.tearDown(); }
-};
-
 constexpr int kWarmUp = 100;  // the rasterizer compiles what each scene draws
 
 void report(const char* scene, const Totals& t) {
@@ -170,14 +147,14 @@ Totals menuScene(int frames) {
 // Running frames only: a decided round starts a new match, unmeasured.
 Totals matchScene(int gameType, int frames) {
   KRandom::Seed(7);
-  auto match = std::make_unique<Match>(gameType);
+  auto match = std::make_unique<ComputerMatch>(gameType);
   Totals t;
   const Frame frame = [&] { match->flow.step(); };
   for (int i = 0; i < kWarmUp; ++i) frame();
   while (t.frames < frames) {
     if (match->state.phase != MatchPhase::play) {
       match.reset();
-      match = std::make_unique<Match>(gameType);
+      match = std::make_unique<ComputerMatch>(gameType);
     }
     // Measured in stretches; a frame after the round was decided is skipped.
     measureFrames(
@@ -189,20 +166,12 @@ Totals matchScene(int gameType, int frames) {
   return t;
 }
 
-// The countdown's frames over and over: the backdrops roll down, the water
-// waves, the count fades in and out.
+// The countdown's frames over and over.
 Totals countdownScene(int gameType, int frames) {
   KRandom::Seed(7);
-  Match match(gameType, false);
-  int y = 0, count = 3, tick = 0;
-  const Frame frame = [&] {
-    match.state.left.stepWater();
-    match.state.right.stepWater();
-    match.screen.drawCountdownFrame(y, count, tick);
-    KScreen::Flip(true);
-    y = y + 2 > 420 ? 0 : y + 2;
-    if (++tick == 52) tick = 0, count = count == -1 ? 3 : count - 1;
-  };
+  ComputerMatch match(gameType, false);
+  CountdownLoop countdown;
+  const Frame frame = [&] { countdown.frame(match); };
   for (int i = 0; i < kWarmUp; ++i) frame();
   Totals t;
   measureFrames(frame, frames, t);
