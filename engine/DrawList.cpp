@@ -51,7 +51,9 @@ PixelRect DrawBounds(const DrawOp& op, int screenWidth, int screenHeight) {
   if (op.kind == DrawKind::clear) return {0, 0, screenWidth, screenHeight};
   Affine m;
   const bool plainView = op.viewIdentity || (op.viewAngle == 0 && op.viewZoom == 1);
-  if (!op.viewIdentity) {
+  if (plainView && !op.viewIdentity) {
+    m.Translate(op.viewX, op.viewY);  // the same sums as below, without the trigonometry
+  } else if (!op.viewIdentity) {
     const double hw = screenWidth / 2, hh = screenHeight / 2;
     m.Translate(hw, hh);
     m.Rotate(op.viewAngle);
