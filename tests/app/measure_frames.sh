@@ -47,5 +47,5 @@ for s in "${scenes[@]}"; do
   count=$(valgrind --tool=callgrind --smc-check=all-non-file --toggle-collect='*measureFrames*' \
     --callgrind-out-file="$out" "$exe" 100 "$s" 2>/dev/null | awk -v s="$s" '$1 == s {print $2}')
   total=$(awk '/^summary:/ {print $2}' "$out")
-  awk -v s="$s" -v t="$total" -v n="$count" 'BEGIN {printf "%-12s %12.0f\n", s, n > 0 ? t / n : 0}'
+  awk -v s="$s" -v t="$total" -v n="$count" 'BEGIN {printf "%-12s %12.0f\n", s, (n > 0 ? t / n : 0)}'
 done
