@@ -51,7 +51,9 @@ PixelRect DrawBounds(const DrawOp& op, int screenWidth, int screenHeight) {
   if (op.kind == DrawKind::clear) return {0, 0, screenWidth, screenHeight};
   Affine m;
   const bool plainView = op.viewIdentity || (op.viewAngle == 0 && op.viewZoom == 1);
-  if (!op.viewIdentity) {
+  if (plainView && !op.viewIdentity) {
+    m.Translate(op.viewX, op.viewY);  // the same sums as below, without the trigonometry
+  } else if (!op.viewIdentity) {
     const double hw = screenWidth / 2, hh = screenHeight / 2;
     m.Translate(hw, hh);
     m.Rotate(op.viewAngle);
@@ -101,49 +103,55 @@ void DamageMap::Reset(int width, int height) {
   columns_ = (width + kTile - 1) / kTile;
   rows_ = (height + kTile - 1) / kTile;
   tiles_.assign(size_t(columns_) * rows_, 0);
+  rowMarks_.assign(size_t(rows_), 0);
   marked_ = 0;
+  rectsKnown_ = false;
 }
 
 void DamageMap::Add(const PixelRect& r) {
   const PixelRect c = clipped(r, width_, height_);
   if (c.Empty()) return;
+  rectsKnown_ = false;
   for (int row = c.bottom / kTile; row <= (c.top - 1) / kTile; ++row)
     for (int column = c.left / kTile; column <= (c.right - 1) / kTile; ++column) {
       uint8_t& t = tiles_[size_t(row) * columns_ + column];
       marked_ += t == 0;
+      rowMarks_[size_t(row)] += t == 0;
       t = 1;
     }
 }
 
-std::vector<PixelRect> DamageMap::Rects() const {
-  std::vector<PixelRect> rects;
-  std::vector<size_t> open;  // rects that reach the row below the current one
+const std::vector<PixelRect>& DamageMap::Rects() const {
+  if (rectsKnown_) return rects_;
+  rects_.clear();
+  open_.clear();
   for (int row = 0; row < rows_; ++row) {
-    std::vector<size_t> next;
+    next_.clear();
     const uint8_t* line = &tiles_[size_t(row) * columns_];
-    for (int column = 0; column < columns_;) {
-      if (!line[column]) {
-        ++column;
-        continue;
-      }
-      int end = column;
-      while (end < columns_ && line[end]) ++end;
-      const int left = column * kTile, right = std::min(end * kTile, width_);
+    const uint8_t* const lineEnd = line + columns_;
+    // Empty rows (most of them) are passed at once.
+    for (const uint8_t* p = rowMarks_[size_t(row)] ? line : lineEnd; p != lineEnd;) {
+      p = std::find(p, lineEnd, uint8_t{1});
+      if (p == lineEnd) break;
+      const uint8_t* end = std::find(p, lineEnd, uint8_t{0});
+      const int left = static_cast<int>(p - line) * kTile;
+      const int right = std::min(static_cast<int>(end - line) * kTile, width_);
       const int bottom = row * kTile, top = std::min((row + 1) * kTile, height_);
-      auto same = std::find_if(open.begin(), open.end(),
-                               [&](size_t i) { return rects[i].left == left && rects[i].right == right; });
-      if (same != open.end()) {
-        rects[*same].top = top;
-        next.push_back(*same);
+      auto same = std::find_if(open_.begin(), open_.end(),
+                               [&](size_t i) { return rects_[i].left == left && rects_[i].right == right; });
+      if (same != open_.end()) {
+        rects_[*same].top = top;
+        next_.push_back(*same);
       } else {
-        rects.push_back({left, bottom, right, top});
-        next.push_back(rects.size() - 1);
+        rects_.push_back({left, bottom, right, top});
+        next_.push_back(rects_.size() - 1);
       }
-      column = end;
+      p = end;
     }
-    open.swap(next);
+    open_.swap(next_);
   }
-  return rects;
+  rectsKnown_ = true;
+  return rects_;
 }
 
 int64_t DamageMap::Area() const {
@@ -164,7 +172,7 @@ void join(PixelRect& into, const PixelRect& r) {
 }  // namespace
 
 std::vector<PixelRect> ScissorBoxes(const DamageMap& damage, const std::vector<DrawOp>& ops) {
-  std::vector<PixelRect> boxes = damage.Rects();
+  std::vector<PixelRect> boxes = damage.Rects();  // a copy: the boxes grow
   for (bool changed = true; changed;) {
     changed = false;
     for (PixelRect& box : boxes)

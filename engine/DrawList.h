@@ -3,6 +3,7 @@
 // one's. Plain data: the OpenGL side lives in DrawRecorder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -75,13 +76,20 @@ class DamageMap {
   bool Empty() const { return marked_ == 0; }
   bool All() const { return marked_ == columns_ * rows_; }
   // Rows of marked tiles, runs of equal rows joined, clipped to the screen.
-  std::vector<PixelRect> Rects() const;
+  // Worked out once after the last change: the flip asks more than once.
+  const std::vector<PixelRect>& Rects() const;
   // Marked pixels, for the figures.
   int64_t Area() const;
 
  private:
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0, marked_ = 0;
   std::vector<uint8_t> tiles_;
+  std::vector<int> rowMarks_;  // marked tiles in each row
+  // Rects() as last worked out, and its lists of rectangles still open
+  // downwards, kept to spare allocations.
+  mutable bool rectsKnown_ = false;
+  mutable std::vector<PixelRect> rects_;
+  mutable std::vector<size_t> open_, next_;
 };
 
 // The boxes that redraw the damage: its rectangles, grown until every draw

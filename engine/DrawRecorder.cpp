@@ -254,24 +254,59 @@ void drawAll(const std::vector<DrawOp>& ops) {
   restoreDrawState();
 }
 
+// The part of a pixel-exact draw inside `part` (screen pixels within its
+// bounds): the quad cut there, the source cut with it texel for texel, so
+// each pixel shows the texel it shows in the whole draw.
+DrawOp cutTo(const DrawOp& op, const PixelRect& part) {
+  const float dx = op.viewIdentity ? 0 : op.viewX, dy = op.viewIdentity ? 0 : op.viewY;
+  DrawOp cut = op;
+  cut.left = part.left - static_cast<int32_t>(dx);
+  cut.right = part.right - static_cast<int32_t>(dx);
+  cut.bottom = part.bottom - static_cast<int32_t>(dy);
+  cut.top = part.top - static_cast<int32_t>(dy);
+  // Texel columns counted from the side the quad's left edge shows, rows
+  // from the side its top edge shows (the other side when mirrored).
+  const float fromLeft = static_cast<float>(cut.left - op.left), toRight = static_cast<float>(op.right - cut.right);
+  const float fromTop = static_cast<float>(op.top - cut.top), toBottom = static_cast<float>(cut.bottom - op.bottom);
+  cut.sx1 = op.sx1 + (op.flipX ? toRight : fromLeft);
+  cut.sx2 = op.sx2 - (op.flipX ? fromLeft : toRight);
+  cut.sy1 = op.sy1 + (op.flipY ? toBottom : fromTop);
+  cut.sy2 = op.sy2 - (op.flipY ? fromTop : toBottom);
+  return cut;
+}
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+          std::min(a.top, b.top)};
+}
+
 // Each op only inside the boxes it reaches; the boxes are disjoint, so no
-// pixel sees a draw twice.
+// pixel sees a draw twice. The ops go in their order, each over all its
+// boxes, so runs of one state stay one batch across the boxes: a pixel-exact
+// draw is cut to each box (and to its ink), one that is not lies wholly
+// inside one box and is drawn whole, and only a clear needs the scissor.
 void drawDamage(const std::vector<DrawOp>& ops, const DamageMap& map) {
   if (map.All()) {
     drawAll(ops);
     return;
   }
-  for (const PixelRect& r : ScissorBoxes(map, ops)) {
-    closeBatch();
-    glScissor(r.left, r.bottom, r.right - r.left, r.top - r.bottom);
-    for (const DrawOp& op : ops) {
+  const std::vector<PixelRect> boxes = ScissorBoxes(map, ops);
+  for (const DrawOp& op : ops) {
+    for (const PixelRect& r : boxes) {
       if (!op.bounds.Overlaps(r)) continue;
-      // A draw inside the box needs no clipping, and one that is not
-      // pixel-exact comes out as in a full redraw only without it. A trimmed
-      // one reaches past its bounds.
-      if (!r.Contains(op.bounds) || op.trimmed) setScissor(true);
-      else if (!op.exact) setScissor(false);
-      execute(op, true, true);
+      if (op.kind == DrawKind::clear) {
+        closeBatch();
+        glScissor(r.left, r.bottom, r.right - r.left, r.top - r.bottom);
+        setScissor(true);
+        execute(op, true, true);
+      } else if (op.exact && !op.turned) {
+        setScissor(false);
+        execute(cutTo(op, intersection(op.bounds, r)), true, true);
+      } else {
+        setScissor(false);
+        execute(op, true, true);
+        break;
+      }
     }
   }
   restoreDrawState();
@@ -449,7 +484,7 @@ bool FinishFrame() {
     return true;
   }
   const bool changed = drawKept();
-  checker.Compare(changed ? lists().damage.Area() : 0, changed);
+  if (checker.on) checker.Compare(changed ? lists().damage.Area() : 0, changed);
   std::swap(lists().previous, lists().current);
   lists().previous.known = true;
   lists().current.ops.clear();

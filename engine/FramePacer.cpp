@@ -32,7 +32,8 @@ void FramePacer::Wait(uint32_t now) {
     const int64_t toDeadline = untilNextMillisecond() + int64_t{period_ - elapsed - 1} * 1000;
     const int64_t coarse = toDeadline - (margin_ - kMinMargin);
     if (coarse <= int64_t{kMinMargin}) {
-      sleeper_(untilNextMillisecond());
+      // One nap to the deadline's tick, not one per tick: each wake costs.
+      sleeper_(static_cast<uint32_t>(toDeadline));
       continue;
     }
     auto before = std::chrono::steady_clock::now();

@@ -15,11 +15,7 @@
 #include "engine/KScreen.h"
 #include "engine/KScriptedInput.h"
 #include "engine/KSystem.h"
-#include "match/MatchFlow.h"
-#include "screens/BoardSounds.h"
-#include "screens/GameMatchScreen.h"
-#include "screens/LocalPlayers.h"
-#include "settings/Prefs.h"
+#include "tests/app/MatchScenes.h"
 #include "tests/app/WindowBenchMain.h"
 
 namespace {
@@ -48,34 +44,16 @@ class CoreShare {
   double cpu_, wall_;
 };
 
-// A match of the game type set up to its first running frame.
-struct Match {
-  MatchState state;
-  BoardSounds sounds;
-  GameMatchScreen screen{state, sounds};
-  MatchFlow flow{state, screen, localPlayers()};
-
-  explicit Match(int gameType) {
-    MatchConfig config;
-    config.mode = vsComputer;
-    config.rules = matchRules(ruleSetForGameType(gameType));
-    config.computerOnBothSides = true;
-    flow.setUpMatch(config);
-    flow.runRoundStart();
-  }
-  ~Match() { screen.tearDown(); }
-};
-
 void BM_MatchShown(benchmark::State& state) {
   KRandom::Seed(7);
-  auto match = std::make_unique<Match>(static_cast<int>(state.range(0)));
+  auto match = std::make_unique<ComputerMatch>(static_cast<int>(state.range(0)));
   const CoreShare share;
   for (auto _ : state) {
     // A decided round or match starts again: the figure is of running frames.
     if (match->state.phase != MatchPhase::play) {
       state.PauseTiming();
       match.reset();
-      match = std::make_unique<Match>(static_cast<int>(state.range(0)));
+      match = std::make_unique<ComputerMatch>(static_cast<int>(state.range(0)));
       state.ResumeTiming();
     }
     match->flow.step();
@@ -88,17 +66,10 @@ BENCHMARK(BM_MatchShown)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMill
 // waves, the count fades in and out.
 void BM_CountdownShown(benchmark::State& state) {
   KRandom::Seed(7);
-  Match match(static_cast<int>(state.range(0)));
-  int y = 0, count = 3, tick = 0;
+  ComputerMatch match(static_cast<int>(state.range(0)));
+  CountdownLoop countdown;
   const CoreShare share;
-  for (auto _ : state) {
-    match.state.left.stepWater();
-    match.state.right.stepWater();
-    match.screen.drawCountdownFrame(y, count, tick);
-    KScreen::Flip(true);
-    y = y + 2 > 420 ? 0 : y + 2;
-    if (++tick == 52) tick = 0, count = count == -1 ? 3 : count - 1;
-  }
+  for (auto _ : state) countdown.frame(match);
   share.Report(state);
 }
 BENCHMARK(BM_CountdownShown)->Arg(0)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);

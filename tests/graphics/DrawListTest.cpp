@@ -167,7 +167,11 @@ TEST(DrawListTest, DamageRectanglesAreDisjointAndCoverTheMarkedTiles) {
   DamageMap map;
   map.Reset(kWidth, kHeight);
   const PixelRect added[] = {{3, 5, 60, 40}, {50, 30, 200, 33}, {630, 470, 700, 500}, {300, 0, 301, 480}};
-  for (const PixelRect& r : added) map.Add(r);
+  // Asked between the additions: the rectangles follow every change.
+  for (const PixelRect& r : added) {
+    map.Add(r);
+    EXPECT_FALSE(map.Rects().empty());
+  }
   const std::vector<PixelRect> rects = map.Rects();
   for (size_t i = 0; i < rects.size(); ++i)
     for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rects[i].Overlaps(rects[j])) << i << " " << j;
@@ -181,6 +185,9 @@ TEST(DrawListTest, DamageRectanglesAreDisjointAndCoverTheMarkedTiles) {
       }
     }
   EXPECT_LT(map.Area(), kWidth * kHeight / 10);
+  map.Reset(kWidth, kHeight);
+  EXPECT_TRUE(map.Rects().empty());
+  EXPECT_EQ(map.Area(), 0);
 }
 
 TEST(DrawListTest, DrawsThatAreNotPixelExactFitWhollyInOneBox) {

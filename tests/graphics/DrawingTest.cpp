@@ -264,24 +264,31 @@ TEST_F(DrawingTest, BlendedSpriteRedrawsOnlyItsInkedPart) {
   KGraphic back, sprite;
   ASSERT_TRUE(load(back, "back.tga", makeTga(640, 480, 24, patternAt)));
   ASSERT_TRUE(load(sprite, "stripe.tga", makeTga(64, 48, 32, stripe)));
-  SetDamageTrackingForTesting(1);
-  SetDamageCheckForTesting(true);
-  constexpr int kFrames = 12, kWarmUp = 2;  // the first frames are drawn whole
-  DamageCheck before;
-  for (int f = 0; f < kFrames; ++f) {
-    if (f == kWarmUp) before = GetDamageCheckForTesting();
-    back.Blit(0, 0, 640, 480, 0, 0, false, false);
-    sprite.BlitAlpha(0, 0, 64, 48, int16_t(100 + 3 * f), int16_t(50 + 2 * f), f % 2 == 1, f / 2 % 2 == 1);
-    KScreen::Flip(false);
+  // The sprite is drawn where it stands and under a view moved by whole
+  // pixels: the redrawn parts of each draw are cut from it texel for texel.
+  for (const int viewX : {0, 6}) {
+    SetDamageTrackingForTesting(1);
+    SetDamageCheckForTesting(true);
+    constexpr int kFrames = 12, kWarmUp = 2;  // the first frames are drawn whole
+    DamageCheck before;
+    for (int f = 0; f < kFrames; ++f) {
+      if (f == kWarmUp) before = GetDamageCheckForTesting();
+      KGraphic::ResetView();
+      back.Blit(0, 0, 640, 480, 0, 0, false, false);
+      if (viewX != 0) KGraphic::SetView(static_cast<float>(viewX), -4, 0, 1, false);
+      sprite.BlitAlpha(0, 0, 64, 48, int16_t(100 + 3 * f), int16_t(50 + 2 * f), f % 2 == 1, f / 2 % 2 == 1);
+      KScreen::Flip(false);
+    }
+    KGraphic::ResetView();
+    const DamageCheck c = GetDamageCheckForTesting();
+    SetDamageCheckForTesting(false);
+    SetDamageTrackingForTesting(0);
+    EXPECT_EQ(c.frames, kFrames) << viewX;
+    EXPECT_EQ(c.differingFrames, 0) << "view " << viewX << ": first at frame " << c.firstDifferingFrame;
+    // Each frame moves the stripe; the whole sprite's old and new places
+    // would be about 2 x 64 x 48 pixels.
+    const int64_t perFrame = (c.drawnPixels - before.drawnPixels) / (kFrames - kWarmUp);
+    EXPECT_LT(perFrame, 64 * 48) << "view " << viewX << ": the blank margins were redrawn";
+    EXPECT_GT(perFrame, 0) << viewX;
   }
-  const DamageCheck c = GetDamageCheckForTesting();
-  SetDamageCheckForTesting(false);
-  SetDamageTrackingForTesting(0);
-  EXPECT_EQ(c.frames, kFrames);
-  EXPECT_EQ(c.differingFrames, 0) << "first at frame " << c.firstDifferingFrame;
-  // Each frame moves the stripe; the whole sprite's old and new places
-  // would be about 2 x 64 x 48 pixels.
-  const int64_t perFrame = (c.drawnPixels - before.drawnPixels) / (kFrames - kWarmUp);
-  EXPECT_LT(perFrame, 64 * 48) << "the blank margins were redrawn";
-  EXPECT_GT(perFrame, 0);
 }

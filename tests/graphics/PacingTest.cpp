@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/FramePacer.h"
 #include "engine/ScreenDetails.h"
 
@@ -71,6 +73,35 @@ TEST(PacingTest, MarginGrowsWithOversleepAndShrinksBack) {
   pacer.Stamp();
   pacer.Wait(fakeClock());
   EXPECT_GT(pacer.MarginMicroseconds(), initial + 1000);
+}
+
+// Each wake costs the system a switch: with a wide margin a frame still
+// sleeps once and naps once, not once per millisecond of the margin. Real
+// time here: the system oversleeps a first long sleep by 3.5 ms, then the
+// margin is wider than it needs.
+namespace {
+bool oversleeping = true;
+}  // namespace
+TEST(PacingTest, AWideMarginNapsOnceToTheDeadline) {
+  const auto realClock = [] {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  };
+  FramePacer pacer(14, realClock, [](uint32_t micros) {
+    FramePacer::SleepMicroseconds(micros > 3000 && oversleeping ? micros + 3500 : micros);
+    ++naps;
+  });
+  pacer.Stamp();
+  pacer.Wait(realClock());
+  ASSERT_GT(pacer.MarginMicroseconds(), 3000u);
+  oversleeping = false;
+  for (int frame = 0; frame < 4; ++frame) {
+    pacer.Stamp();
+    naps = 0;
+    pacer.Wait(realClock());
+    EXPECT_GE(realClock() - pacer.LastStamp(), 14u) << frame;
+    EXPECT_LE(naps, 2) << frame;
+  }
 }
 
 TEST(ScreenPlacementTest, PictureKeepsItsShapeWithBlackBars) {
