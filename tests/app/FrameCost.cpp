@@ -112,7 +112,6 @@ void report(const char* scene, const Totals& t) {
 
 // The menus' shared stage replaced the menu's free functions; either way
 // the idle main menu is entered, drawn with its cursor, and left.
-#if __has_include("app/MenuStage.h")
 Totals menuScene(int frames) {
   MenuStage stage;
   MainMenu menu(stage);
@@ -128,21 +127,6 @@ Totals menuScene(int frames) {
   menu.leave();
   return t;
 }
-#else
-Totals menuScene(int frames) {
-  enterMainMenu();
-  const Frame frame = [] {
-    mainMenuFrame();
-    drawMenuCursor();
-    KScreen::Flip(false);
-  };
-  for (int i = 0; i < kWarmUp; ++i) frame();
-  Totals t;
-  measureFrames(frame, frames, t);
-  leaveMainMenu();
-  return t;
-}
-#endif
 
 // Running frames only: a decided round starts a new match, unmeasured.
 Totals matchScene(int gameType, int frames) {
