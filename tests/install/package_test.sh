@@ -119,9 +119,13 @@ launch_game() {
 # The installed programs answer --version and --help as GNU tools do, and
 # the man page tells how to play online and watch replays.
 [ "$(/usr/games/vessa --version | head -n 1)" = "vessa $(info Version)" ] || fail "vessa --version: $(/usr/games/vessa --version)"
-/usr/games/vessa-sim --help | grep -q '^Usage: vessa-sim' || fail "vessa-sim --help shows no usage"
-zcat /usr/share/man/man6/vessa.6.gz | grep -q '^\.SS Playing online' || fail "vessa(6) does not tell how to play online"
-zcat /usr/share/man/man6/vessa.6.gz | grep -q '^\.SS Replays' || fail "vessa(6) does not tell about replays"
+# Whole outputs first: grep -q stops reading at its match, and under
+# pipefail the writer's broken pipe would fail the check.
+/usr/games/vessa-sim --help >"$work/sim-help.txt"
+grep -q '^Usage: vessa-sim' "$work/sim-help.txt" || fail "vessa-sim --help shows no usage"
+zcat /usr/share/man/man6/vessa.6.gz >"$work/vessa.6"
+grep -q '^\.SS Playing online' "$work/vessa.6" || fail "vessa(6) does not tell how to play online"
+grep -q '^\.SS Replays' "$work/vessa.6" || fail "vessa(6) does not tell about replays"
 
 byte() { od -An -tu1 "$1" | tr -d ' \n'; }
 fields() { od -An -t d4 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
