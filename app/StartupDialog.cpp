@@ -1,5 +1,7 @@
 #include "app/StartupDialog.h"
 
+#include <cstdlib>
+
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
@@ -198,7 +200,19 @@ void openHelpPage() {
   ReportNotice("Help", text.c_str());
 }
 
-bool desktopFound() { return gtk_init_check(nullptr, nullptr); }
+bool desktopFound() {
+  // A display that is named but busy (a loaded machine, a session still
+  // starting) can refuse a connection now and take one a moment later.
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool named = (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+  constexpr int kTries = 15;
+  for (int attempt = 1;; ++attempt) {
+    if (gtk_init_check(nullptr, nullptr)) return true;
+    if (!named || attempt == kTries) return false;
+    g_usleep(200 * 1000);
+  }
+}
 
 void reportNoDisplay() { ReportError("Vessa", "No display was found: Vessa needs a graphical desktop."); }
 
