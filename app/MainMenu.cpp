@@ -119,9 +119,10 @@ int MainMenu::frame() {
 }
 
 // Back from a screen: the pulses start again and what was held there is not
-// a move here.
-void MainMenu::backFromScreen() {
-  stage_.replayHint = !newestReplay().empty();
+// a move here. A match or the replays screen may have added or deleted the
+// recording the hint stands for; the options cannot.
+void MainMenu::backFromScreen(bool recordingsChanged) {
+  if (recordingsChanged) stage_.replayHint = !newestReplay().empty();
   resetPulses(stage_.items);
   menuNavigator().forget();
 }
@@ -146,7 +147,7 @@ void MainMenu::open(int choice) {
     default:
       return;
   }
-  backFromScreen();
+  backFromScreen(choice != kChoiceOptions);
 }
 
 void MainMenu::leave() {

@@ -46,7 +46,7 @@ class MainMenu {
  private:
   int keyedChoice(MenuMove move);
   void drawFocus() const;
-  void backFromScreen();
+  void backFromScreen(bool recordingsChanged);
 
   MenuStage& stage_;
   GameSetupScreen setup_;
