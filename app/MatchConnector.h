@@ -10,11 +10,14 @@
 #include <string>
 
 #include "engine/KDatagramLink.h"
+#include "engine/KPortMapper.h"
 #include "online/RollbackSession.h"
 
 struct OnlineConnection {
   std::unique_ptr<KDatagramLink> link;
   std::unique_ptr<RollbackSession> session;
+  // The host's router forwards the link's port while the match lasts.
+  std::unique_ptr<KPortMapper> portMapping;
 };
 
 class MatchConnector {

@@ -32,7 +32,7 @@ struct Dialog {
   guint timer = 0;
   bool accepted = false;
   OnlineConnector direct;
-  RoomConnector room;
+  RoomConnector room{RoomConnector::connectMqtt, RoomConnector::homeRouter};
   // The one that connects now.
   MatchConnector* connector = &direct;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/RoundTripLink.h"
+#include "engine/KPortMapping.h"
 #include "engine/KSystem.h"
 #include "rendezvous/RelayAccess.h"
 #include "rendezvous/RoomCode.h"
@@ -18,17 +19,23 @@ namespace {
 constexpr int64_t kIcePatienceMs = 10000;
 // The room's messages and an ICE link's candidates are small.
 constexpr size_t kMaxDatagramBytes = 1200;
+// A router that speaks NAT-PMP answers within milliseconds, UPnP within a
+// second of its search (which starts as the room opens).
+constexpr int64_t kRouterPatienceMs = 1500;
 
 int64_t clockMs() { return KClock::GetMilliseconds(); }
 
 }  // namespace
 
-RoomConnector::RoomConnector(BrokerConnect connect) : connect_(std::move(connect)) {}
+RoomConnector::RoomConnector(BrokerConnect connect, RouterFinder findRouter)
+    : connect_(std::move(connect)), findRouter_(std::move(findRouter)) {}
 RoomConnector::~RoomConnector() = default;
 
 std::unique_ptr<KBrokerLink> RoomConnector::connectMqtt(const KBrokerSettings& settings, std::string& error) {
   return KMqttLink::Connect(settings, error);
 }
+
+std::unique_ptr<KPortMapper> RoomConnector::homeRouter() { return std::make_unique<KPortMapper>(); }
 
 bool RoomConnector::host(const RoomServer& server, int inputDelay, const MatchSetUp& setUp, int64_t nowMs) {
   cancel();
@@ -149,6 +156,7 @@ void RoomConnector::hostSteps(int64_t nowMs) {
     case Stage::openingRoom:
       if (room_->open()) {
         shownCode_ = showRoomCode(code_);
+        if (findRouter_) router_ = findRouter_();
         setStage(Stage::waitingForPlayer, nowMs);
         message_ = "Waiting for a player. Give them this room code:\nthey choose Join and type it.";
       } else if (nowMs - stageStartMs_ > kGuestPatienceMs) {
@@ -209,16 +217,34 @@ void RoomConnector::gather(int64_t nowMs) {
     if (host_) return dropPlayer("Finding this machine's addresses took too long.", nowMs);
     return fail("Finding this machine's addresses took too long.");
   }
-  const PeerDescription mine = sendableCandidates(ice_->Local());
+  PeerDescription mine = ice_->Local();
   if (host_) {
-    room_->welcome(playerId_, mine);
+    if (!routerAnswered(mine, nowMs)) return;
+    room_->welcome(playerId_, sendableCandidates(mine));
     ice_->SetRemote(remote_);
     setStage(Stage::checking, nowMs);
     return;
   }
-  guest_ = std::make_unique<RoomGuest>(*broker_, code_, id_, Seat::player, mine, nowMs);
+  guest_ = std::make_unique<RoomGuest>(*broker_, code_, id_, Seat::player, sendableCandidates(mine), nowMs);
   setStage(Stage::asking, nowMs);
   message_ = "Looking up room " + showRoomCode(code_) + "...";
+}
+
+// The player may come in through a port the home router forwards.
+bool RoomConnector::routerAnswered(KPeerDescription& mine, int64_t nowMs) {
+  if (!router_) return true;
+  if (routerAskedMs_ < 0) {
+    router_->Ask(mine);
+    routerAskedMs_ = nowMs;
+  }
+  if (!router_->Answered() && nowMs - routerAskedMs_ < kRouterPatienceMs) return false;
+  if (router_->Map(mine, 0)) {
+    mine = WithMappedCandidate(mine, router_->Mapping());
+    mappingText_ = "Your router forwards " + router_->Describe() + " (" + router_->Mapping().protocol + ") to this game.";
+  } else {
+    mappingText_ = "Your router forwards no port: " + router_->Reason() + ".";
+  }
+  return true;
 }
 
 void RoomConnector::check(int64_t nowMs) {
@@ -258,7 +284,8 @@ void RoomConnector::handshake(int64_t nowMs) {
   shownRoundTrip_ = trip;
   const std::string connected = "Connected (" + pathText() + ").\n";
   if (host_) {
-    message_ = connected + "The other player reads your set-up:\n" + describeSetUp(setUp_);
+    message_ = connected + (mappingText_.empty() ? "" : mappingText_ + "\n") +
+               "The other player reads your set-up:\n" + describeSetUp(setUp_);
     return;
   }
   if (state_ == State::waiting) state_ = State::setUpArrived;
@@ -271,6 +298,10 @@ void RoomConnector::dropPlayer(const std::string& why, int64_t nowMs) {
   ice_.reset();
   path_ = nullptr;
   room_->release(playerId_);
+  // The next player's path has a socket of its own to forward.
+  if (router_) router_ = findRouter_();
+  routerAskedMs_ = -1;
+  mappingText_.clear();
   setStage(Stage::waitingForPlayer, nowMs);
   message_ = why + "\nWaiting for the next player with the same room code.";
 }
@@ -296,6 +327,9 @@ void RoomConnector::cancel() {
   room_.reset();
   access_.reset();
   broker_.reset();
+  router_.reset();
+  routerAskedMs_ = -1;
+  mappingText_.clear();
   shownCode_.clear();
   state_ = State::idle;
 }
@@ -304,6 +338,7 @@ OnlineConnection RoomConnector::take() {
   OnlineConnection connection;
   connection.link = std::move(link_);
   connection.session = std::move(session_);
+  connection.portMapping = std::move(router_);
   path_ = nullptr;
   // The room closes: no one else comes once the match is on.
   cancel();

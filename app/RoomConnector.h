@@ -16,6 +16,7 @@
 #include "engine/KIceLink.h"
 #include "engine/KMqttLink.h"
 #include "engine/KPeerDescription.h"
+#include "engine/KPortMapper.h"
 
 class RelayAccess;
 class RoomGuest;
@@ -27,10 +28,14 @@ class RoomConnector : public MatchConnector {
   // How the rendezvous server is reached: the MQTT link, or a test's
   // in-memory server. Null with `error` set when it cannot even start.
   using BrokerConnect = std::function<std::unique_ptr<KBrokerLink>(const KBrokerSettings&, std::string& error)>;
+  // How the host finds its home router to forward the player's port:
+  // homeRouter, a test's fake, or none (null, or a null function).
+  using RouterFinder = std::function<std::unique_ptr<KPortMapper>()>;
 
-  explicit RoomConnector(BrokerConnect connect = connectMqtt);
+  explicit RoomConnector(BrokerConnect connect = connectMqtt, RouterFinder findRouter = nullptr);
   ~RoomConnector() override;
   static std::unique_ptr<KBrokerLink> connectMqtt(const KBrokerSettings& settings, std::string& error);
+  static std::unique_ptr<KPortMapper> homeRouter();
 
   // Start hosting a room or joining one (`code` as the player typed it);
   // false (and idle) with message() saying why.
@@ -51,6 +56,10 @@ class RoomConnector : public MatchConnector {
   const std::string& shownCode() const { return shownCode_; }
   // "path: punched, round trip 24 ms" once a path works.
   std::string pathText() const;
+  // Host: what the router forwards to the player's path, once it answered:
+  // "Your router forwards 81.2.3.4:51234 (UPnP) to this game."; empty when
+  // not asked.
+  const std::string& mappingText() const { return mappingText_; }
 
  private:
   enum class Stage { reachingServer, openingRoom, waitingForPlayer, gathering, asking, checking, handshake };
@@ -63,6 +72,9 @@ class RoomConnector : public MatchConnector {
   void hostSteps(int64_t nowMs);
   void joinSteps(int64_t nowMs);
   void gather(int64_t nowMs);
+  // Host: asks the router for the player's port once, and waits a little
+  // for the answer; true once `mine` holds what it gave.
+  bool routerAnswered(KPeerDescription& mine, int64_t nowMs);
   void check(int64_t nowMs);
   void handshake(int64_t nowMs);
   // Host: the player who came goes; the room waits for the next.
@@ -84,8 +96,12 @@ class RoomConnector : public MatchConnector {
   int64_t stageStartMs_ = 0;
   bool peerShown_ = false;
   int64_t shownRoundTrip_ = -1;
+  std::string mappingText_;
+  int64_t routerAskedMs_ = -1;
 
   BrokerConnect connect_;
+  RouterFinder findRouter_;
+  std::unique_ptr<KPortMapper> router_;  // looks for the router while the room waits
   std::unique_ptr<KBrokerLink> broker_;
   std::unique_ptr<RelayAccess> access_;
   std::unique_ptr<RoomHost> room_;

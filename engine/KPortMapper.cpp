@@ -383,7 +383,16 @@ void runMapper(KPortMapper::Shared& s) {
   lock.lock();
   s.mapping = mapping;
   finish(mapped && !s.gaveUp, reason);
-  if (mapped) s.changed.wait(lock, [&] { return s.stop || s.gaveUp; });
+  // A match may outlast the lease: asking again for the same port renews it.
+  // A router that stops granting it keeps the old lease until it runs out.
+  const auto renewal = std::chrono::seconds(std::max<uint32_t>(lease / 2, 1));
+  while (mapped && !s.changed.wait_for(lock, renewal, [&] { return s.stop || s.gaveUp; })) {
+    lock.unlock();
+    KPortMapping renewed = mapping;
+    std::string ignored;
+    gateway->Add(port, lease, renewed, ignored);
+    lock.lock();
+  }
   lock.unlock();
   gateway->Remove();
 }
@@ -397,10 +406,10 @@ KPortMapper::KPortMapper(const KPortMapperSettings& settings) : shared_(new Shar
 
 KPortMapper::~KPortMapper() { Remove(); }
 
-bool KPortMapper::Map(const KPeerDescription& local, int waitMs) {
-  if (asked_) return mapped_;
+void KPortMapper::Ask(const KPeerDescription& local) {
+  if (asked_) return;
   asked_ = true;
-  std::unique_lock<std::mutex> lock(shared_->mutex);
+  std::lock_guard<std::mutex> lock(shared_->mutex);
   for (const KCandidate& c : local.candidates) {
     if (c.kind != KCandidateKind::host || c.ipv6) continue;
     KIpv4 a;
@@ -409,6 +418,19 @@ bool KPortMapper::Map(const KPeerDescription& local, int waitMs) {
   }
   shared_->asked = true;
   shared_->changed.notify_all();
+}
+
+bool KPortMapper::Answered() const {
+  if (resolved_) return true;
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->done;
+}
+
+bool KPortMapper::Map(const KPeerDescription& local, int waitMs) {
+  Ask(local);
+  if (resolved_) return mapped_;
+  resolved_ = true;
+  std::unique_lock<std::mutex> lock(shared_->mutex);
   if (!shared_->changed.wait_for(lock, Ms(waitMs), [this] { return shared_->done; })) {
     shared_->gaveUp = true;
     shared_->changed.notify_all();
@@ -423,7 +445,7 @@ bool KPortMapper::Map(const KPeerDescription& local, int waitMs) {
 
 std::string KPortMapper::Describe() const {
   if (mapped_) return Ipv4Text(mapping_.publicAddress) + ":" + std::to_string(mapping_.publicPort);
-  return "none (" + (asked_ ? reason_ : std::string("not asked")) + ")";
+  return "none (" + (resolved_ ? reason_ : std::string(asked_ ? "no answer yet" : "not asked")) + ")";
 }
 
 void KPortMapper::Remove() {

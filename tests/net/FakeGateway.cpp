@@ -67,7 +67,7 @@ FakeGateway::FakeGateway(FakeGatewayScript script) : script_(std::move(script)) 
     join.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
     if (ssdp_ < 0 || setsockopt(ssdp_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join) != 0) return;
   }
-  if (script_.natPmp && (natPmp_ = udpSocket(INADDR_LOOPBACK, kNatPmpPort)) < 0) return;
+  if (script_.natPmp && (natPmp_ = udpSocket(INADDR_ANY, kNatPmpPort)) < 0) return;
   ready_ = true;
   thread_ = std::thread(&FakeGateway::serve, this);
 }

@@ -1,7 +1,7 @@
 // A home router for the port-mapping tests that answers from recorded
 // texts: SSDP searches (239.255.255.250:1900, joined on the loopback), the
 // device description and SOAP calls over HTTP on 127.0.0.1, and NAT-PMP on
-// 127.0.0.1:5351. Meant for a network namespace of the test's own, where
+// port 5351 of every address (the namespace's own). Meant for a network namespace of the test's own, where
 // the loopback carries multicast. Serves on a thread of its own until it
 // goes.
 #pragma once

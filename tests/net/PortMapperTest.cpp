@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "engine/KPortMapper.h"
 #include "tests/net/FakeGateway.h"
@@ -197,6 +199,37 @@ TEST(PortMapper, NatPmpMappingGoesWithTheMapper) {
   // with no lifetime: removed.
   EXPECT_EQ(requests[1], (Datagram{0, 1, 0, 0, 0x9c, 0x40, 0x9c, 0x40, 0, 0, 0x1c, 0x20}));
   EXPECT_EQ(requests[2], (Datagram{0, 1, 0, 0, 0x9c, 0x40, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(PortMapper, TheLeaseIsRenewedAtHalfTime) {
+  FakeGateway gateway(NatPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(0, kPort, 40001, 2)}));
+  ASSERT_TRUE(gateway.Ready());
+  KPortMapperSettings s = settings();
+  s.leaseSeconds = 2;
+  KPortMapper mapper(s);
+  ASSERT_TRUE(mapper.Map(iceSockets(), kWaitMs)) << mapper.Reason();
+  const Clock::time_point start = Clock::now();
+  while (gateway.NatPmpRequests().size() < 4 && Clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::vector<Datagram> requests = gateway.NatPmpRequests();
+  // The address, the mapping, and the same mapping asked twice more.
+  ASSERT_GE(requests.size(), 4u);
+  const Datagram map{0, 1, 0, 0, 0x9c, 0x40, 0x9c, 0x40, 0, 0, 0, 2};
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(requests[i], map) << i;
+  EXPECT_EQ(mapper.Describe(), "81.2.3.4:40001");
+}
+
+TEST(PortMapper, AskingDoesNotWait) {
+  FakeGateway gateway(NatPmpRouter({addressAnswer()}, {NatPmpMappingAnswer(0, kPort, 40001, 7200)}));
+  ASSERT_TRUE(gateway.Ready());
+  KPortMapper mapper(settings());
+  mapper.Ask(iceSockets());
+  const Clock::time_point start = Clock::now();
+  while (!mapper.Answered() && Clock::now() - start < std::chrono::milliseconds(kWaitMs))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(mapper.Answered());
+  EXPECT_TRUE(mapper.Map(iceSockets(), 0)) << mapper.Reason();
+  EXPECT_EQ(mapper.Describe(), "81.2.3.4:40001");
 }
 
 TEST(PortMapper, OnlyTheSocketFacingTheRouterIsMapped) {
