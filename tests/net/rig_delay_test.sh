@@ -30,7 +30,7 @@ rv_start_servers "$(rig_ns inet)" || { cat "$work"/*.log; exit 1; }
 rv_start_relay "$(rig_ns inet)" || exit 1
 server=(--server "$rig_server:$rv_port" --server-ca "$work/ca.pem")
 . "$src/tests/net/rig_matches.sh"
-rig_delay 1 "$delay_link" --delay 40 --jitter 10 --loss 3 --seed 24 || exit 1
+rig_delay 1 "$delay_link" --delay 40 --jitter 10 --loss 3 --seed 24 --max-seconds 280 || exit 1
 
 host a || exit 1
 guest a player 2 --input-seed 16
