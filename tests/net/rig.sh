@@ -5,8 +5,10 @@
 #   masquerade) -- inet (198.18.N.1; the servers on 192.0.2.1)
 #
 # The homes reach each other only through their routers' public sides; the
-# internet routes nothing to the homes' private networks. Needs root, ip
-# and nft; rig_check says why not when they are missing.
+# internet routes nothing to the homes' private networks; rig_cut takes
+# the direct way between two routers away, rig_delay makes a router's link
+# slow and lossy. Needs root, ip and nft (and iptables for rig_delay);
+# rig_check says why not when they are missing.
 
 rig_prefix="vr$$"
 rig_namespaces=()
@@ -78,6 +80,19 @@ table inet filter {
   chain forward {
     type filter hook forward priority filter;
     iifname "wan" ct state new drop
+  }
+}
+NFT
+}
+
+# rig_cut N M: the internet drops UDP between routers N and M, so their
+# homes reach each other only through the servers: the relay.
+rig_cut() {
+  ip netns exec "$(rig_ns inet)" nft -f - << NFT
+table inet rig {
+  chain forward {
+    type filter hook forward priority filter;
+    ip saddr { 198.18.$1.2, 198.18.$2.2 } ip daddr { 198.18.$1.2, 198.18.$2.2 } meta l4proto udp drop
   }
 }
 NFT

@@ -16,15 +16,7 @@ delay_link=$3
 rig_begin "$src"
 rig_check_delay
 
-rig_internet && rig_home 1 && rig_home 2 && rig_home 3 || { echo "FAIL: the rig"; exit 1; }
-ip netns exec "$(rig_ns inet)" nft -f - << 'NFT'
-table inet rig {
-  chain forward {
-    type filter hook forward priority filter;
-    ip saddr { 198.18.1.2, 198.18.3.2 } ip daddr { 198.18.1.2, 198.18.3.2 } meta l4proto udp drop
-  }
-}
-NFT
+rig_internet && rig_home 1 && rig_home 2 && rig_home 3 && rig_cut 1 3 || { echo "FAIL: the rig"; exit 1; }
 rv_prepare "$rig_server" || exit 1
 rv_start_servers "$(rig_ns inet)" || { cat "$work"/*.log; exit 1; }
 rv_start_relay "$(rig_ns inet)" || exit 1

@@ -39,14 +39,7 @@ done
 
 # Nothing passes between the routers of homes 1 and 2 but through the
 # servers: the relay.
-ip netns exec "$(rig_ns inet)" nft -f - << 'NFT'
-table inet rig {
-  chain forward {
-    type filter hook forward priority filter;
-    ip saddr { 198.18.1.2, 198.18.2.2 } ip daddr { 198.18.1.2, 198.18.2.2 } meta l4proto udp drop
-  }
-}
-NFT
+rig_cut 1 2
 host a --watchers 2 || exit 1
 guest a player 4 --input-seed 16
 guest a watcher3 3 --watch
