@@ -7,6 +7,7 @@
 //
 //   delay_link --queue N --delay MS [--jitter MS] [--loss PERCENT] [--seed S]
 //              [--max-held N] [--max-seconds S]
+
 // The netinet headers go before the kernel's, which leave out what they
 // already define.
 #include <arpa/inet.h>
@@ -123,10 +124,11 @@ class QueueSocket {
 
   int fd() const { return mnl_socket_get_fd(socket_.get()); }
 
-  // Hands every packet waiting on the socket to onPacket(id).
+  // Hands the packets waiting on the socket to onPacket(id): a bounded
+  // batch, so that a flood cannot hold back the packets that are due.
   template <typename F>
   void readPackets(F onPacket) {
-    for (;;) {
+    for (int batch = 0; batch < 64; ++batch) {
       const ssize_t n = mnl_socket_recvfrom(socket_.get(), buffer_.data(), buffer_.size());
       if (n <= 0) return;
       mnl_cb_run(buffer_.data(), static_cast<size_t>(n), 0, portId_, &QueueSocket::onMessage<F>, &onPacket);
