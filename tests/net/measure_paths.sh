@@ -1,21 +1,37 @@
 #!/bin/bash
-# measure_paths.sh SOURCE_DIR VESSA_SIM [RUNS]: in the network rig, the time
-# from a player's Join (vessa-sim online --join-room) to the match's first
-# frame on each path (direct: both in one home; punched: two homes behind
-# port-preserving routers; random ports: one router with random source
-# ports; relayed: UDP between the two routers dropped), RUNS times each
-# (default 5), and the bytes a second through the relay during a whole
-# paced match. Prints the figures; root only. Not a test.
+# measure_paths.sh [--delay MS] [--jitter MS] [--loss PERCENT] SOURCE_DIR
+#   VESSA_SIM [RUNS]: in the network rig, the time from a player's Join
+# (vessa-sim online --join-room) to the match's first frame, and the round
+# trip both sides report, on each path (direct: both in one home; punched:
+# two homes behind port-preserving routers; random ports: one router with
+# random source ports; relayed: UDP between the two routers dropped), RUNS
+# times each (default 5), and the bytes a second through the relay during
+# a whole paced match. With --delay, the host's router (home 1's) holds the
+# UDP it forwards that long either way, give or take the jitter, and loses
+# the share of it given (delay_link, beside VESSA_SIM); the direct path
+# does not pass it. Prints the figures; root only. Not a test.
 set -u
+slow=()
+while [ $# -gt 2 ] && [ "${1#--}" != "$1" ]; do
+  case $1 in
+    --delay | --jitter | --loss) slow+=("$1" "$2"); shift 2 ;;
+    *) echo "measure_paths.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
 src=$1
 sim=$2
 runs=${3:-5}
 . "$src/tests/net/rig.sh"
 rig_begin "$src"
+[ ${#slow[@]} -eq 0 ] || rig_check_delay
 rig_internet && rig_home 1 && rig_home 2 && rig_home 3 "random,fully-random" || exit 1
 rv_prepare "$rig_server" > /dev/null || exit 1
 rv_start_servers "$(rig_ns inet)" || exit 1
 rv_start_relay "$(rig_ns inet)" || exit 1
+if [ ${#slow[@]} -gt 0 ]; then
+  rig_delay 1 "$(dirname "$sim")/delay_link" "${slow[@]}" --seed 24 || exit 1
+  echo "home 1's router: ${slow[*]}"
+fi
 server=(--server "$rig_server:$rv_port" --server-ca "$work/ca.pem")
 
 # match NAME JOIN_HOME [OPTIONS]: a host in home 1, a player in JOIN_HOME;
@@ -32,15 +48,18 @@ match() {
   wait "$hostpid"
 }
 
-# first_frames LABEL JOIN_HOME: RUNS unpaced matches, the times sorted.
+# first_frames LABEL JOIN_HOME: RUNS unpaced matches, the times and the
+# round trips (host's and player's) sorted.
 first_frames() {
-  local label=$1 home=$2 i times=() path
+  local label=$1 home=$2 i times=() trips=() path
   for i in $(seq "$runs"); do
     match "$label-$i" "$home" || continue
     times+=("$(sed -n 's/^first frame \([0-9]*\) ms after joining$/\1/p' "$work/$label-$i.txt")")
+    trips+=($(sed -n 's/^match 1: .*, round trip \([0-9]*\) ms$/\1/p' "$work/$label-$i.txt" "$work/$label-$i-host.txt"))
     path=$(sed -n 's/^connected: path \([a-z]*\),.*/\1/p' "$work/$label-$i.txt")
   done
-  echo "$label (path ${path:-none}): Join to first frame, ms: $(printf '%s\n' "${times[@]}" | sort -n | xargs)"
+  echo "$label (path ${path:-none}): Join to first frame, ms: $(printf '%s\n' "${times[@]}" | sort -n | xargs);" \
+    "round trip, ms: $(printf '%s\n' "${trips[@]}" | sort -n | xargs)"
 }
 
 first_frames direct 1

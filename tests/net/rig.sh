@@ -5,8 +5,10 @@
 #   masquerade) -- inet (198.18.N.1; the servers on 192.0.2.1)
 #
 # The homes reach each other only through their routers' public sides; the
-# internet routes nothing to the homes' private networks. Needs root, ip
-# and nft; rig_check says why not when they are missing.
+# internet routes nothing to the homes' private networks; rig_cut takes
+# the direct way between two routers away, rig_delay makes a router's link
+# slow and lossy. Needs root, ip and nft (and iptables for rig_delay);
+# rig_check says why not when they are missing.
 
 rig_prefix="vr$$"
 rig_namespaces=()
@@ -83,6 +85,19 @@ table inet filter {
 NFT
 }
 
+# rig_cut N M: the internet drops UDP between routers N and M, so their
+# homes reach each other only through the servers: the relay.
+rig_cut() {
+  ip netns exec "$(rig_ns inet)" nft -f - << NFT
+table inet rig {
+  chain forward {
+    type filter hook forward priority filter;
+    ip saddr { 198.18.$1.2, 198.18.$2.2 } ip daddr { 198.18.$1.2, 198.18.$2.2 } meta l4proto udp drop
+  }
+}
+NFT
+}
+
 # Removes every namespace the rig made (their links go with them).
 rig_remove() {
   local ns
@@ -103,4 +118,60 @@ rig_begin() {
   rv_port=8883
   rv_service_port=1884
   rv_turn_port=3478
+}
+
+# Exit status 77 (skipped) with the reason when a router cannot hand its
+# packets to a program here (rig_delay's way; run after rig_check).
+rig_check_delay() {
+  command -v iptables > /dev/null || { echo "SKIP: a slow link needs iptables"; exit 77; }
+  ip netns add "$rig_prefix-probe" || exit 1
+  ip netns exec "$rig_prefix-probe" iptables -A FORWARD -p udp -j NFQUEUE --queue-num 0 > /dev/null 2>&1
+  local queue=$?
+  ip netns del "$rig_prefix-probe"
+  [ "$queue" -eq 0 ] || { echo "SKIP: this kernel cannot queue packets to a program (NFQUEUE)"; exit 77; }
+}
+
+# rig_delay N PROGRAM [OPTIONS]: router N's link becomes slow and lossy.
+# Every UDP packet it forwards, either way, waits in PROGRAM (delay_link,
+# given OPTIONS such as --delay MS --jitter MS --loss PERCENT --seed S)
+# before it goes on: an iptables NFQUEUE rule hands the packets over
+# whatever their addresses and ports, which ICE changes as it likes (the
+# kernels have no netem). rig_delay_stop N ends it; its summary is then in
+# $work/delay-N.log.
+rig_delay() {
+  local n=$1 program=$2
+  shift 2
+  rv_start "$(rig_ns "router$n")" "delay-$n" "$program" --queue "$n" "$@"
+  eval "rig_delay_pid_$n=$!"
+  rv_wait_lines "$work/delay-$n.log" 1 > /dev/null && [ "$(head -1 "$work/delay-$n.log")" = ready ] ||
+    { echo "FAIL: the slow link in router $n:"; cat "$work/delay-$n.log"; return 1; }
+  ip netns exec "$(rig_ns "router$n")" iptables -A FORWARD -p udp -j NFQUEUE --queue-num "$n"
+}
+
+# rig_running PID: PID has not ended (a zombie, waiting for its parent's
+# wait, has).
+rig_running() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2> /dev/null)
+  [ -n "$state" ] && [ "${state:0:1}" != Z ]
+}
+
+# rig_delay_stop N: router N's link is as before, and the program ends (a
+# signal: it lets go what it holds and writes its summary); fails when the
+# program did not end well within 5 s.
+rig_delay_stop() {
+  local pid p status kept=() tries=0
+  eval "pid=\$rig_delay_pid_$1"
+  ip netns exec "$(rig_ns "router$1")" iptables -D FORWARD -p udp -j NFQUEUE --queue-num "$1"
+  kill -TERM "$pid" 2> /dev/null
+  while rig_running "$pid" && [ "$tries" -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+  if rig_running "$pid"; then
+    echo "FAIL: the slow link in router $1 did not end on a signal"
+    kill -KILL "$pid"
+    status=1
+  fi
+  wait "$pid" || status=1
+  for p in "${rv_pids[@]}"; do [ "$p" = "$pid" ] || kept+=("$p"); done
+  rv_pids=("${kept[@]}")
+  [ -z "${status:-}" ]
 }

@@ -35,63 +35,11 @@ for n in 1 2 3 4; do
     ip netns exec "$(rig_ns "home$n")" turnutils_stunclient -p "$rv_turn_port" "$rig_server"
 done
 
-# A short match (two rounds of about 1700 running frames), paced.
-match=(--paced --rule-set 2 --seed 6 --input-seed 6)
-
-# host ROOM [OPTIONS]: a host in home 1 opens room ROOM; its code in $code.
-host() {
-  local room=$1
-  shift
-  timeout -k 5 150 ip netns exec "$(rig_ns home1)" "$sim" online "${server[@]}" --host-room "${match[@]}" \
-    --trace "$work/$room-host.trace" "$@" > "$work/$room-host.txt" 2> "$work/$room-host.err" &
-  rv_pids+=($!)
-  eval "${room}_pids=($!)"
-  rv_wait_lines "$work/$room-host.txt" 2 || { cat "$work/$room-host.err"; return 1; }
-  code=$(head -1 "$work/$room-host.txt")
-}
-
-# guest ROOM NAME HOME [OPTIONS]: NAME in home HOME joins room ROOM ($code).
-guest() {
-  local room=$1 name=$2 home=$3
-  shift 3
-  timeout -k 5 150 ip netns exec "$(rig_ns "home$home")" "$sim" online "${server[@]}" --join-room "$code" --paced \
-    --trace "$work/$room-$name.trace" "$@" > "$work/$room-$name.txt" 2>&1 &
-  rv_pids+=($!)
-  eval "${room}_pids+=($!)"
-}
-
-# finish ROOM WHAT PATH: every side of ROOM ended well, all traces equal,
-# and the player's result line names PATH (any when empty).
-finish() {
-  local room=$1 what=$2 path=$3 pids pid name bad=0
-  eval "pids=(\"\${${room}_pids[@]}\")"
-  for pid in "${pids[@]}"; do wait "$pid" || bad=1; done
-  for name in "$work/$room"-*.trace; do
-    [ "${name%leaver.trace}" = "$name" ] || continue
-    cmp -s "$work/$room-host.trace" "$name" || { echo "FAIL: $what: $name differs from the host's trace"; bad=1; }
-  done
-  [ -s "$work/$room-host.trace" ] || bad=1
-  grep -q "^match 1: winner \(left\|right\), .*, path: $path" "$work/$room-player.txt" || bad=1
-  for name in "$work/$room"-*.txt; do grep -H "path\|first frame\|^room closed" "$name" | grep -v candidate; done
-  if [ "$bad" -ne 0 ]; then
-    echo "FAIL: $what"
-    tail -n 5 "$work/$room"-*.txt "$work/$room-host.err"
-    rv_fail=1
-  else
-    echo "ok: $what"
-  fi
-}
+. "$src/tests/net/rig_matches.sh"
 
 # Nothing passes between the routers of homes 1 and 2 but through the
 # servers: the relay.
-ip netns exec "$(rig_ns inet)" nft -f - << 'NFT'
-table inet rig {
-  chain forward {
-    type filter hook forward priority filter;
-    ip saddr { 198.18.1.2, 198.18.2.2 } ip daddr { 198.18.1.2, 198.18.2.2 } meta l4proto udp drop
-  }
-}
-NFT
+rig_cut 1 2
 host a --watchers 2 || exit 1
 guest a player 4 --input-seed 16
 guest a watcher3 3 --watch
