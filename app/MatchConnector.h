@@ -10,11 +10,29 @@
 #include <string>
 
 #include "engine/KDatagramLink.h"
+#include "online/OnlineMatch.h"
 #include "online/RollbackSession.h"
 
+// Who else the host serves while the match runs: a room's watchers.
+class MatchAudience {
+ public:
+  virtual ~MatchAudience() = default;
+  // Once a frame, before the match and during it.
+  virtual void serve(int64_t nowMs) = 0;
+  // Hears the match as it is confirmed.
+  virtual MatchFollower& follower() = 0;
+  // After the match: the watchers get what they still lack (for a short
+  // while at most), then the room closes.
+  virtual void finish() = 0;
+};
+
+// A match to play (link and session; the host's audience, if any), or to
+// watch (watching: the link to the host only).
 struct OnlineConnection {
   std::unique_ptr<KDatagramLink> link;
   std::unique_ptr<RollbackSession> session;
+  std::unique_ptr<MatchAudience> audience;
+  bool watching = false;
 };
 
 class MatchConnector {
