@@ -28,7 +28,10 @@ class OnlineMatchScreen : public GameMatchScreen {
  public:
   // `session`: null when watching; `audience`: the host's watchers, or null.
   OnlineMatchScreen(const MatchState& match, RollbackSession* session, MatchAudience* audience)
-      : GameMatchScreen(match, boardSounds), session_(session), audience_(audience) {
+      : GameMatchScreen(match, boardSounds),
+        session_(session),
+        audience_(audience),
+        waitingNote_(session ? gfx::notes::kWaiting : gfx::notes::kWatchWaiting) {
     notes_.LoadPicture(MakeFullPath("data\\gfx\\online.tga"), true, false, true);
   }
 
@@ -54,7 +57,7 @@ class OnlineMatchScreen : public GameMatchScreen {
   // once the wait is long enough to be seen.
   void showWaiting() override {
     constexpr int kQuietFrames = 20;
-    if (++waitingFrames_ > kQuietFrames) showNote(gfx::notes::kWaiting);
+    if (++waitingFrames_ > kQuietFrames) showNote(waitingNote_);
   }
   void flip() override {
     if (audience_) audience_->serve(clockMs());
@@ -96,6 +99,7 @@ class OnlineMatchScreen : public GameMatchScreen {
 
   RollbackSession* session_;
   MatchAudience* audience_;
+  const gfx::Rect& waitingNote_;
   KGraphic notes_;
   KGraphic picture_;
   bool grabbed_ = false;
@@ -167,7 +171,7 @@ void watchMatch(KDatagramLink& link) {
   const WatchEnd end = watched.end();
   if (end == WatchEnd::over) keepMatchReplay(watched.replay());
   // Leaving was this player's own choice; every other end is told once.
-  if (end == WatchEnd::over) ReportError("Vessa online", "The match you watched is over.");
+  if (end == WatchEnd::over) ReportNotice("Vessa online", "The match you watched is over.");
   else if (end != WatchEnd::left) ReportError("Vessa online", watchEndMessage(end));
 }
 
