@@ -169,7 +169,7 @@ void watchMatch(KDatagramLink& link) {
   screen.tearDown();
   sendGoodbye(link);
   const WatchEnd end = watched.end();
-  if (end == WatchEnd::over) keepMatchReplay(watched.replay());
+  if (end == WatchEnd::over && watched.framesShown() > 0) keepMatchReplay(watched.replay());
   // Leaving was this player's own choice; every other end is told once.
   if (end == WatchEnd::over) ReportNotice("Vessa online", "The match you watched is over.");
   else if (end != WatchEnd::left) ReportError("Vessa online", watchEndMessage(end));
