@@ -96,7 +96,10 @@ void showCode(Dialog& d) {
 void showState(Dialog& d) {
   const MatchConnector::State state = d.connector->state();
   const bool idle = state == MatchConnector::State::idle;
-  setStatus(d, d.connector->message());
+  std::string status = d.connector->message();
+  const int watching = d.connector == &d.room ? d.room.watchers() : 0;
+  if (watching > 0) status += "\nWatching: " + std::to_string(watching) + ".";
+  setStatus(d, status);
   showCode(d);
   gtk_window_set_title(GTK_WINDOW(d.window), titleOf(d).c_str());
   gtk_button_set_label(GTK_BUTTON(d.connect), state == MatchConnector::State::setUpArrived ? "_Start" : "_Connect");
@@ -110,12 +113,13 @@ gboolean onService(gpointer data) {
   MatchConnector& c = *d.connector;
   const MatchConnector::State before = c.state();
   const std::string said = c.message();
+  const int watching = d.room.watchers();
   const MatchConnector::State state = c.step(KClock::GetMilliseconds());
   if (state == MatchConnector::State::connected) {
     finish(d, true);
     return G_SOURCE_REMOVE;
   }
-  if (state != before || c.message() != said) {
+  if (state != before || c.message() != said || d.room.watchers() != watching) {
     showState(d);
     if (state == MatchConnector::State::setUpArrived) gtk_widget_grab_focus(d.connect);
   }

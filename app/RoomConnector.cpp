@@ -321,6 +321,8 @@ void RoomConnector::dropPlayer(const std::string& why, int64_t nowMs) {
   message_ = why + "\nWaiting for the next player with the same room code.";
 }
 
+int RoomConnector::watchers() const { return hosted_ ? hosted_->feed().watching() : 0; }
+
 std::string RoomConnector::pathText() const {
   std::string text = std::string("path: ") + IcePathName(path_ ? path_->Path() : KIcePath::none);
   const int64_t trip = link_ ? link_->RoundTripMs() : -1;

@@ -51,6 +51,8 @@ class RoomConnector : public MatchConnector {
 
   bool hosting() const { return host_; }
   bool watching() const { return watching_; }
+  // Host: how many watch the room now.
+  int watchers() const;
   // The room's code as players read it ("7KD-M2Q-9XF"), once the server
   // holds the room; empty before.
   const std::string& shownCode() const { return shownCode_; }
