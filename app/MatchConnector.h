@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/KDatagramLink.h"
-#include "online/OnlineMatch.h"
 #include "online/RollbackSession.h"
+#include "online/OnlineMatch.h"
 
 // Who else the host serves while the match runs: a room's watchers.
 class MatchAudience {
@@ -26,13 +26,13 @@ class MatchAudience {
   virtual void finish() = 0;
 };
 
-// A match to play (link and session; the host's audience, if any), or to
-// watch (watching: the link to the host only).
 struct OnlineConnection {
+  // Watching: the link to the host only, no session. A host's room may
+  // have an audience.
+  bool watching = false;
+  std::unique_ptr<MatchAudience> audience;
   std::unique_ptr<KDatagramLink> link;
   std::unique_ptr<RollbackSession> session;
-  std::unique_ptr<MatchAudience> audience;
-  bool watching = false;
 };
 
 class MatchConnector {

@@ -353,15 +353,16 @@ void RoomConnector::cancel() {
 
 OnlineConnection RoomConnector::take() {
   OnlineConnection connection;
+  connection.link = std::move(link_);
+  connection.session = std::move(session_);
+  path_ = nullptr;
+  // A watcher's ICE link goes as it is.
   connection.watching = watching_;
   if (watching_) connection.link = std::move(ice_);
-  else connection.link = std::move(link_);
-  connection.session = std::move(session_);
   // The host's room stays open to watchers while the match runs; no other
   // player comes, the seat being taken.
   if (hosted_) connection.audience = std::make_unique<RoomAudience>(std::move(broker_), std::move(hosted_));
   room_ = nullptr;
-  path_ = nullptr;
   cancel();
   return connection;
 }
