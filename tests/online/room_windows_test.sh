@@ -143,11 +143,13 @@ xdotool windowfocus --sync "$dialog"
 xdotool key alt+w
 xdotool type --delay 40 "$code"
 shoot_dialog "$dialog" 0-watch-code
+watched=$(date +%s%N)
 xdotool key Return
 wait_until 60 eval '! online_dialog ".*" > /dev/null' || {
   shoot_dialog "$dialog" 0-watch-stuck
   fail "the watcher's dialog did not connect: $(xdotool getwindowname "$dialog")"
 }
+echo "from Connect to the watcher's path found: $(( ($(date +%s%N) - watched) / 1000000 )) ms"
 
 open_online "$join_work" home2 join
 joinPid=$pid joinGame=$game
