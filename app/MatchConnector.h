@@ -12,8 +12,26 @@
 #include "engine/KDatagramLink.h"
 #include "engine/KPortMapper.h"
 #include "online/RollbackSession.h"
+#include "online/OnlineMatch.h"
+
+// Who else the host serves while the match runs: a room's watchers.
+class MatchAudience {
+ public:
+  virtual ~MatchAudience() = default;
+  // Once a frame, before the match and during it.
+  virtual void serve(int64_t nowMs) = 0;
+  // Hears the match as it is confirmed.
+  virtual MatchFollower& follower() = 0;
+  // After the match: the watchers get what they still lack (for a short
+  // while at most), then the room closes.
+  virtual void finish() = 0;
+};
 
 struct OnlineConnection {
+  // Watching: the link to the host only, no session. A host's room may
+  // have an audience.
+  bool watching = false;
+  std::unique_ptr<MatchAudience> audience;
   std::unique_ptr<KDatagramLink> link;
   std::unique_ptr<RollbackSession> session;
   // The host's router forwards the link's port while the match lasts.

@@ -21,6 +21,7 @@ struct Dialog {
   GtkWidget* hostChoice = nullptr;
   GtkWidget* roomChoice = nullptr;
   GtkWidget* joinChoice = nullptr;
+  GtkWidget* watchChoice = nullptr;
   GtkWidget* port = nullptr;
   GtkWidget* address = nullptr;
   GtkWidget* server = nullptr;
@@ -60,6 +61,7 @@ std::string titleOf(Dialog& d) {
   switch (c.state()) {
     case MatchConnector::State::idle: return "Vessa online";
     case MatchConnector::State::waiting:
+      if (d.connector == &d.room && d.room.watching()) return "Vessa online: connecting to watch";
       if (d.connector == &d.room && d.room.hosting()) {
         if (d.room.shownCode().empty()) return "Vessa online: opening a room";
         if (!c.session()) return "Vessa online: room " + d.room.shownCode();
@@ -94,12 +96,15 @@ void showCode(Dialog& d) {
 void showState(Dialog& d) {
   const MatchConnector::State state = d.connector->state();
   const bool idle = state == MatchConnector::State::idle;
-  setStatus(d, d.connector->message());
+  std::string status = d.connector->message();
+  const int watching = d.connector == &d.room ? d.room.watchers() : 0;
+  if (watching > 0) status += "\nWatching: " + std::to_string(watching) + ".";
+  setStatus(d, status);
   showCode(d);
   gtk_window_set_title(GTK_WINDOW(d.window), titleOf(d).c_str());
   gtk_button_set_label(GTK_BUTTON(d.connect), state == MatchConnector::State::setUpArrived ? "_Start" : "_Connect");
   gtk_widget_set_sensitive(d.connect, idle || state == MatchConnector::State::setUpArrived);
-  for (GtkWidget* w : {d.hostChoice, d.roomChoice, d.joinChoice, d.port, d.address, d.server, d.delay})
+  for (GtkWidget* w : {d.hostChoice, d.roomChoice, d.joinChoice, d.watchChoice, d.port, d.address, d.server, d.delay})
     gtk_widget_set_sensitive(w, idle);
 }
 
@@ -108,12 +113,13 @@ gboolean onService(gpointer data) {
   MatchConnector& c = *d.connector;
   const MatchConnector::State before = c.state();
   const std::string said = c.message();
+  const int watching = d.room.watchers();
   const MatchConnector::State state = c.step(KClock::GetMilliseconds());
   if (state == MatchConnector::State::connected) {
     finish(d, true);
     return G_SOURCE_REMOVE;
   }
-  if (state != before || c.message() != said) {
+  if (state != before || c.message() != said || d.room.watchers() != watching) {
     showState(d);
     if (state == MatchConnector::State::setUpArrived) gtk_widget_grab_focus(d.connect);
   }
@@ -160,6 +166,9 @@ void startConnecting(Dialog& d) {
   } else if (chosen(d.roomChoice)) {
     d.connector = &d.room;
     started = d.room.host(typedServer(d), delay, hostSetUp(static_cast<uint32_t>(now)), now);
+  } else if (chosen(d.watchChoice)) {
+    d.connector = &d.room;
+    started = d.room.watch(typedServer(d), textOf(d.address), now);
   } else {
     started = startJoining(d, delay, now);
   }
@@ -194,7 +203,7 @@ gboolean onQuitSignal(gint, GIOCondition, gpointer data) {
   return G_SOURCE_CONTINUE;  // removed with the dialog
 }
 
-// Choosing Join takes the typing to its field.
+// Choosing Join or Watch takes the typing to the code's field.
 void onJoinChosen(GtkToggleButton* button, gpointer data) {
   if (gtk_toggle_button_get_active(button)) gtk_widget_grab_focus(static_cast<Dialog*>(data)->address);
 }
@@ -234,6 +243,8 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   d.roomChoice = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(d.hostChoice),
                                                                 "Host a _room: the other player joins by its code");
   d.joinChoice = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(d.hostChoice), "_Join");
+  d.watchChoice = gtk_radio_button_new_with_mnemonic_from_widget(
+      GTK_RADIO_BUTTON(d.hostChoice), "_Watch the match of that room instead (a room code, not an address)");
   d.port = gtk_entry_new();
   gtk_entry_set_text(GTK_ENTRY(d.port), std::to_string(request.port).c_str());
   d.address = gtk_entry_new();
@@ -265,19 +276,21 @@ bool runOnlineDialog(const OnlineRequest& request, OnlineConnection& out) {
   gtk_grid_attach(GTK_GRID(grid), d.roomChoice, 0, 1, 3, 1);
   gtk_grid_attach(GTK_GRID(grid), d.joinChoice, 0, 2, 1, 1);
   gtk_grid_attach(GTK_GRID(grid), d.address, 1, 2, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), serverLabel, 0, 3, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.server, 1, 3, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), delayLabel, 0, 4, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.delay, 2, 4, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.code, 0, 5, 3, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.status, 0, 6, 3, 1);
-  gtk_grid_attach(GTK_GRID(grid), cancel, 1, 7, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), d.connect, 2, 7, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.watchChoice, 0, 3, 3, 1);
+  gtk_grid_attach(GTK_GRID(grid), serverLabel, 0, 4, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.server, 1, 4, 2, 1);
+  gtk_grid_attach(GTK_GRID(grid), delayLabel, 0, 5, 2, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.delay, 2, 5, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.code, 0, 6, 3, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.status, 0, 7, 3, 1);
+  gtk_grid_attach(GTK_GRID(grid), cancel, 1, 8, 1, 1);
+  gtk_grid_attach(GTK_GRID(grid), d.connect, 2, 8, 1, 1);
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(request.host ? d.hostChoice : d.joinChoice), TRUE);
   for (GtkWidget* entry : {d.port, d.address, d.server}) gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
   gtk_widget_set_can_default(d.connect, TRUE);
   gtk_window_set_default(window, d.connect);
   g_signal_connect(d.joinChoice, "toggled", G_CALLBACK(onJoinChosen), &d);
+  g_signal_connect(d.watchChoice, "toggled", G_CALLBACK(onJoinChosen), &d);
   g_signal_connect(d.connect, "clicked", G_CALLBACK(onConnect), &d);
   g_signal_connect(cancel, "clicked", G_CALLBACK(onCancel), &d);
 

@@ -1,11 +1,14 @@
 #include "app/RoomConnector.h"
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "app/RoundTripLink.h"
 #include "engine/KPortMapping.h"
 #include "engine/KSystem.h"
+#include "rendezvous/HostedRoom.h"
 #include "rendezvous/RelayAccess.h"
 #include "rendezvous/RoomCode.h"
 #include "rendezvous/RoomGuest.h"
@@ -24,6 +27,33 @@ constexpr size_t kMaxDatagramBytes = 1200;
 constexpr int64_t kRouterPatienceMs = 1500;
 
 int64_t clockMs() { return KClock::GetMilliseconds(); }
+
+// After the match, how long the host goes on feeding watchers that are
+// a little behind before it goes back to the menu.
+constexpr int64_t kFeedAfterMs = 3000;
+constexpr int kFeedServiceMs = 10;
+
+// The host's room, kept open beside the match for its watchers.
+class RoomAudience : public MatchAudience {
+ public:
+  RoomAudience(std::unique_ptr<KBrokerLink> broker, std::unique_ptr<HostedRoom> hosted)
+      : broker_(std::move(broker)), hosted_(std::move(hosted)) {}
+  ~RoomAudience() override { hosted_->close(); }
+  void serve(int64_t nowMs) override { hosted_->serve(nowMs); }
+  MatchFollower& follower() override { return hosted_->feed(); }
+  void finish() override {
+    hosted_->endMatch();
+    const int64_t start = clockMs();
+    while (!hosted_->feed().delivered() && clockMs() - start < kFeedAfterMs) {
+      hosted_->serve(clockMs());
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFeedServiceMs));
+    }
+  }
+
+ private:
+  std::unique_ptr<KBrokerLink> broker_;
+  std::unique_ptr<HostedRoom> hosted_;
+};
 
 }  // namespace
 
@@ -55,6 +85,17 @@ bool RoomConnector::join(const RoomServer& server, const std::string& code, int 
     return false;
   }
   return start(server, false, inputDelay, nowMs);
+}
+
+bool RoomConnector::watch(const RoomServer& server, const std::string& code, int64_t nowMs) {
+  if (!joinsRoom(code)) {
+    cancel();
+    message_ = "Only a room's match can be watched: type the room's code (like 7KD-M2Q-9XF), not an address.";
+    return false;
+  }
+  if (!join(server, code, 2, nowMs)) return false;
+  watching_ = true;
+  return true;
 }
 
 bool RoomConnector::start(const RoomServer& server, bool host, int inputDelay, int64_t nowMs) {
@@ -139,7 +180,9 @@ void RoomConnector::reachServer(int64_t nowMs) {
   }
   access_.reset();
   if (host_) {
-    room_ = std::make_unique<RoomHost>(*broker_, code_, id_);
+    hosted_ = std::make_unique<HostedRoom>(*broker_, code_, id_, iceServers_, setUp_);
+    hosted_->linksPlayers = false;
+    room_ = &hosted_->room();
     setStage(Stage::openingRoom, nowMs);
     return;
   }
@@ -151,7 +194,8 @@ void RoomConnector::reachServer(int64_t nowMs) {
 }
 
 void RoomConnector::hostSteps(int64_t nowMs) {
-  room_->service(nowMs);
+  // Watchers come and are served whatever the player does.
+  hosted_->serve(nowMs);
   switch (stage_) {
     case Stage::openingRoom:
       if (room_->open()) {
@@ -165,12 +209,7 @@ void RoomConnector::hostSteps(int64_t nowMs) {
       return;
     case Stage::waitingForPlayer: {
       RoomArrival a;
-      while (stage_ == Stage::waitingForPlayer && room_->nextArrival(a)) {
-        // The game plays; watching is for the headless tool.
-        if (a.seat != Seat::player) {
-          room_->release(a.guest);
-          continue;
-        }
+      while (stage_ == Stage::waitingForPlayer && hosted_->nextPlayer(a)) {
         playerId_ = a.guest;
         remote_ = a.description;
         std::string error;
@@ -225,7 +264,8 @@ void RoomConnector::gather(int64_t nowMs) {
     setStage(Stage::checking, nowMs);
     return;
   }
-  guest_ = std::make_unique<RoomGuest>(*broker_, code_, id_, Seat::player, sendableCandidates(mine), nowMs);
+  guest_ = std::make_unique<RoomGuest>(*broker_, code_, id_, watching_ ? Seat::watcher : Seat::player,
+                                       sendableCandidates(mine), nowMs);
   setStage(Stage::asking, nowMs);
   message_ = "Looking up room " + showRoomCode(code_) + "...";
 }
@@ -250,6 +290,13 @@ bool RoomConnector::routerAnswered(KPeerDescription& mine, int64_t nowMs) {
 void RoomConnector::check(int64_t nowMs) {
   if (ice_->PeerConnected()) {
     path_ = ice_.get();
+    if (watching_) {
+      // A watcher's link goes to the watched match as it is: the host's
+      // feed brings the set-up.
+      state_ = State::connected;
+      message_ = "Connected (" + pathText() + ").";
+      return;
+    }
     link_ = std::make_unique<RoundTripLink>(std::move(ice_), clockMs);
     session_ = std::make_unique<RollbackSession>(*link_, dialogSessionSettings(host_, inputDelay_));
     if (host_) session_->setHostSetUp(setUp_);
@@ -306,6 +353,8 @@ void RoomConnector::dropPlayer(const std::string& why, int64_t nowMs) {
   message_ = why + "\nWaiting for the next player with the same room code.";
 }
 
+int RoomConnector::watchers() const { return hosted_ ? hosted_->feed().watching() : 0; }
+
 std::string RoomConnector::pathText() const {
   std::string text = std::string("path: ") + IcePathName(path_ ? path_->Path() : KIcePath::none);
   const int64_t trip = link_ ? link_->RoundTripMs() : -1;
@@ -318,19 +367,22 @@ void RoomConnector::accept() {
 }
 
 void RoomConnector::cancel() {
-  if (room_) room_->close();
+  // Watchers already in are told the host went.
+  if (hosted_) hosted_->close();
   session_.reset();
   link_.reset();
   ice_.reset();
   path_ = nullptr;
   guest_.reset();
-  room_.reset();
+  room_ = nullptr;
+  hosted_.reset();
   access_.reset();
   broker_.reset();
   router_.reset();
   routerAskedMs_ = -1;
   mappingText_.clear();
   shownCode_.clear();
+  watching_ = false;
   state_ = State::idle;
 }
 
@@ -340,7 +392,13 @@ OnlineConnection RoomConnector::take() {
   connection.session = std::move(session_);
   connection.portMapping = std::move(router_);
   path_ = nullptr;
-  // The room closes: no one else comes once the match is on.
+  // A watcher's ICE link goes as it is.
+  connection.watching = watching_;
+  if (watching_) connection.link = std::move(ice_);
+  // The host's room stays open to watchers while the match runs; no other
+  // player comes, the seat being taken.
+  if (hosted_) connection.audience = std::make_unique<RoomAudience>(std::move(broker_), std::move(hosted_));
+  room_ = nullptr;
   cancel();
   return connection;
 }

@@ -18,6 +18,7 @@
 #include "engine/KPeerDescription.h"
 #include "engine/KPortMapper.h"
 
+class HostedRoom;
 class RelayAccess;
 class RoomGuest;
 class RoomHost;
@@ -41,6 +42,9 @@ class RoomConnector : public MatchConnector {
   // false (and idle) with message() saying why.
   bool host(const RoomServer& server, int inputDelay, const MatchSetUp& setUp, int64_t nowMs);
   bool join(const RoomServer& server, const std::string& code, int inputDelay, int64_t nowMs);
+  // Join to watch the room's match: connected once a path to the host
+  // works (take() then gives the link, no session). A room code only.
+  bool watch(const RoomServer& server, const std::string& code, int64_t nowMs);
 
   State step(int64_t nowMs) override;
   void accept() override;
@@ -51,6 +55,9 @@ class RoomConnector : public MatchConnector {
   OnlineConnection take() override;
 
   bool hosting() const { return host_; }
+  bool watching() const { return watching_; }
+  // Host: how many watch the room now.
+  int watchers() const;
   // The room's code as players read it ("7KD-M2Q-9XF"), once the server
   // holds the room; empty before.
   const std::string& shownCode() const { return shownCode_; }
@@ -85,6 +92,7 @@ class RoomConnector : public MatchConnector {
   Stage stage_ = Stage::reachingServer;
   std::string message_;
   bool host_ = false;
+  bool watching_ = false;
   std::string code_;
   std::string shownCode_;
   uint64_t id_ = 0;
@@ -104,7 +112,9 @@ class RoomConnector : public MatchConnector {
   std::unique_ptr<KPortMapper> router_;  // looks for the router while the room waits
   std::unique_ptr<KBrokerLink> broker_;
   std::unique_ptr<RelayAccess> access_;
-  std::unique_ptr<RoomHost> room_;
+  // The host's room, open to watchers all along (room_ is its RoomHost).
+  std::unique_ptr<HostedRoom> hosted_;
+  RoomHost* room_ = nullptr;
   std::unique_ptr<RoomGuest> guest_;
   uint64_t playerId_ = 0;
   KPeerDescription remote_;

@@ -27,7 +27,7 @@ const char* watchEndMessage(WatchEnd end) {
 }
 
 WatchedMatch::WatchedMatch(KDatagramLink& link, MatchState& state, MatchScreen& screen, const std::string& buildId)
-    : link_(link), screen_(screen), flow_(state, screen, *this), buildId_(buildId.substr(0, kMaxBuildIdBytes)) {
+    : link_(link), screen_(screen), recorder_(*this, replay_), flow_(state, screen, recorder_), buildId_(buildId.substr(0, kMaxBuildIdBytes)) {
   buffer_.reserve(kMaxWatchPacketBytes);
 }
 
@@ -41,7 +41,9 @@ void WatchedMatch::setUp() {
   KRandom::Use random(flow_.state().random);
   // The players' machines draw the same numbers from here on.
   KRandom::Seed(setUp_.seed);
-  flow_.setUpMatch(onlineMatchConfig(setUp_));
+  const MatchConfig config = onlineMatchConfig(setUp_);
+  replay_ = replayHeader(config);
+  flow_.setUpMatch(config);
 }
 
 bool WatchedMatch::frame(int64_t nowMs) {
@@ -50,6 +52,7 @@ bool WatchedMatch::frame(int64_t nowMs) {
   if (end_ != WatchEnd::none) return false;
   if (canStep()) {
     if (!flow_.step()) {
+      recorder_.finish(flow_.state());
       end_ = WatchEnd::over;
       // The host need not wait for our last acknowledgement.
       leave();

@@ -12,6 +12,8 @@
 
 #include "match/MatchFlow.h"
 #include "match/MatchInput.h"
+#include "match/Replay.h"
+#include "match/ReplayInput.h"
 #include "online/WatchPacket.h"
 
 class KDatagramLink;
@@ -55,6 +57,9 @@ class WatchedMatch : private MatchInput {
   int32_t behind() const { return static_cast<int32_t>(frames_.size()) - played_; }
   int32_t framesShown() const { return played_; }
   bool decided() const { return flow_.state().matchOver != 0; }
+  // The match as shown so far, recorded as the players' games record it;
+  // whole (with its result) once end() is over.
+  const Replay& replay() const { return replay_; }
   const WatchStats& stats() const { return stats_; }
 
  private:
@@ -74,6 +79,8 @@ class WatchedMatch : private MatchInput {
 
   KDatagramLink& link_;
   MatchScreen& screen_;
+  Replay replay_;
+  RecordingInput recorder_;
   MatchFlow flow_;
   std::string buildId_;
   bool haveSetUp_ = false;

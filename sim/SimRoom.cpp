@@ -8,12 +8,10 @@
 #include "engine/KIceLink.h"
 #include "engine/KPortMapper.h"
 #include "engine/KPortMapping.h"
-#include "match/RulesVersion.h"
-#include "online/WatchFeed.h"
 #include "rendezvous/RelayAccess.h"
 #include "rendezvous/RoomCode.h"
 #include "rendezvous/RoomGuest.h"
-#include "rendezvous/RoomHost.h"
+#include "rendezvous/HostedRoom.h"
 #include "rendezvous/RoomTopics.h"
 #include "rendezvous/SendableCandidates.h"
 #include "sim/SimRun.h"
@@ -126,107 +124,25 @@ std::unique_ptr<KIceLink> gather(const KIceServers& servers, bool controlling, K
 
 const char* seatName(Seat seat) { return seat == Seat::player ? "player" : "watcher"; }
 
-// A guest of the host's room: its ICE link gathers without holding up the
-// match, then the guest is welcomed and the checks run until a path works
-// or none will.
-struct HostedGuest {
-  uint64_t id = 0;
-  Seat seat = Seat::player;
-  PeerDescription description;
-  std::unique_ptr<KIceLink> ice;
-  int64_t sinceMs = 0;
-  bool welcomed = false;
-  bool connected = false;
-  bool done = false;  // its link handed on (to the match or the feed), or no path
-};
-
-// The host's room while it is open: the server's link, the guests, and the
-// feed that passes the match on to the watchers.
-class HostedRoom {
- public:
-  HostedRoom(const SimCommand& c, RoomConnection& r, const std::string& code, KPortMapper& router, FILE* out,
-             FILE* err)
-      : servers_(r.servers), link_(*r.link), room_(link_, code, r.id), router_(router),
-        feed_(onlineSimSetUp(c), rulesVersion()), out_(out), err_(err) {}
-
-  // One step of everything the room runs beside the match.
-  void serve() {
-    const int64_t now = nowMs();
-    link_.Service(0);
-    room_.service(now);
-    RoomArrival a;
-    while (room_.nextArrival(a)) {
-      std::string error;
-      std::unique_ptr<KIceLink> ice = KIceLink::Create(servers_, true, kMaxDatagramBytes, error);
-      if (!ice) {
-        std::fprintf(err_, "vessa-sim: %s\n", error.c_str());
-        room_.release(a.guest);
-        continue;
-      }
-      guests_.push_back({a.guest, a.seat, a.description, std::move(ice), now});
-    }
-    for (HostedGuest& g : guests_)
-      if (!g.done) serveGuest(g, now);
-    feed_.service(now);
-  }
-
-  RoomHost& room() { return room_; }
-  WatchFeed& feed() { return feed_; }
-  // The player whose path works, or null.
-  KIceLink* player() {
-    for (HostedGuest& g : guests_)
-      if (g.seat == Seat::player && g.connected) return g.ice.get();
-    return nullptr;
-  }
-  int watchersIn() const {
-    return static_cast<int>(std::count_if(guests_.begin(), guests_.end(), [](const HostedGuest& g) {
-      return g.seat == Seat::watcher && g.connected;
-    }));
-  }
-
- private:
-  void serveGuest(HostedGuest& g, int64_t now) {
-    g.ice->Service(0);
-    if (!g.welcomed && g.ice->Gathered()) {
-      PeerDescription mine = g.ice->Local();
-      // The player may come in through a port the home router forwards.
-      if (g.seat == Seat::player) {
-        if (router_.Map(mine, kMapWaitMs)) mine = WithMappedCandidate(mine, router_.Mapping());
-        std::fprintf(out_, "mapped: %s\n", router_.Describe().c_str());
-      }
-      room_.welcome(g.id, sendableCandidates(mine));
-      g.ice->SetRemote(g.description);
-      g.welcomed = true;
-      std::fprintf(out_, "%s joined\n", seatName(g.seat));
-      printDescription(out_, seatName(g.seat), g.description);
-      std::fflush(out_);
-    }
-    const bool late = now - g.sinceMs > (g.welcomed ? 2 : 1) * kIcePatienceMs;
-    if (g.ice->PeerConnected()) {
-      // The player's link goes to the match, a watcher's to the feed.
-      g.connected = true;
-      g.done = true;
-      if (g.seat == Seat::watcher) feed_.add(*g.ice, now);
-    } else if (g.ice->Failed() || late) {
-      // No path: the seat is free for someone else.
-      g.done = true;
-      room_.release(g.id);
-    }
-    if (g.done) {
-      std::fprintf(out_, "%s path: %s\n", seatName(g.seat), g.connected ? IcePathName(g.ice->Path()) : "none");
-      std::fflush(out_);
-    }
-  }
-
-  KIceServers servers_;
-  KMqttLink& link_;
-  RoomHost room_;
-  KPortMapper& router_;
-  WatchFeed feed_;
-  std::vector<HostedGuest> guests_;
-  FILE* out_;
-  FILE* err_;
-};
+// The shared open room, saying what happens to each guest; the player may
+// come in through a port the home router forwards.
+void tellGuests(HostedRoom& hosted, KPortMapper& router, FILE* out, FILE* err) {
+  hosted.playerCandidates = [&router, out](const PeerDescription& mine) {
+    const PeerDescription sent = router.Map(mine, kMapWaitMs) ? WithMappedCandidate(mine, router.Mapping()) : mine;
+    std::fprintf(out, "mapped: %s\n", router.Describe().c_str());
+    return sent;
+  };
+  hosted.welcomed = [out](const HostedGuest& g) {
+    std::fprintf(out, "%s joined\n", seatName(g.seat));
+    printDescription(out, seatName(g.seat), g.description);
+    std::fflush(out);
+  };
+  hosted.settled = [out](const HostedGuest& g) {
+    std::fprintf(out, "%s path: %s\n", seatName(g.seat), g.connected ? IcePathName(g.ice->Path()) : "none");
+    std::fflush(out);
+  };
+  hosted.failed = [err](const std::string& error) { std::fprintf(err, "vessa-sim: %s\n", error.c_str()); };
+}
 
 int hostRoom(const SimCommand& c, FILE* out, FILE* err) {
   std::string code;
@@ -239,7 +155,8 @@ int hostRoom(const SimCommand& c, FILE* out, FILE* err) {
   RoomConnection r;
   int status = 0;
   if (!openRoom(c, code, true, err, r, status)) return status;
-  HostedRoom hosted(c, r, code, router, out, err);
+  HostedRoom hosted(*r.link, code, r.id, r.servers, onlineSimSetUp(c));
+  tellGuests(hosted, router, out, err);
   RoomHost& room = hosted.room();
   bool announced = false;
   while (!room.failed() && hosted.player() == nullptr && nowMs() - start < kHostWaitMs) {
@@ -248,7 +165,7 @@ int hostRoom(const SimCommand& c, FILE* out, FILE* err) {
       return kSimMatchStopped;
     }
     r.link->Service(kServiceMs);
-    hosted.serve();
+    hosted.serve(nowMs());
     if (room.open() && !announced) {
       std::fprintf(out, "%s\n%s\n", showRoomCode(code).c_str(), r.relayLine.c_str());
       std::fflush(out);
@@ -266,7 +183,7 @@ int hostRoom(const SimCommand& c, FILE* out, FILE* err) {
   }
 
   OnlineSimRoom match;
-  match.eachFrame = [&hosted] { hosted.serve(); };
+  match.eachFrame = [&hosted] { hosted.serve(nowMs()); };
   match.readyToStart = [&hosted, &c] { return hosted.watchersIn() >= c.watchers; };
   match.follower = &hosted.feed();
   match.path = [player] { return std::string(IcePathName(player->Path())); };
@@ -274,12 +191,11 @@ int hostRoom(const SimCommand& c, FILE* out, FILE* err) {
 
   // No one else comes; the watchers get what they still lack.
   WatchFeed& feed = hosted.feed();
-  feed.matchOver();
-  room.close();
+  hosted.endMatch();
   const int64_t after = nowMs();
   while (!feed.delivered() && nowMs() - after < kFeedAfterMs) {
     player->Service(kServiceMs);
-    hosted.serve();
+    hosted.serve(nowMs());
   }
   if (!feed.delivered()) feed.close();
   std::fprintf(out, "room closed; watchers: %d, fed %llu bytes\n", hosted.watchersIn(),

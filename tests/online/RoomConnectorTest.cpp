@@ -147,6 +147,66 @@ TEST(RoomConnector, OpensARoomAndTellsJoinersWhatIsWrong) {
   EXPECT_EQ(broker.RetainedCount(), 0u);
 }
 
+// The watch path: a code only, a wrong code, a room with all its watchers,
+// a room whose host has gone. The connectors run side by side: each
+// gathers its addresses for real first.
+TEST(RoomConnector, WatchTellsWhatStandsInTheWay) {
+  KMemoryBroker broker;
+  const RoomServer server{"127.0.0.1", ""};
+  RoomConnector byAddress(memoryServer(broker));
+  EXPECT_FALSE(byAddress.watch(server, "192.0.2.7:7345", now()));
+  EXPECT_EQ(byAddress.message().rfind("Only a room's match can be watched", 0), 0u) << byAddress.message();
+
+  RoomConnector host(memoryServer(broker)), gone(memoryServer(broker));
+  ASSERT_TRUE(host.host(server, 2, MatchSetUp(), now())) << host.message();
+  ASSERT_TRUE(gone.host(server, 2, MatchSetUp(), now())) << gone.message();
+  ASSERT_TRUE(stepUntil(host, [&] {
+    gone.step(now());
+    return !host.shownCode().empty() && !gone.shownCode().empty();
+  })) << host.message();
+  std::string code;
+  ASSERT_EQ(readRoomCode(host.shownCode(), code), RoomCodeReading::ok);
+  // A code of the right form that names no room, and the code of a room
+  // whose host has gone.
+  std::string other = code;
+  while (other == code) ASSERT_TRUE(newRoomCode(other));
+  const std::string goneCode = gone.shownCode();
+  gone.cancel();
+  RoomConnector lost(memoryServer(broker)), late(memoryServer(broker)), fifth(memoryServer(broker));
+  ASSERT_TRUE(lost.watch(server, other, now())) << lost.message();
+  ASSERT_TRUE(late.watch(server, goneCode, now())) << late.message();
+
+  // Four watchers take every watcher's seat; the fifth asks once the host
+  // has read the others.
+  std::vector<std::unique_ptr<KBrokerLink>> links;
+  std::vector<std::unique_ptr<RoomGuest>> watchers;
+  PeerDescription addresses;
+  addresses.user = "abcd";
+  addresses.password = "abcdefghijklmnopqrstuv";
+  for (uint64_t id = 1; id <= 4; ++id) {
+    links.push_back(broker.Connect());
+    watchers.push_back(std::make_unique<RoomGuest>(*links.back(), code, 100 + id, Seat::watcher, addresses, now()));
+  }
+  bool asked = false;
+  ASSERT_TRUE(stepUntil(host, [&] {
+    bool allAsked = true;
+    for (auto& w : watchers) {
+      w->service(now());
+      EXPECT_NE(w->stage(), GuestStage::failed) << w->problem();
+      allAsked = allAsked && (w->stage() == GuestStage::asking || w->stage() == GuestStage::welcomed);
+    }
+    if (allAsked && !asked) {
+      for (int i = 0; i < 20; ++i) host.step(now());
+      asked = fifth.watch(server, host.shownCode(), now());
+    }
+    for (RoomConnector* c : {&lost, &late, &fifth}) c->step(now());
+    return asked && fifth.state() == State::idle && lost.state() == State::idle && late.state() == State::idle;
+  }));
+  EXPECT_EQ(lost.message().rfind("No room has the code " + showRoomCode(other), 0), 0u) << lost.message();
+  EXPECT_EQ(late.message().rfind("No room has the code " + goneCode, 0), 0u) << late.message();
+  EXPECT_EQ(fifth.message(), "Room " + host.shownCode() + " has all the watchers it takes.");
+}
+
 TEST(RoomServerSetting, ReadsItsLinesAndKeepsNothingElse) {
   const RoomServer s = roomServerFromText("server rooms.example.org:8883\r\nserver-ca /etc/ca.pem\nname x\nserver\n");
   EXPECT_EQ(s.address, "rooms.example.org:8883");

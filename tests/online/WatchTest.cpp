@@ -14,6 +14,7 @@
 
 #include "engine/BuildId.h"
 #include "engine/KMemoryLink.h"
+#include "match/Replay.h"
 #include "online/OnlineMatch.h"
 #include "online/WatchFeed.h"
 #include "online/WatchedMatch.h"
@@ -339,10 +340,14 @@ TEST(Watching, WatchersFollowTheWholeMatchTraceForTraceAndMayLeave) {
   const std::vector<std::string> host = duel.players[0]->lines();
   ASSERT_GT(host.size(), 300u);
   ASSERT_EQ(duel.players[1]->lines(), host);
+  // Each keeps the same recording as the players.
+  const std::vector<uint8_t> recording = encodeReplay(duel.players[0]->match.replay());
+  ASSERT_EQ(encodeReplay(duel.players[1]->match.replay()), recording);
   for (Watcher* w : {&steady, &lossy, late}) {
     EXPECT_EQ(w->match.end(), WatchEnd::over);
     EXPECT_TRUE(w->match.decided());
     EXPECT_EQ(w->screen.lines, host);
+    EXPECT_EQ(encodeReplay(w->match.replay()), recording);
   }
   EXPECT_EQ(leaving.match.end(), WatchEnd::left);
   ASSERT_EQ(leaving.screen.lines.size(), 300u);

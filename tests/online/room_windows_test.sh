@@ -4,9 +4,12 @@
 # the online dialog from the main menu, the host opens a room and its dialog
 # shows the code, the joiner types that code into its dialog, the host's
 # dialog shows the path found (holes punched in both routers) and the round
-# trip, and the joiner starts the host's match. The host loses the match by
-# dropping every pair, declines the rematch, and both recordings replay to
-# the same trace. The dialogs are photographed along the way.
+# trip, and the joiner starts the host's match. A third game, in a third
+# home, chooses Watch with the same code and follows the match in its own
+# window. The host loses the match by dropping every pair, declines the
+# rematch; the watcher is told the match is over and returns to the menu,
+# and all three recordings replay to the same trace. The dialogs are
+# photographed along the way.
 #   room_windows_test.sh SOURCE_DIR VESSA VESSA_SIM [SHOTS]
 set -uo pipefail
 fail() {
@@ -29,7 +32,9 @@ rv_turn_port=3478
 # The joiner's own copy of the game, settings and recordings.
 join_work=$(mktemp -d)
 cp -r "$work/." "$join_work/"
-hostPid= joinPid=
+watch_work=$(mktemp -d)
+cp -r "$work/." "$watch_work/"
+hostPid= joinPid= watchPid=
 # A game still running at the end gets ten seconds to quit.
 stop_game() {
   [ -n "$1" ] || return 0
@@ -41,13 +46,14 @@ stop_game() {
 cleanup() {
   stop_game "$hostPid"
   stop_game "$joinPid"
+  stop_game "$watchPid"
   rv_stop_all
   rig_remove
-  rm -rf "$work" "$join_work"
+  rm -rf "$work" "$join_work" "$watch_work"
 }
 trap cleanup EXIT
 
-rig_internet && rig_home 1 && rig_home 2 || fail "the rig"
+rig_internet && rig_home 1 && rig_home 2 && rig_home 3 || fail "the rig"
 rv_prepare "$rig_server" > "$shots/servers.txt" 2>&1 || fail "the servers' configuration"
 rv_start_servers "$(rig_ns inet)" || { cat "$work"/*.log; fail "the rendezvous server"; }
 rv_start_relay "$(rig_ns inet)" || fail "the relay"
@@ -129,6 +135,22 @@ code=${code#Vessa online: room }
 echo "room code: $code"
 shoot_dialog "$dialog" 1-host-room-code
 
+# The watcher comes first and waits in its window for the match.
+open_online "$watch_work" home3 watch
+watchPid=$pid watchGame=$game
+dialog=$(online_dialog "")
+xdotool windowfocus --sync "$dialog"
+xdotool key alt+w
+xdotool type --delay 40 "$code"
+shoot_dialog "$dialog" 0-watch-code
+watched=$(date +%s%N)
+xdotool key Return
+wait_until 60 eval '! online_dialog ".*" > /dev/null' || {
+  shoot_dialog "$dialog" 0-watch-stuck
+  fail "the watcher's dialog did not connect: $(xdotool getwindowname "$dialog")"
+}
+echo "from Connect to the watcher's path found: $(( ($(date +%s%N) - watched) / 1000000 )) ms"
+
 open_online "$join_work" home2 join
 joinPid=$pid joinGame=$game
 dialog=$(online_dialog "")
@@ -166,16 +188,35 @@ xdotool key Return
 # The match in both windows, side by side.
 xdotool windowmove --sync "$hostGame" 0 0
 xdotool windowmove --sync "$joinGame" 640 0
+xdotool windowmove --sync "$watchGame" 0 480
 xdotool mousemove 1000 900
 lose_match
 import -window "$joinGame" "$shots/4-join-question.png" 2>/dev/null
+import -window "$watchGame" "$shots/4-watch-match.png" 2>/dev/null
 answer $hostPid "$hostGame" n
 wait_until 120 menu_shown || fail "the host did not return to the menu"
 answer $joinPid "$joinGame" y
 wait_until 120 menu_shown || fail "the joiner did not return to the menu"
+# The watcher is told once, and goes back to the menu.
+pid=$watchPid
+box=$(wait_dialog "") || fail "the watcher was not told the match is over"
+shoot_dialog "$box" 5-watch-over
+xdotool windowfocus --sync "$box"
+xdotool key Return
+use $watchPid "$watchGame"
+wait_until 120 menu_shown || fail "the watcher did not return to the menu"
 
 end_games
+kill -TERM $watchPid
+rc=0
+wait $watchPid || rc=$?
+watchPid=
+[ $rc -eq 0 ] || fail "the watcher's game ended with exit code $rc"
 same_recordings
+watch_replay=$(ls "$watch_work"/replays/*.vsr 2>/dev/null | head -1)
+[ -f "$watch_replay" ] || fail "the watcher kept no recording"
+"$sim" replay "$watch_replay" --trace "$shots/watch.trace" > /dev/null || fail "the watcher's recording does not replay"
+cmp "$shots/host.trace" "$shots/watch.trace" || fail "the watcher's recording differs from the players'"
 
 cleanup
 trap - EXIT

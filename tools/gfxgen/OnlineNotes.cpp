@@ -30,6 +30,7 @@ Image makeOnlineNotes() {
   note(cr, notes::kWaiting, "Waiting for your opponent...");
   note(cr, notes::kDeclined, "Your opponent declined");
   note(cr, notes::kLeft, "Your opponent left");
+  note(cr, notes::kWatchWaiting, "Waiting for the players...");
   TextStyle hint = smallLabel();
   hint.align = 0;
   hint.maxSize = 12;  // the size of the replay hint beside it

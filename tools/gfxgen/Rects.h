@@ -175,7 +175,7 @@ inline std::vector<Rect> all() {
 }  // namespace controls
 
 // --- Online notes: data/gfx/online.tga ---------------------------------------
-constexpr PictureSize kOnlineNotesSize{512, 224};
+constexpr PictureSize kOnlineNotesSize{512, 288};
 
 namespace notes {
 constexpr Rect kWaiting{0, 0, 400, 52, "waiting"};
@@ -183,7 +183,9 @@ constexpr Rect kDeclined{0, 64, 400, 116, "declined"};
 constexpr Rect kLeft{0, 128, 400, 180, "left"};
 // The main menu's way online, lettered like its replay hint.
 constexpr Rect kMenuEntry{0, 192, 240, 208, "menu entry"};
-inline std::vector<Rect> all() { return {kWaiting, kDeclined, kLeft, kMenuEntry}; }
+// A watcher's wait for the match it follows.
+constexpr Rect kWatchWaiting{0, 224, 400, 276, "watcher waiting"};
+inline std::vector<Rect> all() { return {kWaiting, kDeclined, kLeft, kMenuEntry, kWatchWaiting}; }
 }  // namespace notes
 
 // --- Menu background: data/gfx/mainscreen.tga --------------------------------
