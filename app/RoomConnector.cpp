@@ -18,10 +18,6 @@
 
 namespace {
 
-// Gathering addresses, and then checking every pair, each get this long.
-constexpr int64_t kIcePatienceMs = 10000;
-// The room's messages and an ICE link's candidates are small.
-constexpr size_t kMaxDatagramBytes = 1200;
 // A router that speaks NAT-PMP answers within milliseconds, UPnP within a
 // second of its search (which starts as the room opens).
 constexpr int64_t kRouterPatienceMs = 1500;

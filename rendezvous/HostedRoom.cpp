@@ -5,13 +5,6 @@
 #include "match/RulesVersion.h"
 #include "rendezvous/SendableCandidates.h"
 
-namespace {
-// Gathering, and then checking every pair, each get this long.
-constexpr int64_t kIcePatienceMs = 10000;
-// The room's messages and an ICE link's candidates are small.
-constexpr size_t kMaxDatagramBytes = 1200;
-}  // namespace
-
 HostedRoom::HostedRoom(KBrokerLink& link, const std::string& code, uint64_t hostId, const KIceServers& servers,
                        const MatchSetUp& setUp)
     : link_(link), servers_(servers), room_(link, code, hostId), feed_(setUp, rulesVersion()) {}

@@ -6,6 +6,7 @@
 // notices either. Serve it once a frame, before and during the match.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,6 +17,12 @@
 #include "engine/KIceLink.h"
 #include "online/WatchFeed.h"
 #include "rendezvous/RoomHost.h"
+
+// Gathering a side's addresses, and then checking every pair, each get
+// this long.
+constexpr int64_t kIcePatienceMs = 10000;
+// The room's messages and an ICE link's candidates are small.
+constexpr size_t kMaxDatagramBytes = 1200;
 
 struct HostedGuest {
   uint64_t id = 0;

@@ -20,11 +20,9 @@ namespace {
 
 constexpr uint16_t kDefaultServerPort = 8883;
 constexpr int64_t kHostWaitMs = 60000;
-constexpr int64_t kIcePatienceMs = 10000;
 // After the match, how long the host goes on feeding watchers that are
 // behind.
 constexpr int64_t kFeedAfterMs = 20000;
-constexpr size_t kMaxDatagramBytes = 1200;
 constexpr int kServiceMs = 10;
 constexpr int kMapWaitMs = 2500;
 
