@@ -494,6 +494,11 @@ bool FinishFrame() {
 
 const DamageMap& FrameDamage() { return lists().damage; }
 
+const std::vector<DrawOp>& FrameDraws() {
+  static const std::vector<DrawOp> none;
+  return lists().previous.known ? lists().previous.ops : none;
+}
+
 void ForgetPicture() { lists().previous.known = false; }
 
 void ReleaseTexture(uint32_t name) {

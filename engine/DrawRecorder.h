@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/DrawList.h"
 
@@ -32,6 +33,9 @@ void DrawPending();
 bool FinishFrame();
 // Where the last finished frame changed the picture.
 const DamageMap& FrameDamage();
+// The draws that last frame's damage was redrawn from, for the figures;
+// empty when it was drawn at once.
+const std::vector<DrawOp>& FrameDraws();
 // The picture lost its pixels (a new buffer): the next frame draws whole.
 void ForgetPicture();
 // Deletes a texture once no kept draw needs it.

@@ -59,7 +59,9 @@ float drawColour[4] = {1, 1, 1, 1};
 float clearColour[4] = {0, 0, 0, 0};
 
 // With opaque white the texture's colour passes unchanged, and replacing
-// instead of multiplying lets the rasterizer copy the texels straight.
+// instead of multiplying lets the rasterizer copy the texels straight; so
+// for filtered, stretched and zoomed draws too (a multiple of exactly one
+// is the texel itself), where the texels are a mix rather than a copy.
 bool colourIsOpaqueWhite() {
   return drawColour[0] == 1 && drawColour[1] == 1 && drawColour[2] == 1 && drawColour[3] == 1;
 }
@@ -212,7 +214,7 @@ void KGraphic::trimToInk(DrawOp& op) const {
 void KGraphic::Blit(float x1, float y1, float x2, float y2, int16_t x, int16_t y, bool flipX, bool flipY) {
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
   DrawOp op = quad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
-  op.replace = op.exact && colourIsOpaqueWhite();
+  op.replace = colourIsOpaqueWhite();
   drawing::Submit(op);
 }
 
@@ -220,7 +222,7 @@ void KGraphic::BlitAlpha(float x1, float y1, float x2, float y2, int16_t x, int1
   const int w = truncated(x2 - x1), h = truncated(y2 - y1), top = screenHeight - y;
   DrawOp op = quad(x1, y1, x2, y2, x, top, x + w, top - h, flipX, flipY);
   op.blend = 1;
-  op.replace = op.exact && colourIsOpaqueWhite();
+  op.replace = colourIsOpaqueWhite();
   trimToInk(op);
   drawing::Submit(op);
 }
@@ -230,7 +232,7 @@ void KGraphic::StretchAlpha(float x1, float y1, float x2, float y2, float dx1, f
   DrawOp op = quad(x1, y1, x2, y2, truncated(dx1), truncated(h - dy1), truncated(dx2), truncated(h - dy2), false,
                    false);
   op.blend = 1;
-  op.replace = op.exact && colourIsOpaqueWhite();
+  op.replace = colourIsOpaqueWhite();
   trimToInk(op);
   drawing::Submit(op);
 }
@@ -260,6 +262,7 @@ void KGraphic::BlitEx(float x1, float y1, float x2, float y2, int16_t x, int16_t
     op.turnZoom = zoom;
   }
   op.blend = 1;
+  op.replace = colourIsOpaqueWhite();
   trimToInk(op);
   drawing::Submit(op);
   SetColor(1, 1, 1, 1);

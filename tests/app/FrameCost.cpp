@@ -7,17 +7,24 @@
 // the share of frames that presented anything and the pixels redrawn per
 // frame. Run under valgrind's callgrind with --toggle-collect=*measureFrames*
 // for instruction counts of the measured frames alone.
-//   frame_cost [frames] [scene...]   scenes: menu match0 match1 match2
-//                                    countdown0 countdown2 empty
+// With --draws, each scene is followed by the draws its frames redrew the
+// most: the picture and source rectangle, the kind of draw and the pixels
+// it filled per frame (what moves, and what is drawn again under it).
+//   frame_cost [--draws] [frames] [scene...]   scenes: menu match0 match1
+//                                              match2 countdown0 countdown2 empty
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/MainMenu.h"
@@ -66,13 +73,65 @@ double mainThreadWaits() {
   return 0;
 }
 
+// One draw of the scenes, by its picture and source: the title's half is
+// the same draw wherever it bounces.
+struct DrawKey {
+  uint32_t picture;
+  int32_t x1, y1, x2, y2;
+  const char* kind;
+  bool operator<(const DrawKey& o) const {
+    return std::tie(picture, x1, y1, x2, y2, kind) < std::tie(o.picture, o.x1, o.y1, o.x2, o.y2, o.kind);
+  }
+};
+
+struct DrawFill {
+  double pixels = 0;
+  int draws = 0;  // draws that filled some of it
+};
+
+bool tallyDraws = false;
+
 struct Totals {
   int frames = 0;
   int presented = 0;
   double game = 0, others = 0, server = 0;
   double pixels = 0;
   double waits = 0;
+  std::map<DrawKey, DrawFill> draws;
 };
+
+const char* kindOf(const DrawOp& op) {
+  if (op.kind == DrawKind::clear) return "clear";
+  if (op.turned) return "turned or zoomed";
+  if (!op.exact) return "stretched or filtered";
+  return op.blend ? "blended" : "opaque";
+}
+
+int64_t areaOf(const PixelRect& r) { return r.Empty() ? 0 : int64_t{r.right - r.left} * (r.top - r.bottom); }
+
+// The pixels each draw of the frame just presented filled, as the damage
+// redraw cuts them: an exact draw within each redrawn box, any other whole.
+void tallyFrameDraws(Totals& totals) {
+  const std::vector<DrawOp>& ops = drawing::FrameDraws();
+  const std::vector<PixelRect> boxes = ScissorBoxes(drawing::FrameDamage(), ops);
+  for (const DrawOp& op : ops) {
+    int64_t filled = 0;
+    for (const PixelRect& r : boxes) {
+      if (!op.bounds.Overlaps(r)) continue;
+      if (op.kind == DrawKind::quad && (!op.exact || op.turned)) {
+        filled = areaOf(op.bounds);
+        break;
+      }
+      filled += areaOf({std::max(op.bounds.left, r.left), std::max(op.bounds.bottom, r.bottom),
+                        std::min(op.bounds.right, r.right), std::min(op.bounds.top, r.top)});
+    }
+    if (filled == 0) continue;
+    DrawFill& fill = totals.draws[{op.picture, static_cast<int32_t>(op.sx1), static_cast<int32_t>(op.sy1),
+                                   static_cast<int32_t>(op.sx2), static_cast<int32_t>(op.sy2), kindOf(op)}];
+    fill.pixels += static_cast<double>(filled);
+    ++fill.draws;
+  }
+}
 
 // One frame of a scene: its game step, which draws and flips. The figures
 // are per flip.
@@ -89,6 +148,7 @@ __attribute__((noinline)) void measureFrames(const Frame& frame, int count, Tota
     if (LastPresentCounter() != present) {
       ++totals.presented;
       totals.pixels += static_cast<double>(drawing::FrameDamage().Area());
+      if (tallyDraws) tallyFrameDraws(totals);
     }
   }
   const double game = seconds(CLOCK_THREAD_CPUTIME_ID) - game0;
@@ -107,6 +167,18 @@ void report(const char* scene, const Totals& t) {
   std::printf("%-12s %7d %9.3f %9.3f %9.3f %9.3f %9.0f%% %9.1f %7.1f\n", scene, t.frames, 1000 * t.game / n,
               1000 * t.others / n, 1000 * t.server / n, 1000 * (t.game + t.server) / n, 100 * t.presented / n,
               t.presented ? t.pixels / t.presented / 1000 : 0.0, t.waits / n);
+  if (!t.draws.empty()) {
+    std::vector<std::pair<DrawKey, DrawFill>> byFill(t.draws.begin(), t.draws.end());
+    std::sort(byFill.begin(), byFill.end(),
+              [](const auto& a, const auto& b) { return a.second.pixels > b.second.pixels; });
+    std::printf("  %-8s %-22s %-22s %10s %12s\n", "picture", "source", "kind", "px/frame", "draws/frame");
+    for (size_t i = 0; i < byFill.size() && i < 12; ++i) {
+      const auto& [k, f] = byFill[i];
+      char source[48];
+      std::snprintf(source, sizeof source, "(%d,%d)-(%d,%d)", k.x1, k.y1, k.x2, k.y2);
+      std::printf("  %-8u %-22s %-22s %10.0f %12.2f\n", k.picture, source, k.kind, f.pixels / n, f.draws / n);
+    }
+  }
   std::fflush(stdout);
 }
 
@@ -176,10 +248,15 @@ Totals emptyScene(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 700;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--draws") == 0) {
+    tallyDraws = true;
+    first = 2;
+  }
+  int frames = argc > first ? std::atoi(argv[first]) : 700;
   if (frames <= 0) frames = 700;
   std::vector<std::string> scenes;
-  for (int i = 2; i < argc; ++i) scenes.emplace_back(argv[i]);
+  for (int i = first + 1; i < argc; ++i) scenes.emplace_back(argv[i]);
   if (scenes.empty()) scenes = {"empty", "menu", "match0", "match1", "match2", "countdown0", "countdown2"};
 
   SilentErrors errors;

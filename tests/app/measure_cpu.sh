@@ -79,7 +79,7 @@ start_peer() {
   HOME="$work/peer-home" "$cuyo" -g 640x480 >/dev/null 2>&1 & peerPid=$!
   peerWindow=
   for _ in $(seq 300); do
-    peerWindow=$(xdotool search --pid "$peerPid" --class cuyo 2>/dev/null | head -n1 || true)
+    peerWindow=$(xdotool search --onlyvisible --pid "$peerPid" --class cuyo 2>/dev/null | head -n1 || true)
     [ -n "$peerWindow" ] && break
     sleep 0.1
   done

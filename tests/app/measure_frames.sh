@@ -6,14 +6,17 @@
 # and the countdown. With --instructions, each scene also runs under
 # valgrind's callgrind and the instructions the game executed per frame are
 # printed: the same count on a busy machine as on a quiet one (slow: about
-# a minute a scene).
-#   tests/app/measure_frames.sh build/frame_cost [--instructions] [frames] [scene...]
+# a minute a scene). With --draws, each scene's figures are followed by the
+# draws its frames redrew most, with the pixels each filled per frame.
+#   tests/app/measure_frames.sh build/frame_cost [--instructions | --draws] [frames] [scene...]
 # Scenes: menu match0 match1 match2 countdown0 countdown2 empty (default: all).
 set -euo pipefail
 exe=$1
 shift
 instructions=0
+draws=()
 if [ "${1:-}" = --instructions ]; then instructions=1; shift; fi
+if [ "${1:-}" = --draws ]; then draws=(--draws); shift; fi
 frames=${1:-700}
 [ $# -gt 0 ] && shift
 scenes=("$@")
@@ -33,7 +36,7 @@ done
 export DISPLAY=":$(cat "$work/display")" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy VESSA_X_PID=$xpid
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$exe" "$frames" "${scenes[@]}"
+"$exe" "${draws[@]}" "$frames" "${scenes[@]}"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "game ms: the game's main thread (drawing, presenting, events, pacing); others: its other threads"
 echo "(the sound's mixing, silent here); X ms: the X server's time for the same frames."
