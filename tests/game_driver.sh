@@ -136,16 +136,22 @@ launch() {
   if declare -F launch_game >/dev/null; then launch_game; else exec "$work/vessa"; fi
 }
 
+# Presses "Play" in the start-up dialog of the game just started; NAME
+# tells which game in a failure.
+pass_dialog() {  # [NAME]
+  local dialog
+  dialog=$(find_dialog)
+  [ -n "$dialog" ] || fail "${1:+$1: }dialog did not open"
+  xdotool windowfocus --sync "$dialog"
+  if declare -F on_dialog >/dev/null; then on_dialog "$dialog"; fi
+  xdotool key Return
+}
+
 # Starts the game, presses "Play" in the dialog and waits for the game
 # window ($game).
 start_game() {
   launch & pid=$!
-  local dialog
-  dialog=$(find_dialog)
-  [ -n "$dialog" ] || fail "dialog did not open"
-  xdotool windowfocus --sync "$dialog"
-  if declare -F on_dialog >/dev/null; then on_dialog "$dialog"; fi
-  xdotool key Return
+  pass_dialog
   game=$(find_game)
   [ -n "$game" ] || fail "game window did not open"
 }

@@ -87,14 +87,8 @@ drawing_stopped() {
 # the main menu and opens the online dialog with O; $pid and $game are its.
 open_online() {  # FOLDER HOME NAME
   local folder=$1 home=$2 name=$3
-  ip netns exec "$(rig_ns "$home")" "$folder/vessa" --server "$rig_server:$rv_port" --server-ca "$work/ca.pem" \
-    > "$shots/$name.txt" 2>&1 &
-  pid=$!
-  local dialog
-  dialog=$(find_dialog)
-  [ -n "$dialog" ] || fail "$name: no start-up dialog"
-  xdotool windowfocus --sync "$dialog"
-  xdotool key Return
+  start_copy "$name" ip netns exec "$(rig_ns "$home")" "$folder/vessa" --server "$rig_server:$rv_port" \
+    --server-ca "$work/ca.pem"
   game=$(find_game)
   [ -n "$game" ] || fail "$name: the game window did not open"
   reach_menu

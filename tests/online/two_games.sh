@@ -3,6 +3,16 @@
 # sets hostPid, hostGame, joinPid and joinGame, keeps the joiner's copy of
 # the game in $join_work and has vessa-sim in $sim.
 
+# Starts a copy of the game by COMMAND, its output in $shots/NAME.txt, and
+# takes it past the start-up dialog; $pid is its.
+start_copy() {  # NAME COMMAND...
+  local name=$1
+  shift
+  "$@" > "$shots/$name.txt" 2>&1 &
+  pid=$!
+  pass_dialog "$name"
+}
+
 use() {  # PID WINDOW: the game the helpers act on
   pid=$1
   game=$2

@@ -35,24 +35,10 @@ online_dialog() {  # TITLE: our game's online dialog showing that step
   return 1
 }
 
-# Starts a copy of the game with the online arguments and takes it past the
-# start-up dialog; $pid is its process id.
-start_online() {  # FOLDER NAME ARGS...
-  local folder=$1 name=$2
-  shift 2
-  "$folder/vessa" "$@" > "$shots/$name.txt" 2>&1 &
-  pid=$!
-  local dialog
-  dialog=$(find_dialog)
-  [ -n "$dialog" ] || fail "$name: no start-up dialog"
-  xdotool windowfocus --sync "$dialog"
-  xdotool key Return
-}
-
-start_online "$work" host --host "$base"
+start_copy host "$work/vessa" --host "$base"
 hostPid=$pid
 wait_until 60 online_dialog "waiting for a player" || fail "the host never waited for a player"
-start_online "$join_work" join --join "127.0.0.1:$((base + 1))"
+start_copy join "$join_work/vessa" --join "127.0.0.1:$((base + 1))"
 joinPid=$pid
 wait_until 60 online_dialog "the host's match" || fail "the joiner never saw the host's set-up"
 for w in $(xdotool search --name "^Vessa online: the host's match\$"); do
