@@ -31,6 +31,10 @@ void HostedRoom::serve(int64_t nowMs) {
   }
   for (HostedGuest& g : guests_)
     if (!g.done) serveGuest(g, nowMs);
+  // A guest with no path keeps no socket: a room open for long may see
+  // many come and fail.
+  const auto pathless = [](const HostedGuest& g) { return g.done && !g.connected; };
+  guests_.erase(std::remove_if(guests_.begin(), guests_.end(), pathless), guests_.end());
   feed_.service(nowMs);
 }
 
