@@ -9,6 +9,7 @@
 
 #include "engine/KScreen.h"
 #include "engine/ScreenDetails.h"
+#include "engine/SpriteProgram.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ Lists& lists() {
 }
 View logicalView, loadedView;
 ExactSampler exactSampler;
+SpriteProgram spriteProgram;
+bool spriteProgramsAllowed = true;
 uint32_t pictureNumbers = 0;
 Checker checker;
 
@@ -201,6 +204,7 @@ void restoreDrawState() {
   closeBatch();
   setReplace(false);
   setScissor(false);
+  spriteProgram.Release();
 }
 
 // In a batch (`batching`), the quad may stay open for the next one.
@@ -232,6 +236,8 @@ void execute(const DrawOp& op, bool viewKnown, bool batching = false) {
   glTexParameteri(op.target, GL_TEXTURE_MIN_FILTER, filter);
   exactSampler.Use(op.exact != 0);
   setReplace(op.replace != 0);
+  if (spriteProgramsAllowed) spriteProgram.Use(op);
+  else spriteProgram.Release();
   if (op.turned) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -414,6 +420,8 @@ void SetDamageCheckForTesting(bool on) {
 }
 
 DamageCheck GetDamageCheckForTesting() { return checker.figures; }
+
+void SetSpriteProgramsForTesting(bool allowed) { spriteProgramsAllowed = allowed; }
 
 namespace drawing {
 

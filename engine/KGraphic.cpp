@@ -66,6 +66,19 @@ bool colourIsOpaqueWhite() {
   return drawColour[0] == 1 && drawColour[1] == 1 && drawColour[2] == 1 && drawColour[3] == 1;
 }
 
+TextureLayout textureLayout(int width, int height) {
+  return ChooseTextureLayout(width, height, KScreen::HasTextureRectangle(), KScreen::HasTextureAnySize());
+}
+
+// Texels blue first into an unsized RGBA texture: the software rasterizer
+// then keeps them as they are, in its own order, which its fast paths for
+// sprites need (a sized GL_RGBA8 would be stored red first). Every texture
+// holds 8 bits a channel, so true colour is always had.
+void uploadTexels(const TextureLayout& layout, const uint8_t* texels) {
+  glTexImage2D(layout.rectangle ? kRectangleTarget : GL_TEXTURE_2D, 0, GL_RGBA, layout.width, layout.height, 0,
+               GL_BGRA, GL_UNSIGNED_BYTE, texels);
+}
+
 // Texture parameters belong to the texture bound when they are set: the
 // filter choice lands on the picture drawn or loaded last on each target.
 KGraphic* lastBound2D = nullptr;
@@ -81,7 +94,7 @@ KGraphic::KGraphic()
 
 KGraphic::~KGraphic() { FreePicture(); }
 
-bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, bool trueColour) {
+bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, bool /*trueColour*/) {
   FreePicture();
   PictureBuffer picture = std::strstr(path, ".tga") ? ReadWholeFile(path) : ReadJpeg(path);
   if (!picture) {
@@ -96,7 +109,7 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int width = picture.Width();
   const int height = picture.Height();
-  const TextureLayout layout = ChooseTextureLayout(width, height, KScreen::HasTextureRectangle());
+  const TextureLayout layout = textureLayout(width, height);
   GLint maxTextureSide = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
   if (!TextureFits(layout, maxTextureSide)) {
@@ -109,7 +122,7 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
     ReportError("Out of memory", path);
     return false;
   }
-  BuildTexels(picture, layout, texels.get());
+  BuildTexels(picture, layout, texels.get(), TexelOrder::bgra, !useAlpha);
   picture = PictureBuffer();
 
   width_ = static_cast<float>(width);
@@ -128,13 +141,9 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
   glEnable(textureTarget_);
   glBindTexture(textureTarget_, textureName_);
   noteBound();
-  GLint internalFormat = GL_RGB;
-  if (useAlpha) internalFormat = trueColour ? GL_RGBA8 : GL_RGBA;
-  else if (trueColour) internalFormat = GL_RGB8;
   for (int stale = 0; stale < 16 && glGetError() != GL_NO_ERROR; ++stale) {
   }
-  glTexImage2D(textureTarget_, 0, internalFormat, layout.width, layout.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texels.get());
+  uploadTexels(layout, texels.get());
   if (glGetError() != GL_NO_ERROR) {
     // The driver would draw it black: a failed load, said as such.
     FreePicture();
@@ -142,8 +151,7 @@ bool KGraphic::LoadPicture(const char* path, bool useAlpha, bool keepPixels, boo
     return false;
   }
   SetTextureFiltering(textureFiltering);
-  // Rectangle textures only clamp.
-  const GLint wrap = layout.rectangle ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+  const GLint wrap = layout.repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(textureTarget_, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(textureTarget_, GL_TEXTURE_WRAP_T, wrap);
   if (useAlpha) ink_.Build(texels.get(), width, height, layout.width);
@@ -272,15 +280,14 @@ bool KGraphic::GrabScreen() {
   FreePicture();
   const int sw = screenWidth, sh = screenHeight;
   if (sw <= 0 || sh <= 0) return false;
-  const int side = TextureSide(sw, sh);
-  const bool rectangle = KScreen::HasTextureRectangle();
-  const int tw = rectangle ? sw : side, th = rectangle ? sh : side;
+  const TextureLayout layout = textureLayout(sw, sh);
+  const int tw = layout.width;
   std::unique_ptr<uint8_t[]> screen(new (std::nothrow) uint8_t[size_t{4} * sw * sh]);
-  std::unique_ptr<uint8_t[]> texels(new (std::nothrow) uint8_t[size_t{4} * tw * th]());
+  std::unique_ptr<uint8_t[]> texels(new (std::nothrow) uint8_t[size_t{4} * tw * layout.height]());
   if (!screen || !texels) return false;
   drawing::DrawPending();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, screen.get());
+  glReadPixels(0, 0, sw, sh, GL_BGRA, GL_UNSIGNED_BYTE, screen.get());
   for (int r = 0; r < sh; ++r) {
     const uint8_t* from = screen.get() + size_t{4} * r * sw;
     uint8_t* to = texels.get() + size_t{4} * (sh - 1 - r) * tw;
@@ -288,11 +295,12 @@ bool KGraphic::GrabScreen() {
       to[0] = from[0];
       to[1] = from[1];
       to[2] = from[2];
+      to[3] = 255;
     }
   }
-  textureTarget_ = rectangle ? kRectangleTarget : GL_TEXTURE_2D;
+  textureTarget_ = layout.rectangle ? kRectangleTarget : GL_TEXTURE_2D;
   textureWidth_ = static_cast<float>(tw);
-  textureHeight_ = static_cast<float>(th);
+  textureHeight_ = static_cast<float>(layout.height);
   glEnable(textureTarget_);
   glLoadIdentity();
   drawing::ResetModelview();
@@ -304,7 +312,7 @@ bool KGraphic::GrabScreen() {
   noteBound();
   linear_ = false;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(textureTarget_, 0, GL_RGB, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
+  uploadTexels(layout, texels.get());
   glTexParameteri(textureTarget_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(textureTarget_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(textureTarget_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -17,6 +17,7 @@ class KGraphic {
 
   // Reads a TGA (path contains ".tga") or else a JPEG and makes its texture.
   // Every failure shows a box and returns false, leaving the picture empty.
+  // Every texture holds 8 bits a channel, whatever trueColour asks.
   bool LoadPicture(const char* path, bool useAlpha, bool keepPixels, bool trueColour);
   void FreePicture();
   float GetWidth() const { return width_; }

@@ -30,11 +30,7 @@ struct FramebufferCalls {
   PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
   PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
   PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-  PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-  PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
   PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
 
@@ -43,16 +39,10 @@ struct FramebufferCalls {
     genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(get("glGenFramebuffers"));
     deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(get("glDeleteFramebuffers"));
     bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(get("glBindFramebuffer"));
-    genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(get("glGenRenderbuffers"));
-    deleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(get("glDeleteRenderbuffers"));
-    bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(get("glBindRenderbuffer"));
-    renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(get("glRenderbufferStorage"));
-    framebufferRenderbuffer =
-        reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(get("glFramebufferRenderbuffer"));
+    framebufferTexture2D = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(get("glFramebufferTexture2D"));
     checkFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
     blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
-    return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers &&
-           deleteRenderbuffers && bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer &&
+    return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferTexture2D &&
            checkFramebufferStatus && blitFramebuffer;
   }
 };
@@ -65,6 +55,8 @@ bool quitRequested = false;
 bool accelerated = false;
 bool textureRectangle = false;
 int textureRectangleOverride = -1;
+bool textureAnySize = false;
+int textureAnySizeOverride = -1;
 int focusCanReturnOverride = -1;
 bool active = true;
 uint64_t flips = 0;
@@ -185,21 +177,31 @@ void noteWindowSize() {
   SDL_GetWindowSize(window, &normalSize.width, &normalSize.height);
 }
 
-// The off-screen 640 x 480 picture the game draws into.
+void deleteFrameBuffer() {
+  fb.deleteFramebuffers(1, &frameBuffer);
+  glDeleteTextures(1, &colourBuffer);
+  frameBuffer = colourBuffer = 0;
+}
+
+// The off-screen 640 x 480 picture the game draws into: a texture kept blue
+// first, as a window's pixels are, since the software rasterizer's fast path
+// for sprites draws only into such pictures (a renderbuffer would be red
+// first).
 bool createFrameBuffer() {
   if (!fb.Load()) return false;
-  fb.genRenderbuffers(1, &colourBuffer);
-  fb.bindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-  fb.renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, pictureWidth, pictureHeight);
+  glGenTextures(1, &colourBuffer);
+  glBindTexture(GL_TEXTURE_2D, colourBuffer);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pictureWidth, pictureHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
   fb.genFramebuffers(1, &frameBuffer);
   fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-  fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+  fb.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourBuffer, 0);
   const bool complete = fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   fb.bindFramebuffer(GL_FRAMEBUFFER, 0);  // updatePlacement chooses where the game draws
   if (complete) return true;
-  fb.deleteFramebuffers(1, &frameBuffer);
-  fb.deleteRenderbuffers(1, &colourBuffer);
-  frameBuffer = colourBuffer = 0;
+  deleteFrameBuffer();
   return false;
 }
 
@@ -385,6 +387,7 @@ bool IsSoftwareRenderer(const char* renderer) {
 }
 
 void SetTextureRectangleForTesting(int mode) { textureRectangleOverride = mode; }
+void SetTextureAnySizeForTesting(int mode) { textureAnySizeOverride = mode; }
 void SetFocusCanReturnForTesting(int mode) { focusCanReturnOverride = mode; }
 void ClearQuitRequestForTesting() { quitRequested = false; }
 uint64_t FlipsForTesting() { return flips; }
@@ -407,9 +410,7 @@ KScreen::~KScreen() {
     drawing::ForgetContext();
     if (frameBuffer) {
       fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
-      fb.deleteFramebuffers(1, &frameBuffer);
-      fb.deleteRenderbuffers(1, &colourBuffer);
-      frameBuffer = colourBuffer = 0;
+      deleteFrameBuffer();
     }
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
@@ -475,6 +476,7 @@ bool KScreen::CreateGameWindow(int16_t width, int16_t height, int16_t bitsPerPix
     textureRectangle = list.find("GL_EXT_texture_rectangle") != std::string::npos ||
                        list.find("GL_NV_texture_rectangle") != std::string::npos ||
                        list.find("GL_ARB_texture_rectangle") != std::string::npos;
+    textureAnySize = list.find("GL_ARB_texture_non_power_of_two") != std::string::npos;
     // Synchronised swaps where the driver allows; the pacing holds anyway.
     SDL_GL_SetSwapInterval(1);
     createFrameBuffer();
@@ -527,6 +529,10 @@ bool KScreen::IsAccelerated() { return accelerated; }
 
 bool KScreen::HasTextureRectangle() {
   return textureRectangleOverride >= 0 ? textureRectangleOverride == 1 : textureRectangle;
+}
+
+bool KScreen::HasTextureAnySize() {
+  return textureAnySizeOverride >= 0 ? textureAnySizeOverride == 1 : textureAnySize;
 }
 
 bool KScreen::IsQuitRequested() { return quitRequested; }

@@ -38,6 +38,7 @@ class KScreen {
   // False on a software rasterizer: the game then shows its driver page.
   static bool IsAccelerated();
   static bool HasTextureRectangle();
+  static bool HasTextureAnySize();
   static bool IsQuitRequested();
   static void RequestQuit();
   // Handles every pending window event (close, focus, size, expose).

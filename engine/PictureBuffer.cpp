@@ -32,38 +32,38 @@ int TextureSide(int width, int height) {
   return side;
 }
 
-TextureLayout ChooseTextureLayout(int width, int height, bool hasTextureRectangle) {
-  int side = TextureSide(width, height);
-  TextureLayout layout;
-  if (hasTextureRectangle) {
-    layout = {true, width, height};
-  } else {
-    layout = {false, side, side};
-  }
-  if (layout.width == side && layout.width == layout.height) layout = {false, side, side};
-  return layout;
+TextureLayout ChooseTextureLayout(int width, int height, bool hasTextureRectangle, bool hasAnySize) {
+  const int side = TextureSide(width, height);
+  if (width == side && height == side) return {false, side, side, true};
+  if (hasAnySize) return {false, width, height, false};
+  if (hasTextureRectangle) return {true, width, height, false};
+  return {false, side, side, true};
 }
 
 bool TextureFits(const TextureLayout& layout, int maxTextureSide) {
   return layout.width <= maxTextureSide && layout.height <= maxTextureSide;
 }
 
-void BuildTexels(const PictureBuffer& picture, const TextureLayout& layout, uint8_t* texels) {
+void BuildTexels(const PictureBuffer& picture, const TextureLayout& layout, uint8_t* texels, TexelOrder order,
+                 bool opaque) {
   const int width = picture.Width();
   const int height = picture.Height();
   const int bits = picture.BitsPerPixel();
   if (bits != 24 && bits != 32) return;
   const int step = bits / 8;
+  const bool ownAlpha = step == 4 && !opaque;
+  // The picture's pixels are blue first.
+  const int red = order == TexelOrder::rgba ? 0 : 2, blue = 2 - red;
   const uint8_t* pixels = picture.bytes.get() + kPictureHeaderSize;
   const bool topFirst = picture.TopRowFirst();
   for (int y = 0; y < height; ++y) {
     const uint8_t* source = pixels + static_cast<size_t>(topFirst ? y : height - 1 - y) * width * step;
     uint8_t* texel = texels + static_cast<size_t>(y) * layout.width * 4;
     for (int x = 0; x < width; ++x, source += step, texel += 4) {
-      texel[0] = source[2];
+      texel[red] = source[2];
       texel[1] = source[1];
-      texel[2] = source[0];
-      texel[3] = step == 4 ? source[3] : 255;
+      texel[blue] = source[0];
+      texel[3] = ownAlpha ? source[3] : 255;
     }
   }
 }

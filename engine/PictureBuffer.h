@@ -43,17 +43,24 @@ struct TextureLayout {
   bool rectangle = false;  // the rectangle target rather than the 2D one
   int width = 0;
   int height = 0;
+  bool repeats = false;  // wraps around; the others clamp at their edges
 };
 
 // The smallest power of two (at least 4) that holds both sides.
 int TextureSide(int width, int height);
-// A square power of two on the 2D target, unless the driver takes rectangle
-// textures and the picture is not already a square power of two.
-TextureLayout ChooseTextureLayout(int width, int height, bool hasTextureRectangle);
+// The picture's own size on the 2D target where the driver takes any size
+// (the software rasterizer's fast paths want the 2D target); else on the
+// rectangle target where it has one; else a square power of two. Only the
+// square powers of two repeat, as they always have.
+TextureLayout ChooseTextureLayout(int width, int height, bool hasTextureRectangle, bool hasAnySize);
 // Whether the driver takes a texture of that layout.
 bool TextureFits(const TextureLayout& layout, int maxTextureSide);
 
 // Copies the checked picture upright into the top-left corner of a zeroed
-// texel buffer of layout.width x layout.height RGBA texels. 24-bit pixels
-// get alpha 255; depths other than 24 and 32 leave the buffer untouched.
-void BuildTexels(const PictureBuffer& picture, const TextureLayout& layout, uint8_t* texels);
+// texel buffer of layout.width x layout.height texels, red first or blue
+// first (the order the software rasterizer keeps its textures in). 24-bit
+// pixels, and every pixel when `opaque`, get alpha 255; depths other than 24
+// and 32 leave the buffer untouched.
+enum class TexelOrder { rgba, bgra };
+void BuildTexels(const PictureBuffer& picture, const TextureLayout& layout, uint8_t* texels,
+                 TexelOrder order = TexelOrder::rgba, bool opaque = false);

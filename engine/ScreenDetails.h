@@ -29,6 +29,8 @@ bool IsSoftwareRenderer(const char* renderer);
 // -1 follows the driver, 0 and 1 pretend the rectangle extension is absent
 // or present, so both texture paths can be checked on one machine.
 void SetTextureRectangleForTesting(int mode);
+// The same for 2D textures of any size (GL_ARB_texture_non_power_of_two).
+void SetTextureAnySizeForTesting(int mode);
 
 // -1 asks the desktop, 0 and 1 pretend no one or someone can give the window
 // its focus back (a bare X server has no window manager to do it).
@@ -65,3 +67,7 @@ struct DamageCheck {
 // compares the two.
 void SetDamageCheckForTesting(bool on);
 DamageCheck GetDamageCheckForTesting();
+
+// False draws every sprite through the fixed-function pipeline, so tests can
+// hold it against the sprite programs.
+void SetSpriteProgramsForTesting(bool allowed);

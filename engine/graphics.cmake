@@ -7,6 +7,7 @@ target_sources(vessa_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KGraphic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawRecorder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpriteProgram.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InkMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureBuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TgaReader.cpp

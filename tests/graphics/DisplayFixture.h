@@ -38,6 +38,18 @@ class Frame {
   std::vector<Rgba> pixels_;
 };
 
+// The three ways a picture is held: a 2D texture of its own size, a
+// rectangle texture, a square power of two.
+enum class Layout { anySize, rectangle, square };
+constexpr Layout kLayouts[] = {Layout::anySize, Layout::rectangle, Layout::square};
+inline const char* layoutName(Layout l) {
+  return l == Layout::anySize ? "any size" : l == Layout::rectangle ? "rectangle" : "square";
+}
+inline void useLayout(Layout l) {
+  SetTextureAnySizeForTesting(l == Layout::anySize);
+  SetTextureRectangleForTesting(l == Layout::rectangle);
+}
+
 class DisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -49,6 +61,8 @@ class DisplayTest : public ::testing::Test {
     KScreen::PumpMessage();
     ClearQuitRequestForTesting();
     SetTextureRectangleForTesting(-1);
+    SetTextureAnySizeForTesting(-1);
+    SetSpriteProgramsForTesting(true);
     // The drawing operations are read back mid-frame, so they draw at once.
     SetDamageTrackingForTesting(0);
     KGraphic::SetTextureFiltering(true);
@@ -58,6 +72,7 @@ class DisplayTest : public ::testing::Test {
   }
   void TearDown() override {
     SetTextureRectangleForTesting(-1);
+    SetTextureAnySizeForTesting(-1);
     SetFocusCanReturnForTesting(-1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }

@@ -25,9 +25,9 @@ class DrawingTest : public DisplayTest {
 };
 
 TEST_F(DrawingTest, FullScreenBlitCoversEveryPixelExactly) {
-  for (int rectangle : {0, 1}) {
+  for (Layout layout : kLayouts) {
     for (bool linear : {false, true}) {
-      SetTextureRectangleForTesting(rectangle);
+      useLayout(layout);
       KGraphic::SetTextureFiltering(linear);
       KGraphic picture;
       ASSERT_TRUE(load(picture, "screen.tga", makeTga(640, 480, 24, patternAt)));
@@ -37,7 +37,7 @@ TEST_F(DrawingTest, FullScreenBlitCoversEveryPixelExactly) {
       int wrong = 0;
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) wrong += !(frame.at(x, y) == patternAt(x, y));
-      EXPECT_EQ(wrong, 0) << "rectangle " << rectangle << " linear " << linear;
+      EXPECT_EQ(wrong, 0) << layoutName(layout) << " linear " << linear;
     }
   }
 }
@@ -159,8 +159,8 @@ TEST_F(DrawingTest, BlitExTurnsCounterClockwiseAboutTheCentreWithAlpha) {
 }
 
 TEST_F(DrawingTest, GrabbedScreenDrawsBackTheSameFrame) {
-  for (int rectangle : {0, 1}) {
-    SetTextureRectangleForTesting(rectangle);
+  for (Layout layout : kLayouts) {
+    useLayout(layout);
     KGraphic source;
     ASSERT_TRUE(load(source, "screen.tga", makeTga(640, 480, 24, patternAt)));
     source.Blit(0, 0, 640, 480, 0, 0, false, false);
@@ -169,12 +169,12 @@ TEST_F(DrawingTest, GrabbedScreenDrawsBackTheSameFrame) {
     ASSERT_TRUE(grabbed.GrabScreen());
     EXPECT_EQ(grabbed.GetWidth(), 640);
     EXPECT_EQ(grabbed.GetHeight(), 480);
-    EXPECT_EQ(KGraphicProbe::textureWidth(grabbed), rectangle ? 640 : 1024);
-    EXPECT_EQ(KGraphicProbe::textureHeight(grabbed), rectangle ? 480 : 1024);
+    EXPECT_EQ(KGraphicProbe::textureWidth(grabbed), layout == Layout::square ? 1024 : 640);
+    EXPECT_EQ(KGraphicProbe::textureHeight(grabbed), layout == Layout::square ? 1024 : 480);
     glClear(GL_COLOR_BUFFER_BIT);
     KGraphic::ResetView();
     grabbed.Blit(0, 0, 640, 480, 0, 0, false, false);
-    EXPECT_TRUE(Frame() == original) << rectangle;
+    EXPECT_TRUE(Frame() == original) << layoutName(layout);
   }
 }
 
@@ -198,7 +198,11 @@ TEST_F(DrawingTest, ViewOffsetMovesUpAndClears) {
 }
 
 // Whole-pixel draws of smoothed pictures take a faster unsmoothed path; every
-// frame must stay exactly what the smoothed path shows.
+// frame must stay exactly what the smoothed path shows. The game draws them
+// through its sprite programs, where the software rasterizer takes its own
+// fast path: whole-pixel draws in plain white show the very same pixels
+// there; tints (rounded to 8 bits) and smoothing between texels (in fixed
+// point) may differ by a few levels.
 TEST_F(DrawingTest, WholePixelDrawsLookTheSameOnTheFastPath) {
   auto noise = [](int x, int y) {
     const uint32_t h = (x * 73856093u) ^ (y * 19349663u);
@@ -207,48 +211,55 @@ TEST_F(DrawingTest, WholePixelDrawsLookTheSameOnTheFastPath) {
   struct Case {
     const char* what;
     std::function<void(KGraphic&)> draw;
+    bool exactThroughPrograms = false;
   } cases[] = {
-      {"blit", [](KGraphic& p) { p.Blit(0, 0, 100, 90, 17, 23, false, false); }},
-      {"blit mirrored", [](KGraphic& p) { p.Blit(5, 7, 60, 50, 300, 200, true, true); }},
+      {"blit", [](KGraphic& p) { p.Blit(0, 0, 100, 90, 17, 23, false, false); }, true},
+      {"blit mirrored", [](KGraphic& p) { p.Blit(5, 7, 60, 50, 300, 200, true, true); }, true},
       {"blit tinted", [](KGraphic& p) {
          KGraphic::SetColor(0.5f, 1, 0.25f, 1);
          p.Blit(0, 0, 100, 90, 17, 23, false, false);
          KGraphic::SetColor(1, 1, 1, 1);
        }},
-      {"blended", [](KGraphic& p) { p.BlitAlpha(3, 4, 83, 74, 400, 100, false, false); }},
-      {"blended mirrored", [](KGraphic& p) { p.BlitAlpha(3, 4, 83, 74, 400, 100, true, false); }},
+      {"blended", [](KGraphic& p) { p.BlitAlpha(3, 4, 83, 74, 400, 100, false, false); }, true},
+      {"blended mirrored", [](KGraphic& p) { p.BlitAlpha(3, 4, 83, 74, 400, 100, true, false); }, true},
       {"half-pixel source", [](KGraphic& p) { p.BlitAlpha(0.5f, 0, 40.5f, 30, 10, 10, false, false); }},
-      {"ex at rest", [](KGraphic& p) { p.BlitEx(10, 10, 50, 48, 250, 300, 0, 1, 0.6f, false, true); }},
+      {"ex at rest", [](KGraphic& p) { p.BlitEx(10, 10, 50, 48, 250, 300, 0, 1, 0.6f, false, true); }, true},
       {"ex zoomed", [](KGraphic& p) { p.BlitEx(10, 10, 50, 48, 250, 300, 0, 1.3f, 1, false, false); }},
-      {"stretch unscaled", [](KGraphic& p) { p.StretchAlpha(0, 0, 64, 32, 500, 400, 564, 432); }},
+      {"stretch unscaled", [](KGraphic& p) { p.StretchAlpha(0, 0, 64, 32, 500, 400, 564, 432); }, true},
       {"stretch scaled", [](KGraphic& p) { p.StretchAlpha(0, 0, 64, 32, 500, 400, 597, 449); }},
       {"view moved", [](KGraphic& p) {
          KGraphic::SetView(3, -2, 0, 1, false);
          p.BlitAlpha(0, 0, 100, 90, 50, 60, false, false);
          KGraphic::ResetView();
-       }},
+       }, true},
       {"view half moved", [](KGraphic& p) {
          KGraphic::SetView(0.5f, 0, 0, 1, false);
          p.BlitAlpha(0, 0, 100, 90, 50, 60, false, false);
          KGraphic::ResetView();
        }},
   };
-  for (int rectangle : {0, 1}) {
-    SetTextureRectangleForTesting(rectangle);
+  for (Layout layout : kLayouts) {
+    useLayout(layout);
     KGraphic back, sprite;
     ASSERT_TRUE(load(back, "back.tga", makeTga(640, 480, 24, patternAt)));
     ASSERT_TRUE(load(sprite, "noise.tga", makeTga(100, 90, 32, noise)));
     for (const Case& c : cases) {
-      Frame frames[2];
-      for (bool fast : {false, true}) {
-        SetPixelExactDrawsForTesting(fast);
+      // The fixed function smoothed, on its fast path, and the game's way.
+      Frame frames[3];
+      for (int path : {0, 1, 2}) {
+        SetPixelExactDrawsForTesting(path != 0);
+        SetSpriteProgramsForTesting(path == 2);
         KGraphic::ResetView();
         back.Blit(0, 0, 640, 480, 0, 0, false, false);
         c.draw(sprite);
-        frames[fast] = Frame();
+        frames[path] = Frame();
       }
       SetPixelExactDrawsForTesting(true);
-      EXPECT_TRUE(frames[0] == frames[1]) << c.what << ", rectangle " << rectangle;
+      SetSpriteProgramsForTesting(true);
+      EXPECT_TRUE(frames[0] == frames[1]) << c.what << ", " << layoutName(layout);
+      if (c.exactThroughPrograms) {
+        EXPECT_TRUE(frames[0] == frames[2]) << c.what << ", " << layoutName(layout);
+      }
     }
   }
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Keep each input small enough for the fuzzer's memory limit.
   PictureBuffer picture = ReadJpegFromMemory(data, size, "fuzz.jpg", true, 1024);
   if (!picture || !CheckPicture(picture, "fuzz.jpg")) return 0;
-  const TextureLayout layout = ChooseTextureLayout(picture.Width(), picture.Height(), true);
+  const TextureLayout layout = ChooseTextureLayout(picture.Width(), picture.Height(), true, false);
   const size_t bytes = size_t{4} * layout.width * layout.height;
   if (bytes > kFuzzTexelLimit) return 0;
   std::unique_ptr<uint8_t[]> texels(new uint8_t[bytes]());

@@ -48,25 +48,26 @@ TEST_F(LoadingTest, EveryRefusalShowsItsBoxesInOrder) {
   }
 }
 
-TEST_F(LoadingTest, TextureSizeAndTargetFollowTheRectangleExtension) {
+TEST_F(LoadingTest, TextureSizeAndTargetFollowTheDriver) {
+  const Layout any = Layout::anySize, rect = Layout::rectangle, square = Layout::square;
   struct Case {
     int width, height;
-    int rectangle;
+    Layout layout;
     GLenum target;
     int textureWidth, textureHeight;
   } cases[] = {
-      {640, 480, 0, GL_TEXTURE_2D, 1024, 1024}, {640, 480, 1, kRectangle, 640, 480},
-      {256, 256, 0, GL_TEXTURE_2D, 256, 256},   {256, 256, 1, GL_TEXTURE_2D, 256, 256},
-      {3, 2, 0, GL_TEXTURE_2D, 4, 4},           {3, 2, 1, kRectangle, 3, 2},
-      {1, 1, 0, GL_TEXTURE_2D, 4, 4},           {4, 4, 1, GL_TEXTURE_2D, 4, 4},
-      {2, 2, 1, kRectangle, 2, 2},
+      {640, 480, square, GL_TEXTURE_2D, 1024, 1024}, {640, 480, rect, kRectangle, 640, 480},
+      {640, 480, any, GL_TEXTURE_2D, 640, 480},      {256, 256, square, GL_TEXTURE_2D, 256, 256},
+      {256, 256, rect, GL_TEXTURE_2D, 256, 256},     {256, 256, any, GL_TEXTURE_2D, 256, 256},
+      {3, 2, square, GL_TEXTURE_2D, 4, 4},           {3, 2, rect, kRectangle, 3, 2},
+      {3, 2, any, GL_TEXTURE_2D, 3, 2},              {1, 1, square, GL_TEXTURE_2D, 4, 4},
+      {4, 4, rect, GL_TEXTURE_2D, 4, 4},             {2, 2, rect, kRectangle, 2, 2},
   };
   for (const Case& c : cases) {
-    SetTextureRectangleForTesting(c.rectangle);
+    useLayout(c.layout);
     KGraphic picture;
     ASSERT_TRUE(load(picture, "p.tga", solidTga(c.width, c.height, {10, 20, 30, 255}, 24)));
-    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " rect " +
-                             std::to_string(c.rectangle);
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " " + layoutName(c.layout);
     EXPECT_EQ(picture.GetWidth(), c.width) << what;
     EXPECT_EQ(picture.GetHeight(), c.height) << what;
     EXPECT_EQ(KGraphicProbe::target(picture), c.target) << what;
@@ -81,24 +82,26 @@ TEST_F(LoadingTest, TextureSizeAndTargetFollowTheRectangleExtension) {
 }
 
 TEST_F(LoadingTest, TexelsAreUprightWithAlphaByDepth) {
-  SetTextureRectangleForTesting(0);
+  useLayout(Layout::square);
   auto at = [](int x, int y) { return Rgba{uint8_t(10 * x), uint8_t(10 * y), 200, uint8_t(x + 4 * y)}; };
-  for (int bits : {24, 32}) {
+  // A picture loaded without its alpha is opaque whatever its file holds.
+  const std::pair<int, bool> loads[] = {{24, true}, {32, true}, {32, false}};
+  for (const auto& [bits, useAlpha] : loads) {
     KGraphic picture;
     folder.write("p.tga", makeTga(3, 2, bits, at));
-    ASSERT_TRUE(picture.LoadPicture((folder.path() + "/p.tga").c_str(), true, true, true));
+    ASSERT_TRUE(picture.LoadPicture((folder.path() + "/p.tga").c_str(), useAlpha, true, true));
     const uint8_t* texels = KGraphicProbe::keptPixels(picture);
     ASSERT_NE(texels, nullptr);
     for (int y = 0; y < 4; ++y) {
       for (int x = 0; x < 4; ++x) {
         const uint8_t* t = texels + 4 * (y * 4 + x);
-        Rgba got{t[0], t[1], t[2], t[3]};
+        Rgba got{t[2], t[1], t[0], t[3]};  // kept blue first
         Rgba want{0, 0, 0, 0};  // outside the picture: transparent black
         if (x < 3 && y < 2) {
           want = at(x, y);
-          if (bits == 24) want.a = 255;
+          if (bits == 24 || !useAlpha) want.a = 255;
         }
-        EXPECT_EQ(got, want) << bits << " bits at " << x << "," << y;
+        EXPECT_EQ(got, want) << bits << " bits, alpha " << useAlpha << ", at " << x << "," << y;
       }
     }
   }
@@ -122,11 +125,12 @@ TEST_F(LoadingTest, MarkerIsSkippedAndJpegDecodesUpright) {
   EXPECT_EQ(jpeg.GetHeight(), 16);
   const uint8_t* top = KGraphicProbe::keptPixels(jpeg) + 4 * (1 * 16 + 3);
   const uint8_t* bottom = KGraphicProbe::keptPixels(jpeg) + 4 * (14 * 16 + 3);
-  EXPECT_GT(top[0], 240);
-  EXPECT_LT(top[2], 15);
+  // Blue first.
+  EXPECT_GT(top[2], 240);
+  EXPECT_LT(top[0], 15);
   EXPECT_EQ(top[3], 255);
-  EXPECT_LT(bottom[0], 15);
-  EXPECT_GT(bottom[2], 240);
+  EXPECT_LT(bottom[2], 15);
+  EXPECT_GT(bottom[0], 240);
   EXPECT_TRUE(errors.boxes.empty());
 }
 

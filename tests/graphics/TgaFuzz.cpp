@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PictureBuffer picture = ReadWholeFileFromMemory(data, size, "fuzz.tga");
   if (!picture || !CheckPicture(picture, "fuzz.tga")) return 0;
   for (bool rectangle : {false, true}) {
-    const TextureLayout layout = ChooseTextureLayout(picture.Width(), picture.Height(), rectangle);
+    const TextureLayout layout = ChooseTextureLayout(picture.Width(), picture.Height(), rectangle, false);
     const size_t bytes = size_t{4} * layout.width * layout.height;
     if (bytes > kFuzzTexelLimit) continue;  // a real driver refuses such textures too
     std::unique_ptr<uint8_t[]> texels(new uint8_t[bytes]());
