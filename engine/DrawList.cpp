@@ -208,19 +208,64 @@ PixelRect OpaqueRect(const DrawOp& op, int screenWidth, int screenHeight) {
 }
 
 void CoverMap::Reset(int width, int height) {
-  const size_t size = size_t(width) * height;
-  // A new mark instead of clearing every pixel; the marks wrap after 255.
-  if (width != width_ || height != height_ || set_.size() != size || ++mark_ == 0) {
-    set_.assign(size, 0);
-    mark_ = 1;
-  }
   width_ = width;
   height_ = height;
-  unset_ = static_cast<int64_t>(size);
+  unset_ = int64_t{width} * height;
+  held_.clear();
+  counting_ = false;
 }
+
+namespace {
+
+constexpr size_t kMostPieces = 256;
+
+int64_t areaOf(const PixelRect& r) { return int64_t{r.right - r.left} * (r.top - r.bottom); }
+
+// The parts of `r` outside `hole`: bands above and below it, and beside it.
+void cutAway(const PixelRect& r, const PixelRect& hole, std::vector<PixelRect>& out) {
+  if (!r.Overlaps(hole)) {
+    out.push_back(r);
+    return;
+  }
+  if (hole.top < r.top) out.push_back({r.left, hole.top, r.right, r.top});
+  if (r.bottom < hole.bottom) out.push_back({r.left, r.bottom, r.right, hole.bottom});
+  const int32_t bottom = std::max(r.bottom, hole.bottom), top = std::min(r.top, hole.top);
+  if (r.left < hole.left) out.push_back({r.left, bottom, hole.left, top});
+  if (hole.right < r.right) out.push_back({hole.right, bottom, r.right, top});
+}
+
+}  // namespace
 
 bool CoverMap::Add(const PixelRect& r) {
   const PixelRect c = clipped(r, width_, height_);
+  if (c.Empty()) return unset_ == 0;
+  if (!counting_) {
+    pieces_.assign(1, c);
+    for (const PixelRect& held : held_) {
+      rest_.clear();
+      for (const PixelRect& piece : pieces_) cutAway(piece, held, rest_);
+      pieces_.swap(rest_);
+      if (pieces_.empty()) break;
+    }
+    for (const PixelRect& piece : pieces_) unset_ -= areaOf(piece);
+    held_.insert(held_.end(), pieces_.begin(), pieces_.end());
+    if (held_.size() <= kMostPieces) return unset_ == 0;
+    // A new mark instead of clearing every pixel; the marks wrap after 255.
+    const size_t size = size_t(width_) * height_;
+    if (set_.size() != size || ++mark_ == 0) {
+      set_.assign(size, 0);
+      mark_ = 1;
+    }
+    unset_ = static_cast<int64_t>(size);
+    counting_ = true;
+    for (const PixelRect& held : held_) mark(held);
+    return unset_ == 0;
+  }
+  mark(c);
+  return unset_ == 0;
+}
+
+void CoverMap::mark(const PixelRect& c) {
   for (int32_t y = c.bottom; y < c.top; ++y) {
     uint8_t* row = &set_[size_t(y) * width_];
     for (int32_t x = c.left; x < c.right; ++x) {
@@ -228,7 +273,6 @@ bool CoverMap::Add(const PixelRect& r) {
       row[x] = mark_;
     }
   }
-  return unset_ == 0;
 }
 
 void TrimToLastCover(FrameList& frame, int screenWidth, int screenHeight) {

@@ -103,7 +103,9 @@ std::vector<PixelRect> ScissorBoxes(const DamageMap& damage, const std::vector<D
 // whatever lay below; empty for any other draw.
 PixelRect OpaqueRect(const DrawOp& op, int screenWidth, int screenHeight);
 
-// Which pixels of the screen a run of opaque rectangles has set.
+// Which pixels of the screen a run of opaque rectangles has set: kept as
+// disjoint rectangles (what a new one adds is what the earlier ones leave of
+// it), or pixel by pixel once they break into too many pieces.
 class CoverMap {
  public:
   void Reset(int width, int height);
@@ -111,8 +113,12 @@ class CoverMap {
   bool Add(const PixelRect& r);
 
  private:
+  void mark(const PixelRect& r);
+
   int width_ = 0, height_ = 0;
   int64_t unset_ = 0;
+  std::vector<PixelRect> held_, pieces_, rest_;  // disjoint; the new one's parts left
+  bool counting_ = false;                       // pixel by pixel
   uint8_t mark_ = 0;
   std::vector<uint8_t> set_;  // mark_ where set
 };

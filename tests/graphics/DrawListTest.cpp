@@ -129,6 +129,16 @@ TEST(DrawListTest, AWallOfOpaqueTilesCovers) {
   for (const auto& [name, tiles] : {std::pair{"a tile missing", gap}, {"a tile blended", blended},
                                     {"a tile off whole pixels", shifted}})
     EXPECT_FALSE(with({a}, tiles, {a}).grounded) << name;
+  // Overlapping tiles, a few (kept as pieces) or very many (counted pixel by
+  // pixel): a cover all the same, unless a hole is left.
+  for (const auto& [side, step] : {std::pair{100, 90}, {20, 15}}) {
+    std::vector<DrawOp> overlapping;
+    for (int y = 0; y < kHeight; y += step)
+      for (int x = 0; x < kWidth; x += step) overlapping.push_back(sprite(x, y, side, side, false));
+    EXPECT_TRUE(with({a}, overlapping, {a}).grounded) << "overlapping by " << side - step;
+    overlapping.erase(overlapping.begin() + 9);
+    EXPECT_FALSE(with({a}, overlapping, {a}).grounded) << "overlapping by " << side - step << ", a tile missing";
+  }
 
   // Over the same wall, only what moved is drawn again.
   const DamageMap map = damageBetween(with({}, wall, {a, moving}), with({}, wall, {a, sprite(340, 260, 32, 32)}));
