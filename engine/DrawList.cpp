@@ -156,7 +156,7 @@ const std::vector<PixelRect>& DamageMap::Rects() const {
 
 int64_t DamageMap::Area() const {
   int64_t area = 0;
-  for (const PixelRect& r : Rects()) area += int64_t{r.right - r.left} * (r.top - r.bottom);
+  for (const PixelRect& r : Rects()) area += r.Area();
   return area;
 }
 
@@ -219,8 +219,6 @@ namespace {
 
 constexpr size_t kMostPieces = 256;
 
-int64_t areaOf(const PixelRect& r) { return int64_t{r.right - r.left} * (r.top - r.bottom); }
-
 // The parts of `r` outside `hole`: bands above and below it, and beside it.
 void cutAway(const PixelRect& r, const PixelRect& hole, std::vector<PixelRect>& out) {
   if (!r.Overlaps(hole)) {
@@ -247,7 +245,7 @@ bool CoverMap::Add(const PixelRect& r) {
       pieces_.swap(rest_);
       if (pieces_.empty()) break;
     }
-    for (const PixelRect& piece : pieces_) unset_ -= areaOf(piece);
+    for (const PixelRect& piece : pieces_) unset_ -= piece.Area();
     held_.insert(held_.end(), pieces_.begin(), pieces_.end());
     if (held_.size() <= kMostPieces) return unset_ == 0;
     // A new mark instead of clearing every pixel; the marks wrap after 255.
@@ -288,7 +286,7 @@ void TrimToLastCover(FrameList& frame, int screenWidth, int screenHeight) {
       break;
     }
     const PixelRect r = OpaqueRect(ops[i], screenWidth, screenHeight);
-    opaqueArea += int64_t{r.right - r.left} * (r.top - r.bottom);
+    opaqueArea += r.Area();
   }
   if (opaqueArea >= int64_t{screenWidth} * screenHeight) {
     frame.cover.Reset(screenWidth, screenHeight);

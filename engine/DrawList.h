@@ -12,6 +12,7 @@ struct PixelRect {
   int32_t left = 0, bottom = 0, right = 0, top = 0;
 
   bool Empty() const { return left >= right || bottom >= top; }
+  int64_t Area() const { return Empty() ? 0 : int64_t{right - left} * (top - bottom); }
   bool Overlaps(const PixelRect& o) const {
     return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
   }

@@ -51,10 +51,9 @@ std::vector<PixelRect> CopyRegions(const std::vector<PixelRect>& rects) {
     PixelRect bounds;
     int64_t area;
   };
-  const auto areaOf = [](const PixelRect& r) { return int64_t{r.right - r.left} * (r.top - r.bottom); };
   std::vector<Region> regions;
   for (const PixelRect& r : rects)
-    if (!r.Empty()) regions.push_back({r, areaOf(r)});
+    if (!r.Empty()) regions.push_back({r, r.Area()});
   for (bool joined = true; joined;) {
     joined = false;
     for (size_t i = 0; i < regions.size(); ++i)
@@ -64,7 +63,7 @@ std::vector<PixelRect> CopyRegions(const std::vector<PixelRect>& rects) {
         const PixelRect both{std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
                              std::max(a.top, b.top)};
         const int64_t held = regions[i].area + regions[j].area;
-        if (areaOf(both) > 2 * held + kSpareArea) {
+        if (both.Area() > 2 * held + kSpareArea) {
           ++j;
           continue;
         }

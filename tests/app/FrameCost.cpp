@@ -107,7 +107,6 @@ const char* kindOf(const DrawOp& op) {
   return op.blend ? "blended" : "opaque";
 }
 
-int64_t areaOf(const PixelRect& r) { return r.Empty() ? 0 : int64_t{r.right - r.left} * (r.top - r.bottom); }
 
 // The pixels each draw of the frame just presented filled, as the damage
 // redraw cuts them: an exact draw within each redrawn box, any other whole.
@@ -119,11 +118,12 @@ void tallyFrameDraws(Totals& totals) {
     for (const PixelRect& r : boxes) {
       if (!op.bounds.Overlaps(r)) continue;
       if (op.kind == DrawKind::quad && (!op.exact || op.turned)) {
-        filled = areaOf(op.bounds);
+        filled = op.bounds.Area();
         break;
       }
-      filled += areaOf({std::max(op.bounds.left, r.left), std::max(op.bounds.bottom, r.bottom),
-                        std::min(op.bounds.right, r.right), std::min(op.bounds.top, r.top)});
+      filled += PixelRect{std::max(op.bounds.left, r.left), std::max(op.bounds.bottom, r.bottom),
+                          std::min(op.bounds.right, r.right), std::min(op.bounds.top, r.top)}
+                    .Area();
     }
     if (filled == 0) continue;
     DrawFill& fill = totals.draws[{op.picture, static_cast<int32_t>(op.sx1), static_cast<int32_t>(op.sy1),
